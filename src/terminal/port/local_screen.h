@@ -1,0 +1,78 @@
+// The sysop's local screen: an 80 x 25 grid of CP437 cells with a cursor. Two writers reach it, as
+// on a PC: the screen writer (plain characters in the current colour, no escape sequences) and
+// the console ANSI driver (escape sequences, with an attribute of its own). What the sysop's
+// terminal shows is drawn from this grid, never separately.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mp {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// A PC text attribute: bits 0-3 foreground, 4-6 background, 7 blink.
+using Attr = uint8_t;
+constexpr Attr MakeAttr(int fg, int bg) {
+  return static_cast<Attr>((fg > 15 ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+}
+
+struct Cell {
+  uint8_t ch = ' ';
+  Attr attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// State of the console ANSI driver: its attribute and a partly received escape sequence.
+struct AnsiDriver {
+  Attr attr = 0x07;
+  int state = 0;                // 0 text, 1 after ESC, 2 in CSI parameters
+  std::array<int, 16> params{};  // capped: a far end cannot make the parser grow
+  int paramCount = 0;
+  bool paramStarted = false;
+  int savedRow = 1, savedCol = 1;
+};
+
+struct LocalScreen {
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int row = 1, col = 1;   // cursor, counted from 1
+  Attr attr = 0x07;       // the screen writer's current colour
+  AnsiDriver ansi;
+  int bells = 0;          // BEL characters written since the presenter last looked
+
+  Cell& At(int r, int c) { return cells[(r - 1) * kScreenCols + (c - 1)]; }
+  const Cell& At(int r, int c) const { return cells[(r - 1) * kScreenCols + (c - 1)]; }
+};
+
+// The screen writer's colour from SetColor numbers: foreground 0-31 (16 added blinks), background 0-7.
+void SetWriterColor(LocalScreen& s, int fg, int bg);
+// The screen writer: each byte at the cursor in the current colour, the cursor moving on, wrapping
+// after column 80 and scrolling up past the last row. BEL (7) rings instead of being written; every
+// other byte, NUL and control bytes included, is written as its CP437 glyph.
+void WriteText(LocalScreen& s, std::string_view text);
+// Ends the line: column 1 of the next row, scrolling on the last row.
+void NewLine(LocalScreen& s);
+// Moves the cursor; a place outside rows 1-25, columns 1-80 throws RunError(5).
+void MoveTo(LocalScreen& s, int row, int col);
+// Blanks the whole screen in the writer's current background and homes the cursor.
+void ClearLocal(LocalScreen& s);
+
+// The console ANSI driver: ESC[r;cH and ESC[rH (and f), ESC[nA/B/C/D, ESC[s, ESC[u, ESC[2J (which
+// also homes the cursor), ESC[K / ESC[0K, SGR 0, 1, 5, 7, 30-37, 40-47; CR, LF, BS, BEL and TAB;
+// everything else printable as a CP437 glyph. Positions are clamped to the screen. A sequence may
+// be split across calls.
+void WriteAnsi(LocalScreen& s, std::string_view bytes);
+
+// Puts a screen image (".BSV" file content) on the grid from the top left. The header's segment
+// and offset: B800h with a colour adapter (videoKind != 0) or always B000h/offset 0 on monochrome;
+// the block's first 4000 bytes are the 80 x 25 cells, a shorter block fills what it has. A file
+// shorter than its header or than the length it records throws RunError(62).
+void LoadImage(LocalScreen& s, std::string_view image, int videoKind);
+
+// The grid's text of one row (CP437 bytes), for tests and dumps.
+std::string RowText(const LocalScreen& s, int row);
+
+}  // namespace mp

@@ -1,0 +1,71 @@
+// The serial-port component: the caller's line with its receive buffer, software XON/XOFF, the
+// carrier test and the carrier-loss event. Output is collected and handed to the kernel at every
+// input wait, pause and goodbye, and every 4 KB, so a board does not leave as hundreds of writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "terminal/port/line.h"
+
+namespace mp {
+
+constexpr size_t kReceiveBufferSize = 1024;
+constexpr size_t kXoffMark = 768;
+constexpr size_t kXonMark = 256;
+constexpr size_t kSendChunk = 4096;
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+
+struct Port {
+  std::unique_ptr<Line> line;  // never null once opened; MakeNoLine() for port 0
+  LineSpec spec;               // how nonzero port digits open a line
+  bool open = false;
+  int number = 0;  // the port digit it was opened with; 0 = no port
+
+  // Receive side: a ring of kReceiveBufferSize bytes.
+  char rx[kReceiveBufferSize] = {};
+  size_t rxHead = 0, rxCount = 0;
+  bool xoffSent = false;     // we asked the caller to stop
+  bool xoffReceived = false; // the caller asked us to stop
+
+  std::string tx;  // collected output not yet handed to the kernel
+  bool carrierLost = false;
+
+  // Raised whenever the carrier is found missing (the visit's trap decides whether it counts).
+  std::function<void()> onCarrierLoss;
+  // A descriptor that becomes readable when a signal wants the door's attention (-1: none); a
+  // blocked send waits on it too.
+  int wakeFd = -1;
+};
+
+// Opens port 1-4 (or the line the spec names for a nonzero digit); port 0 is no port. IRQ, data
+// bits, parity, speed and flow are accepted for the record: speed 0 keeps what the BBS set, and
+// flow is always XON/XOFF. A line that cannot be opened leaves no port (sends do nothing).
+// Returns false when a nonzero port could not be opened.
+bool OpenPort(Port& port, int number, int irq, int dataBits, int parity, int32_t speed, int flow);
+// Flushes what is collected, restores the line and releases it.
+void ClosePort(Port& port);
+void FlushInput(Port& port);
+// Tests the carrier first (raising the event and answering 0 when it is gone), then answers the
+// number of buffered bytes.
+size_t CharsWaiting(Port& port);
+// The next received byte; 0 when none.
+char ReadChar(Port& port);
+// Queues bytes for the caller. Carrier gone: raises the event and drops them.
+void SendString(Port& port, std::string_view text);
+// Hands what is collected to the kernel, waiting (blocked, not spinning) while the caller holds
+// XOFF. A write failure marks the carrier as gone and raises the event.
+void FlushOutput(Port& port);
+void SetDtr(Port& port, int flag);
+
+// Moves what has arrived on the line into the receive buffer, never waiting; XON/XOFF steer the
+// sender and are not kept. Called by CharsWaiting and by the input wait.
+void PumpInput(Port& port);
+// The descriptor an input wait polls for the caller's bytes; -1 when none.
+int PortPollFd(const Port& port);
+
+}  // namespace mp
