@@ -6,12 +6,9 @@
 namespace mp::test {
 
 size_t FakeLine::ReadAvailable(char* buf, size_t cap) {
-  if (incoming.empty()) return 0;
-  std::string& front = incoming.front();
-  size_t n = front.size() < cap ? front.size() : cap;
-  std::memcpy(buf, front.data(), n);
-  front.erase(0, n);
-  if (front.empty()) incoming.pop_front();
+  size_t n = ready.size() < cap ? ready.size() : cap;
+  std::memcpy(buf, ready.data(), n);
+  ready.erase(0, n);
   return n;
 }
 
@@ -22,14 +19,32 @@ bool FakeLine::Write(std::string_view bytes) {
   return true;
 }
 
+void FakeLine::OnWait() {
+  if (!incoming.empty()) {
+    ready += incoming.front();
+    incoming.pop_front();
+    return;
+  }
+  if (hangUpWhenScriptEnds) {
+    carrier = false;
+    return;
+  }
+  if (clock) clock->monotonicMs += 1000LL * 3600 * 24;  // nothing more will come: time runs out
+}
+
 FakeTerminal::FakeTerminal() {
   auto l = std::make_unique<FakeLine>();
   line = l.get();
+  line->clock = &clock;
   term.clock = &clock;
   term.port.line = std::move(l);
   term.port.open = true;
   term.port.number = 1;
   term.port.onCarrierLoss = [this] { RaiseCarrierLoss(term); };
+}
+
+void FakeTerminal::Type(std::initializer_list<std::string> units) {
+  for (const auto& u : units) line->incoming.push_back(u);
 }
 
 std::string FakeTerminal::Sent() { return line->sent + term.port.tx; }

@@ -1,5 +1,8 @@
-// A line for unit tests: records every byte the door sends and plays back scripted caller bytes,
-// one scripted chunk per read (so a test decides what arrives together as one unit).
+// A line for unit tests: records every byte the door sends and plays back scripted caller bytes.
+// A scripted entry arrives only when the door waits for input, one entry per wait, so each entry
+// is exactly one unit for the line editor (as a key typed after the prompt appeared). When the
+// script has run out, the wait moves the clock past any deadline, so an under-scripted test ends
+// with the inactivity trap instead of hanging.
 #pragma once
 
 #include <deque>
@@ -19,14 +22,18 @@ class FakeLine : public Line {
   bool CarrierPresent() override { return carrier; }
   void DropDtr() override { dtrDropped = true; }
   void Close() override { closed = true; }
+  void OnWait() override;
   long WriteCalls() const override { return writes; }
 
-  std::deque<std::string> incoming;  // each entry arrives as one read
+  std::deque<std::string> incoming;  // scripted: one entry arrives per wait
+  std::string ready;                 // arrived, not yet read by the door
   std::string sent;
   bool carrier = true;
+  bool hangUpWhenScriptEnds = false;  // the caller drops instead of going idle
   bool dtrDropped = false;
   bool closed = false;
   long writes = 0;
+  FixedClock* clock = nullptr;
 };
 
 // A terminal on a fake line with a fixed clock and no sysop terminal; the FakeLine stays owned by
@@ -36,6 +43,8 @@ struct FakeTerminal {
   Terminal term;
   FixedClock clock;
   FakeLine* line;  // owned by term.port
+  // Queues caller units (each arrives at one wait of the door).
+  void Type(std::initializer_list<std::string> units);
   // Everything sent so far (output collected but not flushed included).
   std::string Sent();
   // Forgets what was sent so far.

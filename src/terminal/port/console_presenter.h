@@ -23,7 +23,9 @@ class ConsolePresenter {
   // Takes a terminal descriptor (not owned); presents nothing when fd is -1 (headless console).
   void Attach(int fd);
   bool Headless() const { return fd_ < 0; }
-  void Present(const LocalScreen& now);
+  // Draws what changed since the last present and rings the bells the grid counted (resetting
+  // its count, which is why the grid is not const).
+  void Present(LocalScreen& now);
   // Leaves the sysop's terminal as it was found: attributes reset, cursor below the picture.
   void Detach();
 

@@ -27,6 +27,8 @@ class Line {
   virtual void DropDtr() = 0;
   // Restores what was changed at open (tty modes) and releases the descriptors the line owns.
   virtual void Close() = 0;
+  // Called each time the door is about to block waiting for input (a seam for scripted lines).
+  virtual void OnWait() {}
   // Number of write() calls made, for the benchmarks.
   virtual long WriteCalls() const { return 0; }
 

@@ -75,4 +75,11 @@ void LoadImage(LocalScreen& s, std::string_view image, int videoKind);
 // The grid's text of one row (CP437 bytes), for tests and dumps.
 std::string RowText(const LocalScreen& s, int row);
 
+// Shared by both writers: a glyph at the cursor (the cursor moving on, wrapping and scrolling),
+// the next row at the same column (scrolling on the last row, the new row blank in `fill`), and
+// the scroll itself.
+void PutGlyph(LocalScreen& s, uint8_t ch, Attr attr);
+void LineFeed(LocalScreen& s, Attr fill);
+void ScrollUp(LocalScreen& s, Attr fill);
+
 }  // namespace mp

@@ -1,13 +1,21 @@
 // Signals from the BBS: SIGHUP (the caller dropped) and SIGTERM end the visit like a carrier loss;
 // SIGPIPE is ignored so a dead socket shows up as a write error. A self-pipe wakes every wait.
+// Terminals put in raw mode are registered here, so that every way out restores them.
 #pragma once
+
+#include <termios.h>
 
 namespace mp {
 
 void InstallDoorSignals();
-// The read end of the self-pipe: readable once a hang-up signal arrived.
+// The read end of the self-pipe: readable once a hang-up signal arrived; -1 before installation.
 int SignalWakeFd();
 // True once SIGHUP or SIGTERM arrived.
 bool HangupSignalled();
+
+// Remembers a terminal's settings to put back at exit, on a hang-up signal and on a crash.
+void RegisterTtyRestore(int fd, const termios& original);
+// Puts every registered terminal back (async-signal-safe).
+void RestoreAllTtys();
 
 }  // namespace mp

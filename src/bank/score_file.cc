@@ -1,0 +1,90 @@
+// Loading and saving the score file.
+#include "bank/score_file.h"
+
+#include "common/data_file.h"
+#include "common/items.h"
+#include "common/numbers.h"
+
+namespace mp {
+
+namespace {
+
+// Splits content into lines without their CR LF or LF; a last line without an end counts.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view content) : text_(content) {}
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  std::string_view Next() {
+    if (AtEnd()) return {};
+    size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+int32_t CashFromLine(std::string_view line) {
+  ItemReader reader(line);
+  return reader.NextNumber().value_or(0);
+}
+
+void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
+  out.append(name);
+  out += "\r\n";
+  out += NumberItem(cash);
+  out += "\r\n";
+}
+
+std::string ScoreFilePath(const VisitState& v) { return v.DataPath + std::string(kScoreFileName); }
+
+}  // namespace
+
+ScoreTable ParseScoreFile(std::string_view content) {
+  ScoreTable table;
+  LineCursor lines(content);
+  for (int i = 1; i <= kScoreSlots && !lines.AtEnd(); ++i) {
+    table.slots[i].name = std::string(lines.Next());
+    table.slots[i].cash = lines.AtEnd() ? 0 : CashFromLine(lines.Next());
+  }
+  return table;
+}
+
+bool BelongsBeforeSlot(const ScoreTable& table, int i, int32_t cash) {
+  return table.slots[i].cash < cash && (i == 1 || table.slots[i - 1].cash >= cash);
+}
+
+std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, int32_t cash) {
+  std::string out;
+  for (int i = 1; i <= kScoreSlots; ++i) {
+    if (BelongsBeforeSlot(table, i, cash)) AppendEntry(out, name, cash);
+    const ScoreEntry& entry = table.slots[i];
+    if (entry.name != name) AppendEntry(out, entry.name, entry.cash);
+  }
+  return out;
+}
+
+void LoadScoreTable(VisitState& v) {
+  v.Scores = ScoreTable{};
+  v.PlayerCash = 0;
+  if (auto content = ReadFileIfExists(ScoreFilePath(v))) {
+    v.Scores = ParseScoreFile(*content);
+    for (int i = 1; i <= kScoreSlots; ++i)
+      if (v.Scores.slots[i].name == v.PlayerName) v.PlayerCash = v.Scores.slots[i].cash;
+  }
+  if (v.PlayerCash <= 100) v.PlayerCash = kStartingCash;
+}
+
+void SaveScoreFile(VisitState& v) {
+  const std::string path = ScoreFilePath(v);
+  FileLock lock(path);
+  ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
+  ReplaceFileAtomically(path, ComposeScoreFile(current, v.PlayerName, v.PlayerCash));
+}
+
+}  // namespace mp

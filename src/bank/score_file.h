@@ -1,0 +1,48 @@
+// SCORES.DAT in DataPath: every player's balance, richest first. It is read once when the caller
+// is known and rewritten once at the orderly end of a visit, with the caller's live balance placed
+// among the others.
+//
+// The file: per entry a name line (the name's bytes) and a cash line (a number item, " 650 "),
+// CR LF ended; empty slots are an empty name line and " 0 ". It is read line by line, a name line
+// taken whole, so a name holding a comma (or any byte but CR and LF) reads back exactly as it was
+// written, in the same bytes that the plain item-stream writer puts there; files written by that
+// writer read the same (a name's leading blanks are the one thing the item stream dropped and this
+// reader keeps). LF-only line ends read like CR LF. A cash line that is not a number reads as 0, a
+// missing one as 0, and no more than 50 entries are read.
+//
+// Several nodes share one DataPath: a save locks SCORES.DAT, reads it again as it stands, places
+// the caller in that (every other player as the file has them now, the caller at PlayerCash) and
+// replaces the file atomically, so no node loses another's balance and no file is ever torn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/visit_state.h"
+
+namespace mp {
+
+inline constexpr int kScoreSlots = 50;
+inline constexpr std::string_view kScoreFileName = "SCORES.DAT";
+
+// Slots 1-50 from the file's content; slot 0 and unfilled slots stay "" and 0.
+ScoreTable ParseScoreFile(std::string_view content);
+
+// The placement rule shared by the save and the top ten: the caller with balance cash belongs
+// just before slot i (1-50) when slot i has less and either i is 1 or slot i-1 has as much or more.
+bool BelongsBeforeSlot(const ScoreTable& table, int i, int32_t cash);
+
+// The file's bytes for a table with the caller placed: slots 1-50 in order, those bearing the
+// caller's name left out, the caller written once before the slot where he belongs.
+std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, int32_t cash);
+
+// Fills v.Scores and sets v.PlayerCash from the caller's last entry; a missing file, a caller not
+// listed and any stored balance of 100 or less give 500.
+void LoadScoreTable(VisitState& v);
+
+// Rewrites the file with the caller at v.PlayerCash; a failure throws its RunError and leaves the
+// old file whole.
+void SaveScoreFile(VisitState& v);
+
+}  // namespace mp

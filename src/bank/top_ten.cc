@@ -1,0 +1,72 @@
+// Drawing the top ten.
+#include "bank/top_ten.h"
+
+#include <string>
+#include <string_view>
+
+#include "bank/score_file.h"
+#include "common/numbers.h"
+#include "terminal/money.h"
+#include "terminal/output.h"
+#include "terminal/pause_prompt.h"
+
+namespace mp {
+
+namespace {
+
+constexpr int kShownSlots = 10;
+constexpr int kFirstListRow = 9;
+constexpr int kLastListRow = 18;
+constexpr int kNameColumn = 21;
+constexpr int kMoneyColumn = 55;
+constexpr std::string_view kEraseToEnd = "\x1b[0K";
+
+void DrawFrame(Terminal& t) {
+  SetColor(t, 7, 0);
+  ClearScreen(t);
+  SetColor(t, 0, 3);
+  MoveCursor(t, 5, 24);
+  PrintBoth(t, " TOP TEN PLAYERS UNDER $1 BILLION ", "");
+  SetColor(t, 4, 0);
+  MoveCursor(t, 7, 17);
+  PrintBoth(t, "    PLAYER                             BANK ACCOUNT ", "");
+  for (int rank = 1; rank <= kShownSlots; ++rank) {
+    std::string text = SignedDecimal(rank);
+    int row = kFirstListRow + rank - 1;
+    MoveCursor(t, row, 19 - static_cast<int>(text.size()));
+    PrintBoth(t, text, ";");
+    MoveCursor(t, row, 53);
+    PrintBoth(t, "$ ", "");
+  }
+}
+
+// One listed line at the given row; the next line goes where the local cursor ends up.
+int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
+  MoveCursor(t, row, kNameColumn);
+  PrintBoth(t, name, ";");
+  MoveCursor(t, row, kMoneyColumn);
+  PrintMoney(t, cash);
+  return t.screen.row;
+}
+
+}  // namespace
+
+void ShowTopTen(Terminal& t, VisitState& v) {
+  DrawFrame(t);
+  SetColor(t, 7, 0);
+  int row = kFirstListRow;
+  for (int i = 1; i <= kShownSlots; ++i) {
+    if (BelongsBeforeSlot(v.Scores, i, v.PlayerCash)) row = PrintLine(t, row, v.PlayerName, v.PlayerCash);
+    const ScoreEntry& entry = v.Scores.slots[i];
+    if (entry.name != v.PlayerName && !entry.name.empty()) row = PrintLine(t, row, entry.name, entry.cash);
+  }
+  // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
+  if (t.screen.row > kLastListRow + 1) {
+    MoveCursor(t, kLastListRow + 1, 15);
+    SendString(t.port, kEraseToEnd);
+    WriteLocalAnsi(t, kEraseToEnd);
+  }
+  PausePrompt(t, "", 23, 23);
+}
+
+}  // namespace mp

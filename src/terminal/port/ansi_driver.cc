@@ -1,0 +1,175 @@
+// The console ANSI driver of the local screen: a small table-driven machine that turns the bytes
+// the door writes to the console into cursor moves, erasures, colours and glyphs on the grid.
+#include <algorithm>
+#include <array>
+
+#include "terminal/port/local_screen.h"
+
+namespace mp {
+
+namespace {
+
+enum State : int { kGround = 0, kEscape = 1, kCsi = 2 };
+enum class Action { kNone, kPrint, kExecute, kEnterCsi, kParam, kIgnore, kDispatch, kReprocess };
+
+struct Transition {
+  int state;
+  uint8_t first, last;
+  Action action;
+  int next;
+};
+
+// First match wins within a state. A byte that breaks a sequence ends it and is taken as text.
+constexpr std::array kTransitions = {
+    Transition{kGround, 0x07, 0x0a, Action::kExecute, kGround},
+    Transition{kGround, 0x0d, 0x0d, Action::kExecute, kGround},
+    Transition{kGround, 0x1b, 0x1b, Action::kNone, kEscape},
+    Transition{kGround, 0x00, 0xff, Action::kPrint, kGround},
+
+    Transition{kEscape, '[', '[', Action::kEnterCsi, kCsi},
+    Transition{kEscape, 0x1b, 0x1b, Action::kNone, kEscape},
+    Transition{kEscape, 0x00, 0xff, Action::kReprocess, kGround},
+
+    Transition{kCsi, '0', '9', Action::kParam, kCsi},
+    Transition{kCsi, ';', ';', Action::kParam, kCsi},
+    Transition{kCsi, 0x20, 0x3f, Action::kIgnore, kCsi},  // intermediates and private markers
+    Transition{kCsi, 0x40, 0x7e, Action::kDispatch, kGround},
+    Transition{kCsi, 0x07, 0x0a, Action::kExecute, kCsi},
+    Transition{kCsi, 0x0d, 0x0d, Action::kExecute, kCsi},
+    Transition{kCsi, 0x1b, 0x1b, Action::kNone, kEscape},
+    Transition{kCsi, 0x00, 0xff, Action::kReprocess, kGround},
+};
+
+constexpr int kMaxParams = static_cast<int>(std::tuple_size_v<decltype(AnsiDriver::params)>);
+constexpr int kParamMax = 9999;
+
+// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to PC colour numbers.
+constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+const Transition& Find(int state, uint8_t byte) {
+  for (const Transition& t : kTransitions) {
+    if (t.state == state && byte >= t.first && byte <= t.last) return t;
+  }
+  return kTransitions.back();  // unreachable: every state ends with a catch-all
+}
+
+// A parameter, with `dflt` standing in for one that is missing or 0.
+int Param(const AnsiDriver& d, int i, int dflt) {
+  const int count = std::min(d.paramCount, kMaxParams);
+  return i < count && d.params[i] != 0 ? d.params[i] : dflt;
+}
+
+void Execute(LocalScreen& s, uint8_t byte) {
+  switch (byte) {
+    case '\a': ++s.bells; break;
+    case '\b': s.col = std::max(1, s.col - 1); break;
+    case '\t':
+      do PutGlyph(s, ' ', s.ansi.attr);
+      while ((s.col - 1) % 8 != 0);
+      break;
+    case '\n': LineFeed(s, s.ansi.attr); break;
+    case '\r': s.col = 1; break;
+    default: break;
+  }
+}
+
+void CollectParam(AnsiDriver& d, uint8_t byte) {
+  if (!d.paramStarted) {
+    d.paramStarted = true;
+    d.paramCount = 1;
+  }
+  if (byte == ';') {
+    if (d.paramCount <= kMaxParams) ++d.paramCount;  // one past the cap: the rest is dropped
+    return;
+  }
+  const int i = d.paramCount - 1;
+  if (i < kMaxParams) d.params[i] = std::min(d.params[i] * 10 + (byte - '0'), kParamMax);
+}
+
+void Sgr(AnsiDriver& d) {
+  const int count = std::max(1, std::min(d.paramCount, kMaxParams));  // ESC[m is ESC[0m
+  for (int i = 0; i < count; ++i) {
+    const int p = d.params[i];
+    if (p == 0) {
+      d.attr = 0x07;
+    } else if (p == 1) {
+      d.attr |= 0x08;
+    } else if (p == 5) {
+      d.attr |= 0x80;
+    } else if (p == 7) {
+      d.attr = static_cast<Attr>((d.attr & 0x88) | ((d.attr & 0x07) << 4) | ((d.attr >> 4) & 0x07));
+    } else if (p >= 30 && p <= 37) {
+      d.attr = static_cast<Attr>((d.attr & 0xf8) | kAnsiToPc[p - 30]);
+    } else if (p >= 40 && p <= 47) {
+      d.attr = static_cast<Attr>((d.attr & 0x8f) | (kAnsiToPc[p - 40] << 4));
+    }
+  }
+}
+
+void EraseToEndOfRow(LocalScreen& s) {
+  for (int c = s.col; c <= kScreenCols; ++c) s.At(s.row, c) = Cell{' ', s.ansi.attr};
+}
+
+void Dispatch(LocalScreen& s, uint8_t final) {
+  AnsiDriver& d = s.ansi;
+  switch (final) {
+    case 'H':
+    case 'f':
+      s.row = std::min(Param(d, 0, 1), kScreenRows);
+      s.col = std::min(Param(d, 1, 1), kScreenCols);
+      break;
+    case 'A': s.row = std::max(1, s.row - Param(d, 0, 1)); break;
+    case 'B': s.row = std::min(kScreenRows, s.row + Param(d, 0, 1)); break;
+    case 'C': s.col = std::min(kScreenCols, s.col + Param(d, 0, 1)); break;
+    case 'D': s.col = std::max(1, s.col - Param(d, 0, 1)); break;
+    case 's':
+      d.savedRow = s.row;
+      d.savedCol = s.col;
+      break;
+    case 'u':
+      s.row = d.savedRow;
+      s.col = d.savedCol;
+      break;
+    case 'J':
+      if (Param(d, 0, 0) == 2) {
+        s.cells.fill(Cell{' ', d.attr});
+        s.row = 1;
+        s.col = 1;
+      }
+      break;
+    case 'K':
+      if (Param(d, 0, 0) == 0) EraseToEndOfRow(s);
+      break;
+    case 'm': Sgr(d); break;
+    default: break;
+  }
+}
+
+void Step(LocalScreen& s, uint8_t byte) {
+  AnsiDriver& d = s.ansi;
+  const Transition* t = &Find(d.state, byte);
+  if (t->action == Action::kReprocess) t = &Find(kGround, byte);
+  switch (t->action) {
+    case Action::kPrint: PutGlyph(s, byte, d.attr); break;
+    case Action::kExecute: Execute(s, byte); break;
+    case Action::kEnterCsi:
+      d.params.fill(0);
+      d.paramCount = 0;
+      d.paramStarted = false;
+      break;
+    case Action::kParam: CollectParam(d, byte); break;
+    case Action::kDispatch: Dispatch(s, byte); break;
+    case Action::kNone:
+    case Action::kIgnore:
+    case Action::kReprocess: break;
+  }
+  d.state = t->next;
+}
+
+}  // namespace
+
+void WriteAnsi(LocalScreen& s, std::string_view bytes) {
+  for (char c : bytes) Step(s, static_cast<uint8_t>(c));
+}
+
+}  // namespace mp

@@ -1,0 +1,98 @@
+// The local screen's grid and its screen writer, the in-memory stand-in for the PC's text screen.
+#include "terminal/port/local_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/run_error.h"
+
+namespace mp {
+
+namespace {
+
+constexpr size_t kImageHeader = 7;
+constexpr size_t kScreenBytes = kScreenRows * kScreenCols * 2;
+
+int Word(std::string_view image, size_t at) {
+  return static_cast<uint8_t>(image[at]) | (static_cast<uint8_t>(image[at + 1]) << 8);
+}
+
+}  // namespace
+
+void ScrollUp(LocalScreen& s, Attr fill) {
+  std::copy(s.cells.begin() + kScreenCols, s.cells.end(), s.cells.begin());
+  std::fill(s.cells.end() - kScreenCols, s.cells.end(), Cell{' ', fill});
+}
+
+void LineFeed(LocalScreen& s, Attr fill) {
+  if (s.row < kScreenRows) {
+    ++s.row;
+  } else {
+    ScrollUp(s, fill);
+  }
+}
+
+void PutGlyph(LocalScreen& s, uint8_t ch, Attr attr) {
+  s.At(s.row, s.col) = Cell{ch, attr};
+  if (++s.col > kScreenCols) {
+    s.col = 1;
+    LineFeed(s, attr);
+  }
+}
+
+void SetWriterColor(LocalScreen& s, int fg, int bg) { s.attr = MakeAttr(fg, bg); }
+
+void WriteText(LocalScreen& s, std::string_view text) {
+  for (char c : text) {
+    if (c == '\a') {
+      ++s.bells;
+    } else {
+      PutGlyph(s, static_cast<uint8_t>(c), s.attr);
+    }
+  }
+}
+
+void NewLine(LocalScreen& s) {
+  s.col = 1;
+  LineFeed(s, s.attr);
+}
+
+void MoveTo(LocalScreen& s, int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) Fail(kErrBadArgument);
+  s.row = row;
+  s.col = col;
+}
+
+void ClearLocal(LocalScreen& s) {
+  s.cells.fill(Cell{' ', s.attr});
+  s.row = 1;
+  s.col = 1;
+}
+
+// The block is copied byte for byte into the screen memory at its offset, as the PC's block load
+// does, so an odd offset shifts characters into attributes just as it would there; what falls
+// beyond the 4000 screen bytes is not screen and is dropped.
+void LoadImage(LocalScreen& s, std::string_view image, int videoKind) {
+  if (image.size() < kImageHeader) Fail(kErrReadPastEnd);
+  const size_t offset = videoKind != 0 ? Word(image, 3) : 0;
+  const size_t length = Word(image, 5);
+  if (image.size() - kImageHeader < length) Fail(kErrReadPastEnd);
+  if (offset >= kScreenBytes) return;
+
+  std::array<uint8_t, kScreenBytes> memory;
+  for (size_t i = 0; i < s.cells.size(); ++i) {
+    memory[2 * i] = s.cells[i].ch;
+    memory[2 * i + 1] = s.cells[i].attr;
+  }
+  const size_t n = std::min(length, kScreenBytes - offset);
+  std::memcpy(memory.data() + offset, image.data() + kImageHeader, n);
+  for (size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = Cell{memory[2 * i], memory[2 * i + 1]};
+}
+
+std::string RowText(const LocalScreen& s, int row) {
+  std::string text(kScreenCols, ' ');
+  for (int c = 1; c <= kScreenCols; ++c) text[c - 1] = static_cast<char>(s.At(row, c).ch);
+  return text;
+}
+
+}  // namespace mp

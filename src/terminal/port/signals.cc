@@ -1,0 +1,83 @@
+// The door's signal handling and terminal restoration.
+#include "terminal/port/signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace mp {
+
+namespace {
+
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t hangup = 0;
+
+struct SavedTty {
+  int fd;
+  termios mode;
+};
+SavedTty saved[4];
+std::atomic<int> savedCount{0};
+
+void OnHangupSignal(int) {
+  int e = errno;
+  hangup = 1;
+  if (wakePipe[1] >= 0) {
+    char c = 1;
+    ssize_t r = ::write(wakePipe[1], &c, 1);
+    (void)r;
+  }
+  errno = e;
+}
+
+void OnFatalSignal(int sig) {
+  RestoreAllTtys();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void InstallDoorSignals() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  struct sigaction sa {};
+  sa.sa_handler = OnHangupSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGTTOU, SIG_IGN);
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(RestoreAllTtys);
+  }
+}
+
+int SignalWakeFd() { return wakePipe[0]; }
+
+bool HangupSignalled() { return hangup != 0; }
+
+void RegisterTtyRestore(int fd, const termios& original) {
+  int n = savedCount.load();
+  for (int i = 0; i < n; ++i)
+    if (saved[i].fd == fd) return;  // the first settings seen are the ones to put back
+  if (n >= 4) return;
+  saved[n] = {fd, original};
+  savedCount.store(n + 1);
+}
+
+void RestoreAllTtys() {
+  int n = savedCount.load();
+  for (int i = n - 1; i >= 0; --i) tcsetattr(saved[i].fd, TCSANOW, &saved[i].mode);
+}
+
+}  // namespace mp

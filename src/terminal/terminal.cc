@@ -1,0 +1,55 @@
+// The dual terminal's waits and flushes.
+#include "terminal/terminal.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+#include "terminal/port/signals.h"
+
+namespace mp {
+
+Terminal::Terminal() : clock(&SystemClock()) {
+  port.line = MakeNoLine();
+  port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
+  port.wakeFd = SignalWakeFd();
+}
+
+void FlushBoth(Terminal& t) {
+  FlushOutput(t.port);
+  t.presenter.Present(t.screen);
+}
+
+void WriteLocalAnsi(Terminal& t, std::string_view text) { WriteAnsi(t.screen, text); }
+
+bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
+  FlushBoth(t);
+  for (;;) {
+    t.keyboard.Pump();
+    if (t.keyboard.KeyWaiting() || CharsWaiting(t.port) > 0) return true;
+    if (t.port.line) {
+      t.port.line->OnWait();
+      if (CharsWaiting(t.port) > 0) return true;
+    }
+    if (t.traps.carrierMarked || t.traps.inactivityMarked || HangupSignalled()) return false;
+    int timeout = -1;
+    if (deadlineMs) {
+      int64_t left = *deadlineMs - t.clock->MonotonicMs();
+      if (left <= 0) {
+        if (t.traps.inactivityDeadline && !t.traps.inactivityHandled) t.traps.inactivityMarked = true;
+        return false;
+      }
+      timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
+    }
+    pollfd p[3];
+    nfds_t n = 0;
+    if (t.keyboard.PollFd() >= 0) p[n++] = {t.keyboard.PollFd(), POLLIN, 0};
+    if (PortPollFd(t.port) >= 0) p[n++] = {PortPollFd(t.port), POLLIN, 0};
+    if (SignalWakeFd() >= 0) p[n++] = {SignalWakeFd(), POLLIN, 0};
+    if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
+    int r = ::poll(p, n, timeout);
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace mp

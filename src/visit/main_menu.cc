@@ -1,0 +1,86 @@
+// The main menu: the broke and billionaire checks, the menu screen with its INFO.BBS header, and
+// the dispatch of the caller's choice.
+#include <string>
+
+#include "bank/billionaires.h"
+#include "bank/score_file.h"
+#include "bank/top_ten.h"
+#include "games/hangman.h"
+#include "games/lost_wallet.h"
+#include "games/lotto.h"
+#include "games/lucky_dice.h"
+#include "terminal/line_editor.h"
+#include "terminal/output.h"
+#include "terminal/pause_prompt.h"
+#include "terminal/screens.h"
+#include "visit/run_visit.h"
+
+namespace mp {
+
+namespace {
+
+void DrawInfoHeader(Terminal& t, VisitState& v) {
+  SetColor(t, 12, 0);
+  MoveCursor(t, 10, v.InfoGap + 2);
+  PrintBoth(t, v.BbsName, ";");
+  SetColor(t, 15, 0);
+  MoveCursor(t, 10, t.screen.col + v.InfoGap);
+  PrintBoth(t, v.InfoLine2, ";");
+  SetColor(t, 9, 0);
+  MoveCursor(t, 10, t.screen.col + v.InfoGap);
+  PrintBoth(t, v.InfoLine3, ";");
+}
+
+void ShowInformationPages(Terminal& t, VisitState& v) {
+  ShowScreen(t, "SOURCECODE", v.VisitMode, v.DataPath);
+  PausePrompt(t, "", 23, 1);
+  ShowScreen(t, "ADDRESS", v.VisitMode, v.DataPath);
+  PausePrompt(t, "", 23, 1);
+}
+
+// One pass of the menu; false when the visit is over.
+bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng) {
+  if (v.PlayerCash <= 0) {
+    PausePrompt(t, "SORRY, " + v.PlayerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
+    v.ExitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
+    SaveScoreFile(v);
+    return false;
+  }
+  if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
+  ShowScreen(t, v.DataPath + "GAMEMENU.ANS", v.VisitMode, v.DataPath);
+  if (v.InfoShown) DrawInfoHeader(t, v);
+  for (;;) {
+    MoveCursor(t, 2, 4);
+    SetColor(t, 10, 0);
+    PrintBoth(t, "Enter the number of your choice:         ", ";");
+    MoveCursor(t, 2, 39);
+    SetColor(t, 7, 0);
+    ReadCallerLine(t, v.MenuChoice, 1);
+    const std::string& c = v.MenuChoice;
+    if (c == "1") PlayHangman(t, rng, v);
+    else if (c == "2") PlayLuckyDice(t, rng, v);
+    else if (c == "3") PlayLostWallet(t, rng, v);
+    else if (c == "4") PlayLotto(t, rng, v);
+    else if (c == "5") ShowTopTen(t, v);
+    else if (c == "6") ShowBillionaires(t, v);
+    else if (c == "8") ShowInformationPages(t, v);
+    else if (c == "7" || c.empty()) {
+      SaveScoreFile(v);
+      ChooseExitMessage(v);
+      return false;
+    } else {
+      PrintBoth(t, "\a", ";");
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng) {
+  while (MenuPass(t, v, rng)) {
+  }
+}
+
+}  // namespace mp

@@ -1,0 +1,81 @@
+// The line editor: what the caller gets back and what both screens show.
+#include "terminal/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_line.h"
+
+namespace mp {
+namespace {
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> units;  // each arrives as one unit
+  int length;
+  std::string result;
+};
+
+std::string Edit(const std::vector<std::string>& units, int length, std::string* sent = nullptr,
+                 test::FakeTerminal* keep = nullptr) {
+  test::FakeTerminal local;
+  test::FakeTerminal& f = keep ? *keep : local;
+  for (const auto& u : units) f.line->incoming.push_back(u);
+  std::string result;
+  ReadCallerLine(f.term, result, length);
+  if (sent) *sent = f.Sent();
+  return result;
+}
+
+TEST(ReadCallerLine, Results) {
+  const EditCase cases[] = {
+      {"one key completes a field of one", {"x"}, 1, "X"},
+      {"enter alone gives empty", {"\r"}, 1, ""},
+      {"a command key ends at once", {"*"}, 1, "*"},
+      {"letters then enter", {"a", "b", "\r"}, 5, "AB"},
+      {"command after text drops the text", {"a", "b", "$"}, 5, "$"},
+      {"CR LF together is ignored, then CR ends", {"a", "\r\n"}, 5, "A"},
+      {"lone LF and DEL are ignored", {"a", "\n", "\x7f", "b", "\r"}, 5, "AB"},
+      {"BS erases the last character", {"a", "b", "\b", "c", "\r"}, 5, "AC"},
+      {"a burst of printable bytes is one unit", {"ab"}, 2, "AB"},
+      {"a burst past N still ends", {"abc"}, 2, "ABC"},
+      {"a burst with CR ends at the CR", {"bob\rjunk"}, 16, "BOB"},
+      {"control bytes inside a burst are dropped", {"a\x1b[Ab\r"}, 16, "A[AB"},
+      {"a NUL inside a burst is dropped", {std::string("\0H", 2), "q", "\r"}, 3, "HQ"},
+      {"BS as the first key does nothing", {"\b", "z", "\r"}, 3, "Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Edit(c.units, c.length), c.result) << c.name;
+}
+
+TEST(ReadCallerLine, DrawsTheFieldAndEchoesWithABlankAndNul) {
+  std::string sent;
+  Edit({"a", "b", "\r"}, 5, &sent);
+  const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ _ \x1b[1;2H";
+  EXPECT_EQ(sent, field + std::string("A \0", 3) + std::string("B \0", 3) + "\x1b[0m\x1b[37m\x1b[40m");
+}
+
+TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {
+  test::FakeTerminal f;
+  std::string sent;
+  Edit({"a", "\b", "\b", "\r"}, 3, &sent, &f);
+  // the first BS puts "_ " back over the slot; the second finds the cursor at the start and rings
+  EXPECT_NE(sent.find("\x1b[1;2H_ \x1b[1;2H"), std::string::npos);
+  EXPECT_NE(sent.find("\a"), std::string::npos);
+  EXPECT_EQ(RowText(f.term.screen, 1).substr(1, 6), "_ _ _ ");
+}
+
+TEST(ReadCallerLine, LocalScreenShowsTheTyping) {
+  test::FakeTerminal f;
+  Edit({"a", "b", "\r"}, 5, nullptr, &f);
+  EXPECT_EQ(RowText(f.term.screen, 1).substr(0, 11), " A B _ _ _ ");
+  EXPECT_EQ(f.term.screen.At(1, 2).attr, MakeAttr(0, 7));
+}
+
+TEST(ReadCallerLine, TypeAheadIsFlushedAndSilenceEndsInTheInactivityTrap) {
+  test::FakeTerminal f;
+  f.line->ready = "typed ahead\r";
+  std::string r;
+  EXPECT_THROW(ReadCallerLine(f.term, r, 1), TrapFired);
+}
+
+}  // namespace
+}  // namespace mp
