@@ -80,14 +80,15 @@ def encode(grid, opening, bold_start):
     """The chunks of the grid's stream: the opening, one chunk per drawn row, the closing."""
     chunks = [opening]
     pen = Pen(bold_start)
-    row, col = 1, 1  # the erase homes the cursor
+    row, col = None, None  # the first cell is placed explicitly, even on a terminal whose erase
+                           # does not home the cursor
     for r in range(1, ROWS + 1):
         out = ""
         for c in range(1, COLS + 1):
             cell = grid.cells[r][c]
             if not painted(cell):
                 continue
-            if r != row:
+            if r != row or col is None:
                 out += ESC + ("[%dH" % r if c == 1 else "[%d;%dH" % (r, c))
             elif c > col:
                 gap = c - col
@@ -183,7 +184,9 @@ def message_frame(g):
     g.put(4, 1, bytes([BL]) + bytes([H]) * 77 + bytes([BR]), 7)
 
 
-def player_panels(g, header, labels, commands, closing, right_dashes=14, closing_block=False):
+def player_panels(g, header, labels, commands, closing, right_dashes=14, closing_rule=True,
+                  closing_block=False):
+    """The stats panel (columns 1-37, 0 on 7) and the commands panel (39-79, 0 on 3)."""
     stats, cmds = (0, 7), (0, 3)
     g.put(header, 1, b" " + bytes([H]) * 11 + b" PLAYER STATS " + bytes([H]) * 10 + b" ", *stats)
     g.put(header, 39, b" " + bytes([H]) * 14 + b" COMMANDS " + bytes([H]) * right_dashes, *cmds)
@@ -196,7 +199,7 @@ def player_panels(g, header, labels, commands, closing, right_dashes=14, closing
         g.put(r, col, text, *cmds)
     g.fill(closing, 1, 37, 0x20, *stats)
     g.fill(closing, 39, 79, 0x20, *cmds)
-    if closing_block is not None:
+    if closing_rule:
         g.fill(closing, 2, 36, H, *stats)
         g.fill(closing, 40, 78, H, *cmds)
     if closing_block:
@@ -232,7 +235,7 @@ def dice_board():
         (20, "YOUR CASH.... $", "[N]     CHANGE LUCKY NUMBER", 45),
         (21, "CURRENT BET.. $", "[B]      CHANGE BET", 45),
         (22, "LUCKY NUMBER...", "[ENTER]   ROLL DICE", 45),
-    ], 23, closing_block=None)
+    ], 23, closing_rule=False)
     return g
 
 
@@ -385,21 +388,32 @@ def menu_board():
 # ---------------------------------------------------------------------------------------------
 # Output: one C++ source file per board.
 
-def cxx_literal(chunk):
-    """A C++ string literal of the chunk: printable ASCII as itself, everything else as \\xNN;
-    the literal is split where a hex escape would swallow the next character."""
-    out, after_hex = '"', False
+def cxx_tokens(chunk):
+    """The chunk as C++ source characters: printable ASCII as itself, everything else as \\xNN."""
+    tokens = []
     for ch in chunk:
         b = ord(ch)
         if b < 0x20 or b >= 0x7F:
-            out += "\\x%02x" % b
-            after_hex = True
-            continue
-        if after_hex and ch in "0123456789abcdefABCDEF":
-            out += '" "'
-        after_hex = False
-        out += "\\" + ch if ch in '"\\' else ch
-    return out + '"'
+            tokens.append("\\x%02x" % b)
+        else:
+            tokens.append("\\" + ch if ch in '"\\' else ch)
+    return tokens
+
+
+def cxx_literals(chunk, width=90):
+    """Adjacent C++ string literals holding the chunk, each at most about width characters; a
+    literal is split where a hex escape would swallow the next character."""
+    literals, cur, after_hex = [], "", False
+    for tok in cxx_tokens(chunk):
+        if len(cur) + len(tok) > width:
+            literals.append('"' + cur + '"')
+            cur, after_hex = "", False
+        if after_hex and tok in "0123456789abcdefABCDEF":
+            cur += '" "'
+        cur += tok
+        after_hex = tok.startswith("\\x")
+    literals.append('"' + cur + '"')
+    return literals
 
 
 BOARDS = [
@@ -428,18 +442,9 @@ def write_board(path, function, table, chunks, what):
         "constexpr std::string_view %s[] = {" % table,
     ]
     for chunk in chunks:
-        literal = cxx_literal(chunk)
-        while len(literal) > 96:  # keep source lines short; adjacent literals join
-            cut = 94
-            while literal[cut - 3:cut - 1] == "\\x" or literal[cut - 2] == "\\" \
-                    or literal[cut - 4:cut - 2] == "\\x":
-                cut -= 1
-            head = literal[:cut]
-            if head.endswith("\\"):
-                head, cut = head[:-1], cut - 1
-            lines.append("    " + head + '"')
-            literal = '"' + literal[cut:]
-        lines.append("    " + literal + ",")
+        parts = cxx_literals(chunk)
+        lines += ["    " + part for part in parts[:-1]]
+        lines.append("    " + parts[-1] + ",")
     lines += [
         "};",
         "",

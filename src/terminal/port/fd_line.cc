@@ -77,7 +77,8 @@ class FdLine : public Line {
     if (closed_ || gone_) return false;
     while (!bytes.empty()) {
       ++writes_;
-      ssize_t n = ::write(out_, bytes.data(), bytes.size());
+      ssize_t n = kind_ == FdKind::Socket ? ::send(out_, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                                          : ::write(out_, bytes.data(), bytes.size());
       if (n > 0) {
         bytes.remove_prefix(static_cast<size_t>(n));
         continue;

@@ -1,0 +1,51 @@
+// ShowScreen: the caller always receives the built-in stream of the screen; the local screen shows
+// the ".BSV" image beside it when there is one, or draws the same stream through its ANSI driver.
+#include "terminal/screens.h"
+
+#include "common/data_file.h"
+#include "terminal/builtin_screens.h"
+#include "terminal/output.h"
+#include "terminal/port/host_services.h"
+
+namespace mp {
+namespace {
+
+constexpr std::string_view kCatchUpMessage = "Wait while user's screen catches up...";
+
+// The name with its last three characters replaced by "BSV": "GAMEMENU.ANS" -> "GAMEMENU.BSV",
+// "SOURCECODE" -> "SOURCECBSV".
+std::string ImageName(const std::string& name) {
+  return name.substr(0, name.size() < 3 ? 0 : name.size() - 3) + "BSV";
+}
+
+// Puts the image on the local screen, with the catch-up message for the sysop; false when there
+// is no image. An image that cannot be read, or is shorter than its header says, throws RunError.
+bool ShowLocalImage(Terminal& t, const std::string& name) {
+  std::string image = ImageName(name);
+  if (FileExists(image) != 0) return false;
+  int kind = 0, columns = 0;
+  DetectVideo(kind, columns);
+  LoadImage(t.screen, ReadWholeFile(image), kind);
+  MoveTo(t.screen, 2, 4);
+  WriteText(t.screen, kCatchUpMessage);
+  return true;
+}
+
+}  // namespace
+
+void ShowScreen(Terminal& t, const std::string& name, const std::string& mode, const std::string&) {
+  ClearScreen(t);
+  bool imageShown = ShowLocalImage(t, name);
+  bool toCaller = mode == "REMOTE";
+  bool toLocal = !imageShown && (toCaller || mode == "LOCAL");
+  if (!toCaller && !toLocal) return;
+  bool first = true;
+  for (std::string_view chunk : ScreenChunks(SelectScreen(name))) {
+    if (!first) StepBoundary(t);
+    first = false;
+    if (toCaller) SendString(t.port, chunk);
+    if (toLocal) WriteLocalAnsi(t, chunk);
+  }
+}
+
+}  // namespace mp

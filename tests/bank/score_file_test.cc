@@ -1,0 +1,373 @@
+// The score file: what a visit starts with, where the caller is placed when it ends, the exact
+// bytes written, and saves that fail or run on several nodes at once.
+#include "bank/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/run_error.h"
+
+namespace mp {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+struct ScratchDir {
+  ScratchDir() {
+    std::string templ = (fs::temp_directory_path() / "mp_scores_XXXXXX").string();
+    path = std::string(mkdtemp(templ.data())) + "/";
+  }
+  ~ScratchDir() {
+    ::chmod(path.c_str(), 0700);
+    fs::remove_all(path);
+  }
+  std::string Scores() const { return path + "SCORES.DAT"; }
+  void WriteScores(const std::string& bytes) const { std::ofstream(Scores(), std::ios::binary) << bytes; }
+  std::string ReadScores() const {
+    std::ifstream in(Scores(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string path;
+};
+
+// The bytes of a file as the system writes it: name line, cash line " N " or "-N ", CR LF.
+std::string FileOf(const Entries& entries) {
+  std::string out;
+  for (const auto& [name, cash] : entries) {
+    out += name + "\r\n";
+    out += (cash < 0 ? "" : " ") + std::to_string(cash) + " \r\n";
+  }
+  return out;
+}
+
+// Reads back a written file, checking every line end and cash line on the way.
+Entries EntriesOf(const std::string& bytes) {
+  Entries out;
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "line without CR LF at byte " << pos;
+      return out;
+    }
+    lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  if (lines.size() % 2) ADD_FAILURE() << "odd number of lines";
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const std::string& c = lines[i + 1];
+    bool wellFormed = c.size() >= 3 && (c[0] == ' ' || c[0] == '-') && c.back() == ' ' &&
+                      c.find_first_not_of("0123456789", 1) == c.size() - 1;
+    if (!wellFormed) ADD_FAILURE() << "cash line \"" << c << "\"";
+    out.emplace_back(lines[i], std::stoi(c));
+  }
+  return out;
+}
+
+Entries NonEmpty(const Entries& all) {
+  Entries out;
+  for (const auto& e : all)
+    if (!e.first.empty()) out.push_back(e);
+  return out;
+}
+
+VisitState Caller(const ScratchDir& dir, const std::string& name) {
+  VisitState v;
+  v.DataPath = dir.path;
+  v.PlayerName = name;
+  return v;
+}
+
+// Fifty other players, P01 richest, P50 with 2,000.
+Entries FullTable() {
+  Entries e;
+  for (int i = 1; i <= 50; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "P%02d", i);
+    e.emplace_back(name, 2000 + (50 - i) * 1000);
+  }
+  return e;
+}
+
+TEST(ScoreFile, FirstVisitLeavingWith650WritesTheCallerThen50EmptyEntries) {
+  ScratchDir dir;
+  VisitState v = Caller(dir, "WIZARD");
+  LoadScoreTable(v);
+  EXPECT_EQ(v.PlayerCash, 500);
+  v.PlayerCash = 650;
+  SaveScoreFile(v);
+  std::string expected = "WIZARD\r\n 650 \r\n";
+  for (int i = 0; i < 50; ++i) expected += "\r\n 0 \r\n";
+  EXPECT_EQ(dir.ReadScores(), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 102);
+}
+
+struct LoadCase {
+  const char* label;
+  std::string file;
+  int32_t cash;
+};
+
+TEST(ScoreFile, OpeningBalance) {
+  std::string sixty;
+  for (int i = 1; i <= 60; ++i) sixty += "P" + std::to_string(i) + "\r\n 9000 \r\n";
+  const LoadCase cases[] = {
+      {"stored 100 gives 500", FileOf({{"A", 4000}, {"ME", 100}}), 500},
+      {"stored 101 stays", FileOf({{"A", 4000}, {"ME", 101}}), 101},
+      {"not listed gives 500", FileOf({{"A", 4000}, {"B", 3000}}), 500},
+      {"the later of two entries counts", FileOf({{"ME", 9000}, {"A", 4000}, {"ME", 2500}}), 2500},
+      {"names compare exactly", FileOf({{"me", 9000}, {"ME ", 8000}}), 500},
+      {"bare LF ends read the same", "A\n 4000 \nME\n 7777 \n", 7777},
+      {"a cash line that is no number reads as 0", "ME\r\nlots\r\n", 500},
+      {"a missing cash line reads as 0", FileOf({{"ME", 9000}}) + "ME\r\n", 500},
+      {"blanks around the digits do not matter", "ME\r\n   1234   \r\n", 1234},
+      {"the 51st entry is not read", sixty + "ME\r\n 5000 \r\n", 500},
+      {"an empty file", "", 500},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    dir.WriteScores(c.file);
+    VisitState v = Caller(dir, "ME");
+    LoadScoreTable(v);
+    EXPECT_EQ(v.PlayerCash, c.cash);
+  }
+}
+
+TEST(ScoreFile, TableHoldsTheFileOrderAndAtMost50Entries) {
+  ScratchDir dir;
+  Entries sixty;
+  for (int i = 1; i <= 60; ++i) sixty.emplace_back("P" + std::to_string(i), 100000 - i);
+  dir.WriteScores(FileOf(sixty));
+  VisitState v = Caller(dir, "ME");
+  LoadScoreTable(v);
+  EXPECT_EQ(v.Scores.slots[0].name, "");
+  EXPECT_EQ(v.Scores.slots[0].cash, 0);
+  EXPECT_EQ(v.Scores.slots[1].name, "P1");
+  EXPECT_EQ(v.Scores.slots[50].name, "P50");
+  EXPECT_EQ(v.Scores.slots[50].cash, 100000 - 50);
+}
+
+struct SaveCase {
+  const char* label;
+  Entries stored;  // the file when the visit began and when it ends
+  int32_t cash;    // the caller ME's balance at the save
+  Entries shown;   // the non-empty entries written, in order
+  size_t entries;  // all entries written, the empty ones included
+};
+
+TEST(ScoreFile, PlacementOfTheCaller) {
+  Entries full = FullTable();
+  Entries fullWithMe = full;
+  fullWithMe[19] = {"ME", 31000};
+  Entries fullPlus = full;
+  fullPlus.insert(fullPlus.begin() + 49, {"ME", 2001});
+  Entries fullWithoutMe = full;
+  fullWithoutMe.erase(fullWithoutMe.begin() + 19);
+
+  const SaveCase cases[] = {
+      {"between equal and lower", {{"A", 1000}, {"B", 800}, {"C", 500}}, 800,
+       {{"A", 1000}, {"B", 800}, {"ME", 800}, {"C", 500}}, 51},
+      {"richer than all goes first", {{"A", 1000}, {"B", 800}, {"C", 500}}, 1001,
+       {{"ME", 1001}, {"A", 1000}, {"B", 800}, {"C", 500}}, 51},
+      {"after every equal balance", {{"A", 1000}, {"B", 800}, {"C", 800}, {"D", 500}}, 800,
+       {{"A", 1000}, {"B", 800}, {"C", 800}, {"ME", 800}, {"D", 500}}, 51},
+      {"poorer than all goes after the last player", {{"A", 1000}, {"B", 800}}, 5,
+       {{"A", 1000}, {"B", 800}, {"ME", 5}}, 51},
+      {"the old entry moves up", {{"A", 1000}, {"B", 900}, {"ME", 700}, {"C", 500}}, 950,
+       {{"A", 1000}, {"ME", 950}, {"B", 900}, {"C", 500}}, 50},
+      {"the old entry moves down", {{"A", 1000}, {"ME", 900}, {"B", 700}, {"C", 500}}, 600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 50},
+      {"both duplicates left out, one written",
+       {{"A", 1000}, {"ME", 800}, {"B", 700}, {"ME", 650}, {"C", 500}}, 600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 49},
+      {"a balance of 0 is dropped", {{"A", 1000}, {"ME", 500}}, 0, {{"A", 1000}}, 49},
+      {"a negative balance is dropped", {{"A", 1000}, {"ME", 500}}, -40, {{"A", 1000}}, 49},
+      {"full table, 2,000 is not above the 50th", full, 2000, full, 50},
+      {"full table, caller listed and now at the 50th's balance", fullWithMe, 2000, fullWithoutMe, 49},
+      {"full table, caller above the 50th makes 51", full, 2001, fullPlus, 51},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    dir.WriteScores(FileOf(c.stored));
+    VisitState v = Caller(dir, "ME");
+    LoadScoreTable(v);
+    v.PlayerCash = c.cash;
+    SaveScoreFile(v);
+    Entries written = EntriesOf(dir.ReadScores());
+    EXPECT_EQ(NonEmpty(written), c.shown);
+    EXPECT_EQ(written.size(), c.entries);
+    for (const auto& e : written) {
+      if (e.first.empty()) {
+        EXPECT_EQ(e.second, 0);
+      }
+    }
+  }
+}
+
+TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
+  ScratchDir dir;
+  dir.WriteScores(FileOf(FullTable()));
+  VisitState v = Caller(dir, "ME");
+  LoadScoreTable(v);
+  v.PlayerCash = 2001;
+  SaveScoreFile(v);
+  VisitState next = Caller(dir, "P50");
+  LoadScoreTable(next);
+  EXPECT_EQ(next.PlayerCash, 500);
+  EXPECT_EQ(next.Scores.slots[50].name, "ME");
+}
+
+TEST(ScoreFile, NamesReadBackAsWritten) {
+  // A comma ended the name item in the old reading; a name line is now read whole.
+  const std::string names[] = {"SMITH, JOHN", ",", "A,B,C", " KING", "X;Y"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    dir.WriteScores(FileOf({{"RICH", 90000}, {"POOR", 200}}));
+    VisitState v = Caller(dir, name);
+    LoadScoreTable(v);
+    v.PlayerCash = 4000;
+    SaveScoreFile(v);
+    std::string head = "RICH\r\n 90000 \r\n" + name + "\r\n 4000 \r\nPOOR\r\n 200 \r\n";
+    EXPECT_EQ(dir.ReadScores().substr(0, head.size()), head);
+    VisitState again = Caller(dir, name);
+    LoadScoreTable(again);
+    EXPECT_EQ(again.PlayerCash, 4000);
+    EXPECT_EQ(again.Scores.slots[2].name, name);
+    EXPECT_EQ(again.Scores.slots[3].name, "POOR");
+    EXPECT_EQ(again.Scores.slots[3].cash, 200);
+  }
+}
+
+TEST(ScoreFile, SaveUsesTheFileAsItStandsAtSaveTime) {
+  ScratchDir dir;
+  dir.WriteScores(FileOf({{"A", 1000}, {"ME", 900}}));
+  VisitState v = Caller(dir, "ME");
+  LoadScoreTable(v);
+  // Another node's visit ends meanwhile: B joins, A has gone up.
+  dir.WriteScores(FileOf({{"A", 3000}, {"B", 950}, {"ME", 900}}));
+  v.PlayerCash = 940;
+  SaveScoreFile(v);
+  EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), (Entries{{"A", 3000}, {"B", 950}, {"ME", 940}}));
+}
+
+// Runs a save in a child process as an unprivileged user when the tests run as root, so that
+// the directory's permissions count; returns the RunError code (0 when the save succeeded).
+int SaveInChild(VisitState& v, bool dropPrivileges) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (dropPrivileges && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(200);
+    try {
+      SaveScoreFile(v);
+    } catch (const RunError& e) {
+      _exit(e.code);
+    } catch (...) {
+      _exit(201);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 202;
+}
+
+TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
+  const std::string old = FileOf({{"A", 1000}, {"ME", 900}});
+  {
+    SCOPED_TRACE("read-only directory");
+    ScratchDir dir;
+    dir.WriteScores(old);
+    std::ofstream(dir.Scores() + ".LCK");  // left by an earlier save, so the lock is taken
+    ::chmod((dir.Scores() + ".LCK").c_str(), 0666);
+    ::chmod(dir.path.c_str(), 0555);
+    VisitState v = Caller(dir, "ME");
+    LoadScoreTable(v);
+    v.PlayerCash = 5000;
+    EXPECT_EQ(SaveInChild(v, geteuid() == 0), kErrPermissionDenied);
+    EXPECT_EQ(dir.ReadScores(), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+  }
+  {
+    SCOPED_TRACE("disk full");
+    ScratchDir dir;
+    dir.WriteScores(old);
+    VisitState v = Caller(dir, "ME");
+    LoadScoreTable(v);
+    v.PlayerCash = 5000;
+    ::setenv("MOONPURSE_FAULT", "ENOSPC:SCORES.DAT", 1);
+    int code = 0;
+    try {
+      SaveScoreFile(v);
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+    ::unsetenv("MOONPURSE_FAULT");
+    EXPECT_EQ(code, kErrDiskFull);
+    EXPECT_EQ(dir.ReadScores(), old);
+  }
+}
+
+TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
+  ScratchDir dir;
+  dir.WriteScores(FileOf({{"A", 90000}, {"B", 50000}, {"C", 100}}));
+  constexpr int kNodes = 8;
+  // Every visit began before any ended: each loaded the same file.
+  std::vector<VisitState> visits;
+  for (int k = 0; k < kNodes; ++k) {
+    visits.push_back(Caller(dir, k == 0 ? "B" : "NODE" + std::to_string(k)));
+    LoadScoreTable(visits.back());
+    visits.back().PlayerCash = 1000 * (k + 1);
+  }
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int k = 0; k < kNodes; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      while (read(gate[0], &c, 1) > 0) {
+      }
+      try {
+        SaveScoreFile(visits[k]);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);  // all nodes start saving now
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Entries expected = {{"A", 90000}};
+  for (int k = kNodes - 1; k >= 1; --k) expected.emplace_back("NODE" + std::to_string(k), 1000 * (k + 1));
+  expected.emplace_back("B", 1000);
+  expected.emplace_back("C", 100);
+  EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);
+}
+
+}  // namespace
+}  // namespace mp

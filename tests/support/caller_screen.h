@@ -1,0 +1,56 @@
+// The caller's terminal for the tests: an 80 x 25 ANSI terminal (libvterm) fed the raw bytes the
+// door sends to the caller, with the habits of a BBS terminal, read back as cells with PC colours.
+//
+// What it does with the bytes, so tests can rely on it:
+// - bytes 0x80-0xFF and 0x7F are CP437 characters and stand as their Unicode glyphs;
+// - bytes below 0x20 stay controls (ESC, CR, LF, BS, BEL, ...); NUL is ignored;
+// - ESC[2J erases the screen and homes the cursor, as ANSI.SYS does (also when the sequence is
+//   split across two Feed calls);
+// - colours come back as PC colour numbers: Fg 0-15 with SGR 1 making 0-7 bright (ANSI 31 +
+//   bold = 12), Bg 0-7; the default colours after SGR 0 are 7 on 0. Blink is reported apart.
+// Rows and columns count from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace mp::test {
+
+class CallerScreen {
+ public:
+  CallerScreen();
+  ~CallerScreen();
+  CallerScreen(const CallerScreen&) = delete;
+  CallerScreen& operator=(const CallerScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+
+  // The row as UTF-8, without its trailing blanks.
+  std::string RowText(int row) const;
+  // len cells from (row, col) as UTF-8, blanks included.
+  std::string Text(int row, int col, int len) const;
+  // The Unicode character of a cell; a blank (U+0020) for a cell never written.
+  uint32_t CodepointAt(int row, int col) const;
+  int Fg(int row, int col) const;  // 0-15; -1 for a colour outside the 16 PC colours
+  int Bg(int row, int col) const;  // 0-7 (8-15 for a bright background); -1 outside them
+  bool Bold(int row, int col) const;
+  bool Blink(int row, int col) const;
+  int CursorRow() const;
+  int CursorCol() const;
+
+  // The Unicode character of a CP437 byte (0x00-0x1F as their glyphs too), and CP437 text as
+  // UTF-8: for writing expected texts with the door's own bytes.
+  static uint32_t Cp437Codepoint(uint8_t byte);
+  static std::string Utf8FromCp437(std::string_view cp437);
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int eraseMatched_ = 0;  // bytes of ESC[2J seen so far at the end of the stream
+};
+
+}  // namespace mp::test
