@@ -1,0 +1,169 @@
+// The billionaire list: appending an entry, showing the list page by page, and shortening it.
+#include "bank/billionaires.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/data_file.h"
+#include "common/items.h"
+#include "terminal/line_editor.h"
+#include "terminal/output.h"
+#include "terminal/pause_prompt.h"
+
+namespace mp {
+namespace {
+
+constexpr std::string_view kListFile = "BILLION.DAT";
+constexpr size_t kLeaderWidth = 52;  // name and dots together; every date starts at column 62
+constexpr char kLeaderDot = '\xfa';
+constexpr int kPageSize = 10;
+constexpr int kFirstEntryRow = 5;
+constexpr int kEntryColumn = 10;
+constexpr int kRowBelowPage = kFirstEntryRow + kPageSize;
+constexpr size_t kKeptEntries = 22;  // a longer list loses its oldest entry when shown
+
+constexpr std::string_view kHeader =
+    " PLAYER                         DATE OF LAST $BILLION DEPOSIT ";
+constexpr std::string_view kMorePrompt = "PRESS [ENTER] FOR MORE NAMES...";
+constexpr std::string_view kNobodyYet = "NOBODY HAS SCORED OVER A BILLION DOLLARS YET! ";
+constexpr std::string_view kHint = "BUT YOUR NAME SURE WOULD LOOK GOOD IN HERE... (hint!)";
+constexpr std::string_view kCongratulations =
+    "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!";
+
+struct Billionaire {
+  std::string name;
+  std::string date;
+};
+
+std::string ListPath(const VisitState& v) { return v.DataPath + std::string(kListFile); }
+
+// The file's lines without their CR LF or LF ends; a last line without an end counts too.
+std::vector<std::string_view> Lines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    std::string_view line = content.substr(start, next - start);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
+}
+
+// Each entry is two lines, each read as one item. Reading line by line keeps a name that holds
+// a comma (and so reads as two items) from shifting every later name into a date.
+std::vector<Billionaire> ReadEntries(std::string_view content) {
+  std::vector<std::string_view> lines = Lines(content);
+  std::vector<Billionaire> entries;
+  for (size_t i = 0; i < lines.size(); i += 2) {
+    Billionaire b;
+    b.name = ItemReader(lines[i]).NextText().value_or("");
+    if (i + 1 < lines.size()) b.date = ItemReader(lines[i + 1]).NextText().value_or("");
+    entries.push_back(std::move(b));
+  }
+  return entries;
+}
+
+// The list as it stands, created empty when missing.
+std::string ReadOrCreateList(const std::string& path) {
+  FileLock lock(path);
+  std::optional<std::string> content = ReadFileIfExists(path);
+  if (content) return *content;
+  ReplaceFileAtomically(path, "");
+  return "";
+}
+
+// Drops the oldest entry of the file as it is now, read again under the lock, so that an entry
+// another node appended while this one showed the list is kept. The other lines stay as they
+// were written. A list that another node has already brought down to 22 entries is left alone.
+void DropOldestEntry(const std::string& path) {
+  FileLock lock(path);
+  std::string content = ReadWholeFile(path);
+  if (ReadEntries(content).size() <= kKeptEntries) return;
+  size_t cut = 0;
+  for (int line = 0; line < 2 && cut != std::string::npos; ++line) {
+    cut = content.find('\n', cut);
+    if (cut != std::string::npos) ++cut;
+  }
+  ReplaceFileAtomically(path, cut == std::string::npos ? std::string() : content.substr(cut));
+}
+
+// The name, a dot leader and the date: the date at column 62. A name longer than the leader's
+// width is cut so that the date still stands there.
+std::string EntryLine(const Billionaire& b) {
+  std::string line = b.name.substr(0, kLeaderWidth);
+  line.append(kLeaderWidth - line.size(), kLeaderDot);
+  return line + b.date;
+}
+
+void ShowEmptyList(Terminal& t, const VisitState& v) {
+  PausePrompt(t, kNobodyYet, 12, 15);
+  MoveCursor(t, kFirstEntryRow, 12);
+  PrintBoth(t, v.PlayerName, ";");
+  MoveCursor(t, kFirstEntryRow, 60);
+  PrintBoth(t, DateText(*t.clock), ";");
+  PausePrompt(t, kHint, 12, 15);
+}
+
+void ShowPages(Terminal& t, const std::vector<Billionaire>& entries) {
+  int count = 0;
+  for (const Billionaire& b : entries) {
+    MoveCursor(t, t.screen.row, kEntryColumn);
+    PrintBoth(t, EntryLine(b), "");
+    ++count;
+    if (count % kPageSize == 0) {
+      MoveCursor(t, 24, 1);
+      PrintBoth(t, kMorePrompt, ";");
+      std::string key;
+      ReadCallerLine(t, key, 1);
+      MoveCursor(t, kFirstEntryRow, kEntryColumn);
+    }
+  }
+  // What is left of the previous page below the last one is wiped. Each blank line starts at
+  // column 1: one that started at the entry column would run past column 80 and wrap, leaving
+  // most of the next row's old entry standing.
+  if (count > kPageSize) {
+    while (t.screen.row < kRowBelowPage) {
+      MoveCursor(t, t.screen.row, 1);
+      PrintBoth(t, std::string(72, ' '), "");
+    }
+  }
+}
+
+}  // namespace
+
+void AddBillionaire(Terminal& t, VisitState& v) {
+  std::string path = ListPath(v);
+  {
+    FileLock lock(path);
+    AppendToFile(path, v.PlayerName + "\r\n" + DateText(*t.clock) + "\r\n");
+  }
+  v.PlayerCash = kStartingCash;
+  PausePrompt(t, kCongratulations, 2, 5);
+}
+
+void ShowBillionaires(Terminal& t, VisitState& v) {
+  SetColor(t, 7, 0);
+  ClearScreen(t);
+  std::string path = ListPath(v);
+  std::vector<Billionaire> entries = ReadEntries(ReadOrCreateList(path));
+  SetColor(t, 0, 4);
+  MoveCursor(t, 3, 10);
+  PrintBoth(t, kHeader, ";");
+  SetColor(t, 7, 0);
+  MoveCursor(t, kFirstEntryRow, kEntryColumn);
+  if (entries.empty()) {
+    ShowEmptyList(t, v);
+    return;
+  }
+  ShowPages(t, entries);
+  PausePrompt(t, "", 23, 23);
+  if (entries.size() > kKeptEntries) DropOldestEntry(path);
+}
+
+}  // namespace mp

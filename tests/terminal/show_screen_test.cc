@@ -1,0 +1,168 @@
+// ShowScreen: who receives the built-in stream and what the local screen shows, with and without
+// a ".BSV" screen image, in each visit mode.
+#include "terminal/screens.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/data_file.h"
+#include "common/run_error.h"
+#include "support/fake_line.h"
+#include "terminal/builtin_screens.h"
+
+namespace mp {
+namespace {
+
+struct TempDir {
+  TempDir() {
+    char t[] = "/tmp/mp_show_screen_XXXXXX";
+    path = std::string(mkdtemp(t)) + "/";
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+constexpr std::string_view kCatchUp = "Wait while user's screen catches up...";
+
+// A screen image saved from the colour text screen: every cell 'a'-'z' in turn, yellow on blue.
+std::string Image(size_t cellsPresent = 2000) {
+  std::string image = "\xfd\x00\xb8\x00\x00\xa0\x0f";  // type, segment B800h, offset 0, 4000
+  image = std::string(image.data(), 7);
+  for (size_t i = 0; i < cellsPresent; ++i) {
+    image += static_cast<char>('a' + i % 26);
+    image += '\x1e';
+  }
+  return image;
+}
+
+std::string Stream(BuiltinScreen screen) {
+  std::string all;
+  for (std::string_view chunk : ScreenChunks(screen)) all += chunk;
+  return all;
+}
+
+// The local screen as the console ANSI driver draws the stream on a cleared screen.
+LocalScreen DrawnLocally(BuiltinScreen screen) {
+  LocalScreen s;
+  ClearLocal(s);
+  WriteAnsi(s, Stream(screen));
+  return s;
+}
+
+bool ShowsImage(const LocalScreen& s) {
+  // Row 1 and row 3 come from the image whole; row 2 carries the catch-up message at column 4.
+  std::string row1, row3;
+  for (int c = 1; c <= 80; ++c) {
+    row1 += static_cast<char>('a' + (c - 1) % 26);
+    row3 += static_cast<char>('a' + (160 + c - 1) % 26);
+  }
+  return RowText(s, 1) == row1 && RowText(s, 3) == row3 && s.At(1, 1).attr == 0x1e &&
+         RowText(s, 2).substr(3, kCatchUp.size()) == kCatchUp && s.row == 2 &&
+         s.col == 4 + static_cast<int>(kCatchUp.size());
+}
+
+bool Blank(const LocalScreen& s) {
+  for (int r = 1; r <= 25; ++r) {
+    if (RowText(s, r) != std::string(80, ' ')) return false;
+  }
+  return true;
+}
+
+struct ModeCase {
+  const char* mode;
+  bool image;
+  bool callerGetsStream;
+  enum { Drawn, ImageShown, Cleared } local;
+};
+
+TEST(ShowScreen, WhoReceivesWhatInEachMode) {
+  const ModeCase cases[] = {
+      {"REMOTE", false, true, ModeCase::Drawn},
+      {"REMOTE", true, true, ModeCase::ImageShown},
+      {"LOCAL", false, false, ModeCase::Drawn},
+      {"LOCAL", true, false, ModeCase::ImageShown},
+      {"NO ANSI R", false, false, ModeCase::Cleared},
+      {"NO ANSI L", false, false, ModeCase::Cleared},
+      {"NO ANSI L", true, false, ModeCase::ImageShown},
+  };
+  const LocalScreen drawn = DrawnLocally(BuiltinScreen::Dice);
+  for (const ModeCase& c : cases) {
+    std::string what = std::string(c.mode) + (c.image ? " with image" : " without image");
+    TempDir dir;
+    if (c.image) AppendToFile(dir.path + "DICE.BSV", Image());
+    test::FakeTerminal f;
+    WriteText(f.term.screen, "left over from before");
+    ShowScreen(f.term, dir.path + "DICE.ANS", c.mode, dir.path);
+    std::string expected = "\x1b[2J";
+    if (c.callerGetsStream) expected += Stream(BuiltinScreen::Dice);
+    EXPECT_EQ(f.Sent(), expected) << what;
+    const LocalScreen& s = f.term.screen;
+    switch (c.local) {
+      case ModeCase::Drawn:
+        EXPECT_EQ(s.cells, drawn.cells) << what;
+        EXPECT_EQ(s.At(1, 1).ch, 0xda) << what;  // the board's message frame
+        break;
+      case ModeCase::ImageShown: EXPECT_TRUE(ShowsImage(s)) << what; break;
+      case ModeCase::Cleared: EXPECT_TRUE(Blank(s)) << what; break;
+    }
+  }
+}
+
+TEST(ShowScreen, ANameWithoutKeywordLeavesBothScreensCleared) {
+  TempDir dir;
+  test::FakeTerminal f;
+  WriteText(f.term.screen, "left over");
+  ShowScreen(f.term, dir.path + "README.ANS", "REMOTE", dir.path);
+  EXPECT_EQ(f.Sent(), "\x1b[2J");
+  EXPECT_TRUE(Blank(f.term.screen));
+}
+
+TEST(ShowScreen, AnImageTooShortForItsHeaderIsAFailure) {
+  TempDir dir;
+  AppendToFile(dir.path + "GAMEMENU.BSV", Image(1000));  // 2000 of the 4000 bytes it records
+  test::FakeTerminal f;
+  try {
+    ShowScreen(f.term, dir.path + "GAMEMENU.ANS", "REMOTE", dir.path);
+    ADD_FAILURE() << "no RunError";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kErrReadPastEnd);
+  }
+}
+
+TEST(ShowScreen, InformationPageImagesAreLookedUpInTheCurrentDirectory) {
+  TempDir dir;
+  // "SOURCECODE" with its last three characters replaced by "BSV": no dot.
+  AppendToFile(dir.path + "SOURCECBSV", Image());
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  test::FakeTerminal f;
+  ShowScreen(f.term, "SOURCECODE", "LOCAL", dir.path);
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(ShowsImage(f.term.screen));
+  EXPECT_EQ(f.Sent(), "\x1b[2J");
+}
+
+TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
+  TempDir dir;
+  test::FakeTerminal f;
+  f.term.traps.carrierEnabled = true;
+  f.line->carrier = false;
+  // Output already collected brings the send buffer so close to a hand-over that the stream's
+  // first chunk makes the port write to the line, where the carrier is found gone.
+  f.term.port.tx = std::string(kSendChunk - 4 - 1, 'x');
+  try {
+    ShowScreen(f.term, dir.path + "DICE.ANS", "REMOTE", dir.path);
+    ADD_FAILURE() << "no trap fired";
+  } catch (const TrapFired& e) {
+    EXPECT_EQ(e.kind, TrapKind::CarrierLoss);
+  }
+  // Only the first chunk (which clears) reached the local screen: no frame was drawn.
+  EXPECT_TRUE(Blank(f.term.screen));
+  EXPECT_EQ(f.line->sent, "");
+}
+
+}  // namespace
+}  // namespace mp

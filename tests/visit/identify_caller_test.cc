@@ -1,0 +1,201 @@
+// Identifying the caller on a terminal whose line is one end of a socketpair and whose sysop
+// keyboard is a pipe: the notice's bytes, which side answers, the name's source, the port kept or
+// released.
+#include "visit/identify_caller.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fake_line.h"
+#include "terminal/port/local_screen.h"
+#include "terminal/traps.h"
+
+namespace mp {
+namespace {
+
+const std::string kDoorSys = std::string(MOONPURSE_SOURCE_DIR) + "/tests/fixtures/dropfiles/DOOR.SYS";
+
+const std::string kNoticeBytes =
+    "\x1b[0m\x1b[37m\x1b[40m\x1b[2J"
+    "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!\r\n"
+    "If you don't, please press [Q] now to Quit!\r\n"
+    "\r\n"
+    "(If you DO have ANSI installed, the next line will be blinking red)  \r\n"
+    "\x1b[0m\x1b[5m\x1b[31m\x1b[40m\r\n"
+    "Press [Q] to Quit, or [ENTER] to Play..."
+    "\x1b[0m\x1b[32m\x1b[40m";
+
+// A terminal whose port digits open the socketpair's door end and whose local keyboard reads a
+// pipe; the test plays the caller on the other end and the sysop on the pipe.
+struct Rig {
+  Rig() {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    EXPECT_EQ(pipe(keys), 0);
+    t.port.spec.kind = LineSpec::Kind::Fd;
+    t.port.spec.fd = sv[0];
+    t.keyboard.Attach(keys[0]);
+    t.traps.intervalMs = 5000;  // a test that waits in vain fails instead of hanging
+  }
+  ~Rig() {
+    if (responder.joinable()) responder.join();
+    ClosePort(t.port);
+    for (int fd : {sv[0], sv[1], keys[0], keys[1]}) close(fd);
+  }
+  void Caller(const std::string& bytes) { EXPECT_EQ(write(sv[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Sysop(const std::string& bytes) { EXPECT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // The caller types reply once the door has sent trigger (the line editor drops what came
+  // before its field was drawn).
+  void CallerAnswers(const std::string& trigger, const std::string& reply) {
+    responder = std::thread([this, trigger, reply] {
+      char buf[4096];
+      while (early.find(trigger) == std::string::npos) {
+        pollfd p{sv[1], POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        ssize_t n = read(sv[1], buf, sizeof buf);
+        if (n <= 0) return;
+        early.append(buf, static_cast<size_t>(n));
+      }
+      Caller(reply);
+    });
+  }
+  std::string Received() {
+    if (responder.joinable()) responder.join();
+    FlushOutput(t.port);
+    std::string out = early;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = recv(sv[1], buf, sizeof buf, MSG_DONTWAIT);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  Terminal t;
+  VisitState v;
+  int sv[2] = {-1, -1};
+  int keys[2] = {-1, -1};
+  std::thread responder;
+  std::string early;
+};
+
+std::string ProgramDir() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+}
+
+TEST(IdentifyCaller, NoticeBytesAndTheFirstKeyEchoed) {
+  test::FakeTerminal ft;
+  VisitState v;
+  ft.line->incoming.push_back("q");
+  ShowAnsiNotice(ft.term);
+  EXPECT_EQ(ft.Sent(), kNoticeBytes);
+  EXPECT_EQ(AwaitNoticeKey(ft.term, v), "q");
+  EXPECT_EQ(v.VisitMode, "REMOTE");
+  EXPECT_EQ(RowText(ft.term.screen, 6).substr(0, 40), "Press [Q] to Quit, or [ENTER] to Play...");
+  EXPECT_EQ(ft.term.screen.At(6, 1).attr, MakeAttr(20, 0));
+  EXPECT_FALSE(ft.term.traps.inactivityDeadline.has_value());
+}
+
+TEST(IdentifyCaller, RemoteEnterWithDoorSys) {
+  Rig r;
+  r.Caller("\rMORE");
+  IdentifyCaller(r.t, r.v, {kDoorSys + " 2"});
+  EXPECT_EQ(r.v.VisitMode, "REMOTE");
+  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
+  EXPECT_EQ(r.v.DataPath, ProgramDir());
+  EXPECT_EQ(r.t.port.number, 2);
+  EXPECT_GE(r.v.PlayerCash, 101);
+  EXPECT_EQ(r.Received(), kNoticeBytes + "\r");
+  EXPECT_EQ(CharsWaiting(r.t.port), 4u);  // bytes after the first stay in the buffer
+}
+
+TEST(IdentifyCaller, QuitAtTheNotice) {
+  const struct {
+    bool remote;
+    const char* mode;
+  } cases[] = {{true, "NO ANSI R"}, {false, "NO ANSI L"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Rig r;
+    if (c.remote) r.Caller("q");
+    else r.Sysop("q");
+    IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+    EXPECT_EQ(r.v.VisitMode, c.mode);
+    EXPECT_EQ(r.v.PlayerName, "");
+    EXPECT_EQ(r.v.PlayerCash, 0);
+    EXPECT_EQ(r.v.Scores.slots[1].name, "");
+    EXPECT_EQ(r.Received(), kNoticeBytes + "Q");
+    EXPECT_EQ(r.t.port.number, 2);  // released only in EndVisit
+  }
+}
+
+TEST(IdentifyCaller, BothSidesInOnePassTheCallerWins) {
+  Rig r;
+  r.Sysop("q");
+  r.Caller("\r");
+  IdentifyCaller(r.t, r.v, {kDoorSys + "2"});
+  EXPECT_EQ(r.v.VisitMode, "REMOTE");
+  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
+}
+
+TEST(IdentifyCaller, LocalKeyReleasesThePortAfterTheName) {
+  Rig r;
+  r.Sysop("\r");
+  IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+  EXPECT_EQ(r.v.VisitMode, "LOCAL");
+  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
+  EXPECT_EQ(r.t.port.number, 0);
+  EXPECT_EQ(r.Received(), kNoticeBytes + "\r");  // the echo was sent before the release
+}
+
+TEST(IdentifyCaller, NoDropFileAsksForTheName) {
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"1"}, {"/nowhere/DOOR.SYS", "1"}, {std::string(MOONPURSE_SOURCE_DIR) + "/tests 1"}};
+  for (const auto& args : commandLines) {
+    SCOPED_TRACE(args[0]);
+    Rig r;
+    r.Caller("\r");
+    r.CallerAnswers("ENTER YOUR NAME OR HANDLE:  ", "  the wizard\r");
+    IdentifyCaller(r.t, r.v, args);
+    EXPECT_EQ(r.v.VisitMode, "REMOTE");
+    EXPECT_EQ(r.v.PlayerName, "WIZARD");
+    EXPECT_EQ(r.t.port.number, 1);
+    EXPECT_EQ(RowText(r.t.screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
+    std::string got = r.Received();
+    EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "), std::string::npos);
+  }
+}
+
+TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
+  Rig r;
+  r.Caller("q");  // no port is opened, so this is never read
+  r.Sysop("x");
+  r.Sysop("sysop\r");
+  IdentifyCaller(r.t, r.v, {});
+  EXPECT_EQ(r.v.VisitMode, "LOCAL");
+  EXPECT_EQ(r.v.PlayerName, "SYSOP");
+  EXPECT_EQ(r.t.port.number, 0);
+  EXPECT_EQ(r.Received(), "");
+}
+
+TEST(IdentifyCaller, InactivityAtTheNoticeEndsTheVisitWithNoMode) {
+  Rig r;
+  r.t.traps.intervalMs = 0;
+  try {
+    IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+    ADD_FAILURE() << "no trap";
+  } catch (const TrapFired& f) {
+    EXPECT_EQ(f.kind, TrapKind::Inactivity);
+  }
+  EXPECT_EQ(r.v.VisitMode, "");
+}
+
+}  // namespace
+}  // namespace mp

@@ -1,0 +1,151 @@
+// Whole visits over the real binary: the caller on a socket, the sysop's console on a pty, what
+// each sees, and how every way out ends in the goodbye.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "support/caller_screen.h"
+#include "support/door_process.h"
+
+namespace mp::test {
+namespace {
+
+const std::string kMenuPrompt = "Enter the number of your choice:";
+const std::string kNul(1, '\0');
+
+// A remote caller without a drop file: ENTER at the notice, a name at the prompt, then the menu.
+struct RemoteVisit {
+  explicit RemoteVisit(DoorOptions o = {}) : door(dir) { options = std::move(o); }
+  void Start(bool toMenu = true) {
+    if (options.args.empty()) options.args = {"1"};
+    door.Start(options);
+    ASSERT_TRUE(door.WaitForText("Press [Q] to Quit, or [ENTER] to Play...")) << door.received;
+    if (!toMenu) return;
+    door.Send("\r");
+    ASSERT_TRUE(door.WaitForText("ENTER YOUR NAME OR HANDLE:  ")) << door.received;
+    ASSERT_TRUE(door.WaitForText("_ ", 5000, door.received.find("HANDLE:")));
+    door.Send("bob\r");
+    ASSERT_TRUE(door.WaitForText(kMenuPrompt)) << door.received;
+  }
+  DataDir dir;
+  DoorOptions options;
+  DoorProcess door;
+};
+
+TEST(Visit, SevenSavesAndSaysGoodbyeWithoutInfoBbs) {
+  RemoteVisit v;
+  v.Start();
+  v.door.Send("7");
+  ASSERT_EQ(v.door.WaitExit(), 0);
+  const std::string& r = v.door.received;
+  size_t clear = r.rfind("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_EQ(r.substr(clear + 4), "THANKS FOR PLAYING, BOB,!  " + kNul + "\r\n" +
+                                     "Now returning to your favorite BBS....please wait......" + kNul);
+  EXPECT_EQ(v.dir.Read("SCORES.DAT").substr(0, 10), "BOB\r\n 500 ");
+  CallerScreen s;
+  s.Feed(v.door.received);
+  EXPECT_EQ(s.RowText(1), "THANKS FOR PLAYING, BOB,!");
+  EXPECT_EQ(s.RowText(2), "Now returning to your favorite BBS....please wait......");
+}
+
+TEST(Visit, EnterAloneLeavesLikeSeven) {
+  RemoteVisit v;
+  v.Start();
+  v.door.Send("\r");
+  ASSERT_EQ(v.door.WaitExit(), 0);
+  EXPECT_NE(v.door.received.find("THANKS FOR PLAYING, BOB,!  "), std::string::npos);
+  EXPECT_TRUE(v.dir.Exists("SCORES.DAT"));
+}
+
+TEST(Visit, InfoBbsHeaderAndGoodbyeName) {
+  RemoteVisit v;
+  v.dir.Write("INFO.BBS", "MY BBS\r\nSYSOP JOE\r\nNODE 1\r\n");
+  v.Start();
+  CallerScreen s;
+  s.Feed(v.door.received);
+  EXPECT_EQ(s.Text(10, 15, 6), "MY BBS");
+  EXPECT_EQ(s.Fg(10, 15), 12);
+  EXPECT_EQ(s.Text(10, 34, 9), "SYSOP JOE");
+  EXPECT_EQ(s.Fg(10, 34), 15);
+  EXPECT_EQ(s.Text(10, 56, 6), "NODE 1");
+  EXPECT_EQ(s.Fg(10, 56), 9);
+  v.door.Send("7");
+  ASSERT_EQ(v.door.WaitExit(), 0);
+  EXPECT_NE(v.door.received.find("Now returning to MY BBS..." + kNul), std::string::npos);
+}
+
+TEST(Visit, AnInvalidKeyRingsTheBellWithoutRedrawing) {
+  RemoteVisit v;
+  v.Start();
+  size_t mark = v.door.received.size();
+  v.door.Send("x");
+  ASSERT_TRUE(v.door.WaitForText(kMenuPrompt, 5000, mark));
+  std::string after = v.door.received.substr(mark);
+  EXPECT_NE(after.find("X " + kNul), std::string::npos);
+  EXPECT_NE(after.find("\a"), std::string::npos);
+  EXPECT_EQ(after.find("\x1b[2J"), std::string::npos);
+  v.door.Send("7");
+  EXPECT_EQ(v.door.WaitExit(), 0);
+}
+
+TEST(Visit, CarrierLossEndsTheVisitAtOnceAndSavesNothing) {
+  DoorOptions o;
+  o.console = true;
+  RemoteVisit v(o);
+  v.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\n");
+  v.Start();
+  v.door.CloseLine();
+  EXPECT_EQ(v.door.WaitExit(1000), 0);
+  EXPECT_NE(v.door.console.find("Loss of Carrier has been detected."), std::string::npos);
+  EXPECT_EQ(v.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+}
+
+TEST(Visit, AFailureIsLoggedInTheErrorLogAndHandsTheCallerBack) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_TIME", "12-21-1991 10:00:00.00"}};
+  RemoteVisit v(o);
+  v.dir.Write("INFO.BBS", "ONLY\r\nTWO LINES\r\n");  // the third line is missing
+  v.Start(false);
+  v.door.Send("\r");
+  ASSERT_TRUE(v.door.WaitForText("HANDLE:  "));
+  ASSERT_TRUE(v.door.WaitForText("_ ", 5000, v.door.received.find("HANDLE:")));
+  v.door.Send("bob\r");
+  ASSERT_EQ(v.door.WaitExit(), 0);
+  EXPECT_NE(v.door.received.find("a runtime error has occurred; returning to BBS..." + kNul), std::string::npos);
+  EXPECT_EQ(v.dir.Read("ERRMESSA.GES"), " \r\n12-21-1991            ERROR CODE:  62 \r\n");
+  EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
+}
+
+TEST(Visit, InactivityTimesOutAndHangsUp) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_IDLE_SECONDS", "0.5"}};
+  RemoteVisit v(o);
+  v.Start();
+  ASSERT_TRUE(v.door.WaitForText("Game is terminating due to user inactivity..." + kNul, 3000));
+  EXPECT_EQ(v.door.WaitExit(), 0);
+  EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
+}
+
+TEST(Visit, RemoteQAtTheNoticeRefusesTheVisit) {
+  RemoteVisit v;
+  v.Start(false);
+  v.door.Send("q");
+  ASSERT_EQ(v.door.WaitExit(), 0);
+  const std::string& r = v.door.received;
+  EXPECT_NE(r.find("Play...\x1b[0m\x1b[32m\x1b[40mQ"), std::string::npos);
+  EXPECT_NE(r.find("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! " + kNul + "\r\nNow returning to "), std::string::npos);
+  EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
+}
+
+TEST(Visit, HangupSignalEndsTheDoorAtOnce) {
+  RemoteVisit v;
+  v.Start();
+  ::kill(v.door.pid(), SIGHUP);
+  EXPECT_EQ(v.door.WaitExit(1000), 0);
+  EXPECT_NE(v.door.received.find("Loss of Carrier has been detected."), std::string::npos);
+  EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
+}
+
+}  // namespace
+}  // namespace mp::test
