@@ -3,12 +3,12 @@
 // among the others.
 //
 // The file: per entry a name line (the name's bytes) and a cash line (a number item, " 650 "),
-// CR LF ended; empty slots are an empty name line and " 0 ". It is read line by line, a name line
-// taken whole, so a name holding a comma (or any byte but CR and LF) reads back exactly as it was
-// written, in the same bytes that the plain item-stream writer puts there; files written by that
-// writer read the same (a name's leading blanks are the one thing the item stream dropped and this
-// reader keeps). LF-only line ends read like CR LF. A cash line that is not a number reads as 0, a
-// missing one as 0, and no more than 50 entries are read.
+// CR LF ended; empty slots are an empty name line and " 0 ". Names are stored as they are, a comma
+// included. The file is read line by line, each name line taken whole, so every entry reads back
+// exactly as it was written: a comma does not end the name (which, read as a stream of comma-ended
+// items, would shift every later entry), nor are a name's leading blanks dropped. Any file in this
+// two-line form reads the same, whatever wrote it; LF-only line ends read like CR LF. A cash line
+// that is not a number, or a missing one, reads as 0; at most 50 entries are read.
 //
 // Several nodes share one DataPath: a save locks SCORES.DAT, reads it again as it stands, places
 // the caller in that (every other player as the file has them now, the caller at PlayerCash) and

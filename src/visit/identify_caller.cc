@@ -28,6 +28,8 @@ constexpr std::string_view kNoticeLastLine = "Press [Q] to Quit, or [ENTER] to P
 constexpr std::string_view kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 constexpr int kNameLength = 16;
 constexpr int kBlinkingRed = 20;
+// What the sysop's keyboard makes of an escape sequence it does not know: not a key press.
+const std::string kIgnoredKey("\0\0", 2);
 
 std::string UpperAscii(std::string text) {
   for (char& c : text)
@@ -88,8 +90,11 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
   FlushBoth(t);
   for (;;) {
     if (t.keyboard.KeyWaiting()) {
-      key = t.keyboard.ReadUnit();
-      v.VisitMode = "LOCAL";
+      std::string unit = t.keyboard.ReadUnit();
+      if (unit != kIgnoredKey) {
+        key = unit;
+        v.VisitMode = "LOCAL";
+      }
     }
     if (CharsWaiting(t.port) > 0) {
       key = std::string(1, ReadChar(t.port));

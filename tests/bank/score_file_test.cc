@@ -236,7 +236,8 @@ TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
 }
 
 TEST(ScoreFile, NamesReadBackAsWritten) {
-  // A comma ended the name item in the old reading; a name line is now read whole.
+  // Commas, leading blanks and other punctuation survive a save and the next load, and the
+  // entries after such a name stay in place.
   const std::string names[] = {"SMITH, JOHN", ",", "A,B,C", " KING", "X;Y"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

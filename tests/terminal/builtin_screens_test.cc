@@ -16,7 +16,6 @@ namespace {
 using test::CallerScreen;
 
 constexpr char kH = '\xc4';  // the single-line box characters of CP437
-constexpr char kV = '\xb3';
 constexpr char kFull = '\xdb';
 
 std::string Rep(int n, char c) { return std::string(static_cast<size_t>(n), c); }

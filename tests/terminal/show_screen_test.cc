@@ -10,6 +10,7 @@
 
 #include "common/data_file.h"
 #include "common/run_error.h"
+#include "support/caller_screen.h"
 #include "support/fake_line.h"
 #include "terminal/builtin_screens.h"
 
@@ -29,8 +30,7 @@ constexpr std::string_view kCatchUp = "Wait while user's screen catches up...";
 
 // A screen image saved from the colour text screen: every cell 'a'-'z' in turn, yellow on blue.
 std::string Image(size_t cellsPresent = 2000) {
-  std::string image = "\xfd\x00\xb8\x00\x00\xa0\x0f";  // type, segment B800h, offset 0, 4000
-  image = std::string(image.data(), 7);
+  std::string image("\xfd\x00\xb8\x00\x00\xa0\x0f", 7);  // type, segment B800h, offset 0, 4000
   for (size_t i = 0; i < cellsPresent; ++i) {
     image += static_cast<char>('a' + i % 26);
     image += '\x1e';
@@ -108,6 +108,32 @@ TEST(ShowScreen, WhoReceivesWhatInEachMode) {
       case ModeCase::ImageShown: EXPECT_TRUE(ShowsImage(s)) << what; break;
       case ModeCase::Cleared: EXPECT_TRUE(Blank(s)) << what; break;
     }
+  }
+}
+
+// Without an image, the sysop sees each screen exactly as the caller does.
+TEST(ShowScreen, BothScreensShowTheSameCells) {
+  for (const char* name : {"GAMEMENU.ANS", "DICE.ANS", "HANGMAN.ANS", "LOTTO.ANS", "WALLET.ANS",
+                           "SOURCECODE", "ADDRESS"}) {
+    TempDir dir;
+    test::FakeTerminal f;
+    std::string full = std::string(name).find('.') != std::string::npos ? dir.path + name : name;
+    ShowScreen(f.term, full, "REMOTE", dir.path);
+    test::CallerScreen caller;
+    caller.Feed(f.Sent());
+    int misses = 0;
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        const Cell& cell = f.term.screen.At(r, c);
+        bool same = caller.CodepointAt(r, c) == test::CallerScreen::Cp437Codepoint(cell.ch) &&
+                    caller.Bg(r, c) == ((cell.attr >> 4) & 7) &&
+                    (cell.ch == ' ' || (caller.Fg(r, c) == (cell.attr & 15) &&
+                                        caller.Blink(r, c) == ((cell.attr & 0x80) != 0)));
+        if (!same && ++misses <= 5) ADD_FAILURE() << name << " row " << r << " col " << c;
+      }
+    }
+    EXPECT_EQ(f.term.screen.row, caller.CursorRow()) << name;
+    EXPECT_EQ(f.term.screen.col, caller.CursorCol()) << name;
   }
 }
 

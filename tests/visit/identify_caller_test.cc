@@ -185,16 +185,22 @@ TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
   EXPECT_EQ(r.Received(), "");
 }
 
-TEST(IdentifyCaller, InactivityAtTheNoticeEndsTheVisitWithNoMode) {
-  Rig r;
-  r.t.traps.intervalMs = 0;
-  try {
-    IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
-    ADD_FAILURE() << "no trap";
-  } catch (const TrapFired& f) {
-    EXPECT_EQ(f.kind, TrapKind::Inactivity);
+TEST(IdentifyCaller, OnlyInactivityEndsTheNoticeWait) {
+  const char* cases[] = {"nobody answers", "the caller hangs up", "an unknown sequence on the keyboard"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i]);
+    Rig r;
+    r.t.traps.intervalMs = 100;
+    if (i == 1) shutdown(r.sv[1], SHUT_RDWR);
+    if (i == 2) r.Sysop("\x1b[999~");
+    try {
+      IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+      ADD_FAILURE() << "no trap";
+    } catch (const TrapFired& f) {
+      EXPECT_EQ(f.kind, TrapKind::Inactivity);
+    }
+    EXPECT_EQ(r.v.VisitMode, "");
   }
-  EXPECT_EQ(r.v.VisitMode, "");
 }
 
 }  // namespace
