@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/data_file.h"
 #include "common/numbers.h"
+#include "common/run_error.h"
 #include "terminal/port/signals.h"
 #include "visit/run_visit.h"
 
@@ -31,7 +32,11 @@ void OnInactivity(Terminal& t, VisitState& v) {
 void OnRunError(Terminal& t, VisitState& v, int code) {
   t.traps.errorHandled = true;
   v.ExitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
-  AppendToFile(v.DataPath + "ERRMESSA.GES", ErrorLogRecord(DateText(*t.clock), code));
+  try {
+    AppendToFile(v.DataPath + "ERRMESSA.GES", ErrorLogRecord(DateText(*t.clock), code));
+  } catch (const RunError&) {
+    // A log that cannot be written is not trapped again; the caller still goes back to the BBS.
+  }
 }
 
 }  // namespace mp

@@ -1,0 +1,393 @@
+// Lotto: the entry and purchase rules, the payoff, JACKPOT.DAT, and whole games played on a fake
+// line with a fixed clock against a data directory of their own.
+#include "games/lotto.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/run_error.h"
+#include "games/game_session.h"
+#include "games/jackpot_file.h"
+#include "support/hooked_line.h"
+
+namespace mp {
+namespace {
+
+TEST(LottoRules, SetEntries) {
+  struct Case {
+    const char* entry;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"5", false},  {"05", true}, {"5A", true}, {"5.", true},  {"01", true}, {"44", true},
+      {"45", false}, {"00", false}, {"99", false}, {"A5", false}, {"!", false}, {"", false},
+      {"-5", false}, {" 7", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SetEntryAccepted(c.entry), c.accepted) << c.entry;
+}
+
+TEST(LottoRules, PurchaseLimits) {
+  struct Case {
+    int32_t cash;
+    int max, width;
+  };
+  const Case cases[] = {{40, 8, 1}, {2000, 99, 2}, {5, 1, 1},    {49, 9, 1},
+                        {50, 10, 2}, {494, 98, 2}, {495, 99, 2}, {496, 99, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MaxTickets(c.cash), c.max) << c.cash;
+    EXPECT_EQ(TicketFieldWidth(MaxTickets(c.cash)), c.width) << c.cash;
+  }
+}
+
+TEST(LottoRules, PurchaseAnswers) {
+  struct Case {
+    const char* answer;
+    int32_t cash;
+    PurchaseStep step;
+    int tickets;
+  };
+  const Case cases[] = {
+      {"", 40, PurchaseStep::Add, 8},       {"8", 40, PurchaseStep::Add, 8},
+      {"9", 40, PurchaseStep::AskAgain, 0}, {"A", 40, PurchaseStep::AskAgain, 0},
+      {"0", 40, PurchaseStep::Stop, 0},     {"Q", 40, PurchaseStep::Quit, 0},
+      {"-", 40, PurchaseStep::Negative, 0}, {"-3", 2000, PurchaseStep::Negative, 0},
+      {"99", 2000, PurchaseStep::Add, 99},  {"", 2000, PurchaseStep::Add, 99},
+      {"5.", 2000, PurchaseStep::Add, 5},   {".4", 2000, PurchaseStep::AskAgain, 0},
+      {"$", 2000, PurchaseStep::AskAgain, 0},
+  };
+  for (const Case& c : cases) {
+    PurchaseAnswer a = ReadPurchaseAnswer(c.answer, c.cash, MaxTickets(c.cash));
+    EXPECT_EQ(a.step, c.step) << c.answer << " with " << c.cash;
+    if (c.step == PurchaseStep::Add) EXPECT_EQ(a.tickets, c.tickets) << c.answer;
+  }
+}
+
+TEST(LottoRules, PayoffPercentAndLine) {
+  struct Case {
+    int matches, tickets, percent;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 1, 0, "0 match multiplied by 1 ticket wins 0% of the jackpot"},
+      {1, 1, 0, "1 match multiplied by 1 ticket wins 0% of the jackpot"},
+      {2, 1, 1, "2 matches multiplied by 1 ticket wins 1% of the jackpot"},
+      {3, 2, 10, "3 matches multiplied by 2 tickets wins 10% of the jackpot"},
+      {4, 6, 90, "4 matches multiplied by 6 tickets wins 90% of the jackpot"},
+      {4, 7, 100, "4 matches multiplied by 7 tickets wins 100% of the jackpot"},  // 105 capped
+      {5, 1, 50, "5 matches multiplied by 1 ticket wins 50% of the jackpot"},
+      {6, 1, 100, "6 matches multiplied by 1 ticket wins 100% of the jackpot"},
+      {2, 400000000, 100, "2 matches multiplied by 400000000 tickets wins 100% of the jackpot"},
+  };
+  for (const Case& c : cases) {
+    int p = PayoffPercent(c.matches, c.tickets);
+    EXPECT_EQ(p, c.percent) << c.matches << " x " << c.tickets;
+    EXPECT_EQ(PayoffLine(c.matches, c.tickets, p), c.line);
+  }
+}
+
+TEST(LottoRules, WinsAndDraws) {
+  EXPECT_EQ(WinAmount(1, 1000005), 10000);   // 10,000.05
+  EXPECT_EQ(WinAmount(1, 1000050), 10000);   // 10,000.5, to the even dollar
+  EXPECT_EQ(WinAmount(1, 1000150), 10002);   // 10,001.5
+  EXPECT_EQ(WinAmount(100, 1000035), 1000035);
+  EXPECT_EQ(WinAmount(0, 1000035), 0);
+  EXPECT_EQ(DrawnNumberText(7), "07");
+  EXPECT_EQ(DrawnNumberText(10), "10");
+  EXPECT_EQ(DrawnNumberText(44), "44");
+}
+
+TEST(LottoRules, AWonJackpotStopsTheDayFrom1991On) {
+  int32_t j = 0;
+  EXPECT_TRUE(JackpotGoneForToday(j, "06-15-1992"));
+  j = -3;
+  EXPECT_TRUE(JackpotGoneForToday(j, "01-01-1991"));
+  j = 0;
+  EXPECT_FALSE(JackpotGoneForToday(j, "12-31-1990"));
+  EXPECT_EQ(j, 1000000);
+  j = 5;
+  EXPECT_FALSE(JackpotGoneForToday(j, "06-15-1992"));
+  EXPECT_EQ(j, 5);
+}
+
+TEST(JackpotFile, TheLine) {
+  // the blank, seven digits, a blank, five more blanks, the date, CR LF
+  EXPECT_EQ(JackpotLine(1000005, "06-15-1992"), " 1000005      06-15-1992\r\n");
+  EXPECT_EQ(JackpotLine(0, "03-09-2024"), " 0            03-09-2024\r\n");
+  EXPECT_EQ(JackpotLine(2147483647, "03-09-2024"), " 2147483647   03-09-2024\r\n");
+}
+
+TEST(JackpotFile, TheJackpotAGameStartsWith) {
+  const std::string today = "03-09-2024";
+  struct Case {
+    const char* label;
+    std::optional<std::string> content;
+    int32_t jackpot;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, 1000000},
+      {"yesterday", " 3456780      03-08-2024\r\n", 1000000},
+      {"today", " 3456780      03-09-2024\r\n", 3456780},
+      {"today, won", " 0            03-09-2024\r\n", 0},
+      {"today, negative", "-5            03-09-2024\r\n", 0},
+      {"yesterday, won", " 0            03-08-2024\r\n", 1000000},
+      {"comma separated, bare LF", "1234,03-09-2024\n", 1234},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartingJackpot(c.content, today), c.jackpot) << c.label;
+  EXPECT_THROW(StartingJackpot(std::string(""), today), RunError);
+  EXPECT_THROW(StartingJackpot(std::string(" 5 \r\n"), today), RunError);
+}
+
+// A save applies the turn's change to today's file, so another node's tickets and wins since this
+// game read the file are kept; another day's file (or none) is replaced by the game's jackpot.
+TEST(JackpotFile, TheJackpotATurnSaves) {
+  const std::string today = "03-09-2024";
+  EXPECT_EQ(JackpotToSave(" 1200000      03-09-2024\r\n", today, 1000010, 10), 1200010);
+  EXPECT_EQ(JackpotToSave(" 1200000      03-09-2024\r\n", today, 990005, -9995), 1190005);
+  EXPECT_EQ(JackpotToSave(" 1200000      03-08-2024\r\n", today, 1000010, 10), 1000010);
+  EXPECT_EQ(JackpotToSave(std::nullopt, today, 1000010, 10), 1000010);
+  // somebody else emptied it meanwhile: never below 0
+  EXPECT_EQ(JackpotToSave(" 0            03-09-2024\r\n", today, 0, -1000000), 0);
+}
+
+// --- Whole games -----------------------------------------------------------------------------
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each key one unit, as typed: "05" -> "0", "5".
+std::vector<std::string> Keys(std::initializer_list<std::string> entries) {
+  std::vector<std::string> keys;
+  for (const std::string& e : entries)
+    for (char c : e) keys.emplace_back(1, c);
+  return keys;
+}
+
+// The draws were worked out apart from the door's code: from the starting state at 00:00:00.30
+// (six reseeds from the same clock value) they are 05 02 36 10 01 38.
+class LottoGame_ : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.f.clock.wall = {2024, 3, 9, 0.30};
+    s.f.term.traps.intervalMs = 1000;
+  }
+  void Type(const std::vector<std::string>& keys) {
+    for (const auto& k : keys) s.f.line->incoming.push_back(k);
+  }
+  void Play() { PlayLotto(s.f.term, s.rng, s.v); }
+  std::string Jackpot() { return ReadFile(s.dir + "JACKPOT.DAT"); }
+  size_t Count(const std::string& needle) {
+    std::string sent = s.f.Sent();
+    size_t n = 0;
+    for (size_t p = sent.find(needle); p != std::string::npos; p = sent.find(needle, p + 1)) ++n;
+    return n;
+  }
+
+  test::GameSession s;
+};
+
+// "5" alone is refused; "05" matches the drawn 05; "5A" is taken and never matches; 36 matches.
+// Two matches on one ticket win 1 % of 1,000,005: 10,000.
+TEST_F(LottoGame_, TwoMatchesOnOneTicketWinOnePercent) {
+  Type(Keys({"5\r", "05", "5a", "36", "40", "41", "42", "n"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("2 matches multiplied by 1 ticket wins 1% of the jackpot"), 1u);
+  EXPECT_EQ(Count("Enter set # 1 :"), 2u);  // the refused "5" is asked again
+  EXPECT_EQ(s.v.PlayerCash, 500 - 5 + 10000);
+  EXPECT_EQ(Jackpot(), " 995005      03-09-2024\r\n");
+
+  const test::CallerScreen& c = s.Caller();
+  EXPECT_EQ(c.Text(13, 45, 27), "05 - 5A - 36 - 40 - 41 - 42");
+  EXPECT_EQ(c.Text(16, 45, 27), "05 - 02 - 36 - 10 - 01 - 38");
+  EXPECT_EQ(c.Text(20, 19, 6), "TESTER");
+  EXPECT_EQ(c.Text(21, 21, 14), "        10,495");
+  EXPECT_EQ(c.Text(22, 21, 14), "       995,005");
+  EXPECT_EQ(c.Fg(21, 30), 0);
+  EXPECT_EQ(c.Bg(21, 30), 7);
+}
+
+// Six more tickets make seven; four matches pay 4 x 15 = 105 %, capped at 100 %: the whole
+// jackpot of 1,000,035, the game over, no play-again question.
+TEST_F(LottoGame_, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
+  Type(Keys({"$", "6", "05", "02", "36", "10", "40", "41", "\r"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("YOU NOW HAVE 7 TICKETS..." + std::string(30, ' ')), 1u);
+  EXPECT_EQ(Count("4 matches multiplied by 7 tickets wins 100% of the jackpot"), 1u);
+  EXPECT_EQ(Count("GAME OVER!!  YOU CLEANED OUT THE WHOLE JACKPOT! "), 1u);
+  EXPECT_EQ(Count("Buy another ticket?"), 0u);
+  EXPECT_EQ(s.v.PlayerCash, 500 - 35 + 1000035);
+  EXPECT_EQ(Jackpot(), " 0            03-09-2024\r\n");
+
+  // the next caller that day is refused before paying anything
+  test::GameSession next;
+  next.Write("JACKPOT.DAT", Jackpot());
+  next.f.clock.wall = s.f.clock.wall;
+  next.f.line->incoming.push_back("\r");
+  PlayLotto(next.f.term, next.rng, next.v);
+  EXPECT_EQ(next.v.PlayerCash, 500);
+  EXPECT_NE(next.f.Sent().find("SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW."),
+            std::string::npos);
+}
+
+TEST_F(LottoGame_, TodaysEmptyJackpotRefusesTheGame) {
+  s.Write("JACKPOT.DAT", " 0            03-09-2024\r\n");
+  Type({"\r"});
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(s.v.PlayerCash, 500);
+  EXPECT_EQ(Count("SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW."), 1u);
+  EXPECT_EQ(Jackpot(), " 0            03-09-2024\r\n");
+}
+
+// Yesterday's 3,456,780 is forgotten: the first ticket shows 1,000,005. "*" leaves at once; the
+// $5 are gone and the file keeps what it had.
+TEST_F(LottoGame_, YesterdaysJackpotStartsAgainAtAMillion) {
+  s.Write("JACKPOT.DAT", " 3456780      03-08-2024\r\n");
+  Type({"*"});
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,005");
+  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_EQ(Jackpot(), " 3456780      03-08-2024\r\n");
+}
+
+// Cash 45: after the first ticket "$" offers 1-8 in a one-character field; ENTER alone buys all 8.
+TEST_F(LottoGame_, APurchaseOffersWhatTheCashAffords) {
+  s.v.PlayerCash = 45;
+  Type(Keys({"$", "\r", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("HOW MANY ADDITIONAL TICKETS?  (1-8) :     "), 1u);
+  EXPECT_EQ(Count("YOU NOW HAVE 9 TICKETS..."), 1u);
+  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,045");
+}
+
+// One key fills a one-character field: "$", "8" buys 8 at once, and the "0" that follows is
+// already the first set's.
+TEST_F(LottoGame_, AOneCharacterFieldEndsAtOneKey) {
+  s.v.PlayerCash = 45;
+  Type(Keys({"$8", "0", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(Count("YOU NOW HAVE 9 TICKETS..."), 1u);
+}
+
+// Cash 2,000: 99 tickets for 495; a second "$" offers 99 again and charges only what it adds;
+// "$" then "0" adds nothing.
+TEST_F(LottoGame_, PurchasesChargeOnlyWhatTheyAdd) {
+  s.v.PlayerCash = 2000;
+  Type(Keys({"$99", "$1\r", "$0", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("(1-99) :     "), 3u);
+  EXPECT_EQ(Count("YOU NOW HAVE 100 TICKETS..."), 1u);
+  EXPECT_EQ(Count("YOU NOW HAVE 101 TICKETS..."), 2u);
+  EXPECT_EQ(s.v.PlayerCash, 2000 - 5 - 495 - 5);
+}
+
+TEST_F(LottoGame_, ANegativeNumberOfTicketsIsRefused) {
+  s.v.PlayerCash = 2000;
+  Type(Keys({"$-", "\r", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("YOU CAN'T BUY A NEGATIVE NUMBER OF TICKETS!"), 1u);
+  EXPECT_EQ(Count("YOU NOW HAVE 1 TICKETS..."), 1u);
+  EXPECT_EQ(s.v.PlayerCash, 1995);
+}
+
+// With nothing left after the first ticket, "$" says so and the entry starts again at set 1.
+TEST_F(LottoGame_, NoMoneyForMoreTicketsRestartsTheEntry) {
+  s.v.PlayerCash = 5;
+  Type(Keys({"12", "$", "\r", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Count("SORRY, YOU DON'T HAVE ENOUGH MONEY..."), 1u);
+  EXPECT_EQ(Count("You must enter SIX SETS of 2 digit numbers (01-44)"), 2u);
+  EXPECT_EQ(Count("Enter set # 1 :"), 2u);
+}
+
+TEST_F(LottoGame_, TooLittleCashForATicket) {
+  s.v.PlayerCash = 4;
+  Type({"\r"});
+  Play();
+  EXPECT_EQ(s.v.PlayerCash, 4);
+  EXPECT_EQ(Count("SORRY, YOU DON'T HAVE ENOUGH MONEY TO BUY A TICKET."), 1u);
+  EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
+}
+
+TEST_F(LottoGame_, QuittingInThePurchaseLeavesTheGame) {
+  Type(Keys({"$q"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
+}
+
+TEST_F(LottoGame_, ABillionaireIsListedAndPaysTheTicketFrom500) {
+  s.v.PlayerCash = 1000000000;
+  Type({"\r", "*"});
+  Play();
+  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_NE(ReadFile(s.dir + "BILLION.DAT").find("TESTER\r\n03-09-2024\r\n"), std::string::npos);
+}
+
+// Another node sells tickets while this caller decides whether to play on: the save adds this
+// turn's $5 to the jackpot as the file then holds it, instead of writing back its own stale
+// figure. No lock is held while the game waits for the caller.
+TEST_F(LottoGame_, ASaveKeepsAnotherNodesTicketsAndHoldsNoLockWhileWaiting) {
+  test::HookedLine* line = test::UseHookedLine(s.f);
+  Type(Keys({"40", "41", "42", "43", "44", "39", "n"}));  // no match
+  bool lockFree = false;
+  line->whenKeysLeft = 1;  // before "n"
+  line->action = [&] {
+    std::ofstream(s.dir + "JACKPOT.DAT", std::ios::binary) << " 2000000      03-09-2024\r\n";
+    int fd = ::open((s.dir + "JACKPOT.DAT.LCK").c_str(), O_RDWR | O_CREAT, 0644);
+    lockFree = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+  };
+  Play();
+  ASSERT_TRUE(line->fired);
+  EXPECT_TRUE(lockFree);
+  EXPECT_EQ(Count("0 match multiplied by 1 ticket wins 0% of the jackpot"), 1u);
+  EXPECT_EQ(Jackpot(), " 2000005      03-09-2024\r\n");
+}
+
+// The second turn plays against the jackpot as saved: 1,000,005 after the first, 1,000,010 shown
+// once the second ticket is bought.
+TEST_F(LottoGame_, TheNextTurnBuysIntoTheSavedJackpot) {
+  Type(Keys({"40", "41", "42", "43", "44", "39", "y", "*"}));
+  Play();
+  EXPECT_EQ(s.Unread(), 0u);
+  EXPECT_EQ(Jackpot(), " 1000005      03-09-2024\r\n");
+  EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,010");
+  EXPECT_EQ(s.v.PlayerCash, 490);
+}
+
+TEST_F(LottoGame_, AnUnscriptedCallerTimesOut) {
+  Type(Keys({"05"}));
+  try {
+    Play();
+    FAIL() << "the game returned";
+  } catch (const TrapFired& t) {
+    EXPECT_EQ(t.kind, TrapKind::Inactivity);
+  }
+}
+
+}  // namespace
+}  // namespace mp
