@@ -1,6 +1,7 @@
 // Hangman, choice "1" of the main menu: a hidden word from a list chosen by the balance, guessed a
 // letter at a time against a payoff that shrinks by a fifth with every wrong letter. The rules and
-// turns are here; painting the board is in hangman_board.h, drawing the word in hangman_words.h.
+// turns are here; painting the board is in hangman_board.h, the word draw from the lists in
+// hangman_words.h.
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 #include "games/jackpot_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "common/data_file.h"
-#include "common/items.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
 
@@ -20,16 +20,37 @@ struct JackpotRecord {
   std::string date;
 };
 
+bool EndsItem(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+// The number ends at a blank as well as at a comma or the line end; the date ends at a comma or
+// the line end. Blanks before either are skipped.
 JackpotRecord ParseJackpotFile(std::string_view content) {
-  ItemReader r(content);
-  std::optional<int32_t> jackpot = r.NextNumber();
-  std::optional<std::string> date = r.NextText();
-  if (!jackpot || !date) Fail(kErrReadPastEnd);
-  return {*jackpot, *date};
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < content.size() && content[i] == ' ') ++i;
+  };
+  skipBlanks();
+  if (i >= content.size()) Fail(kErrReadPastEnd);
+  size_t start = i;
+  while (i < content.size() && content[i] != ' ' && !EndsItem(content[i])) ++i;
+  int32_t jackpot = RoundHalfEven(std::trunc(NumericValue(content.substr(start, i - start))));
+  skipBlanks();
+  if (i < content.size() && content[i] == ',') {
+    ++i;
+  } else if (i < content.size() && content[i] == '\r') {
+    ++i;
+    if (i < content.size() && content[i] == '\n') ++i;
+  } else if (i < content.size() && content[i] == '\n') {
+    ++i;
+  }
+  skipBlanks();
+  if (i >= content.size()) Fail(kErrReadPastEnd);
+  start = i;
+  while (i < content.size() && !EndsItem(content[i])) ++i;
+  return {jackpot, std::string(content.substr(start, i - start))};
 }
 
-bool IsToday(const std::optional<std::string>& content, std::string_view today,
-             int32_t* jackpot) {
+bool IsToday(const std::optional<std::string>& content, std::string_view today, int32_t* jackpot) {
   if (!content) return false;
   JackpotRecord rec = ParseJackpotFile(*content);
   *jackpot = rec.jackpot;
@@ -37,8 +58,7 @@ bool IsToday(const std::optional<std::string>& content, std::string_view today,
 }
 
 int32_t Clamp(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ void ShowFind(Terminal& t, const WalletHunt& h) {
   ClearMessageRows(t);
   PrintAt(t, 2, 3, "CONGRATULATIONS! YOU FOUND IT IN " + SignedDecimal(h.Tries) + " TRIES!");
   PrintAt(t, 3, 3,
-     "THE WALLET WAS " + h.OwnerText + " SO YOUR " + h.CashKindText + " CASH = " +
-         SignedDecimal(h.WalletCash));
+          "THE WALLET WAS " + h.OwnerText + " SO YOUR " + h.CashKindText +
+              " CASH = " + SignedDecimal(h.WalletCash));
   SetColor(t, 20, 0);
   PrintAt(t, 2, 67, " press");
   PrintAt(t, 3, 67, "[ENTER] ");

@@ -28,9 +28,11 @@ constexpr int kFirstYearOfWins = 1991;
 constexpr std::array<std::string_view, 7> kBasePercent = {"0", "0", "1", "5", "15", "50", "100"};
 
 constexpr std::string_view kTemplate = "## - ## - ## - ## - ## - ##";
-constexpr std::string_view kNoMoneyForTicket = "SORRY, YOU DON'T HAVE ENOUGH MONEY TO BUY A TICKET.";
+constexpr std::string_view kNoMoneyForTicket =
+    "SORRY, YOU DON'T HAVE ENOUGH MONEY TO BUY A TICKET.";
 constexpr std::string_view kNoMoneyForMore = "SORRY, YOU DON'T HAVE ENOUGH MONEY...";
-constexpr std::string_view kAlreadyWon = "SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW.";
+constexpr std::string_view kAlreadyWon =
+    "SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW.";
 constexpr std::string_view kNegativeTickets = "YOU CAN'T BUY A NEGATIVE NUMBER OF TICKETS!";
 constexpr std::string_view kGameOver = "GAME OVER!!  YOU CLEANED OUT THE WHOLE JACKPOT! ";
 
@@ -76,7 +78,7 @@ Flow BuyTickets(Terminal& t, VisitState& v, LottoGame& g) {
   Charge(v, g, g.Tickets - before);
   ShowPurses(t, v, g);
   PrintAt(t, 2, 4,
-     "YOU NOW HAVE " + std::to_string(g.Tickets) + " TICKETS..." + std::string(30, ' '));
+          "YOU NOW HAVE " + std::to_string(g.Tickets) + " TICKETS..." + std::string(30, ' '));
   return Flow::Go;
 }
 
@@ -206,9 +208,7 @@ std::string PayoffLine(int matches, int tickets, int percent) {
          std::to_string(percent) + "% of the jackpot";
 }
 
-int32_t WinAmount(int percent, int32_t jackpot) {
-  return RoundHalfEven(percent / 100.0 * jackpot);
-}
+int32_t WinAmount(int percent, int32_t jackpot) { return RoundHalfEven(percent / 100.0 * jackpot); }
 
 std::string DrawnNumberText(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 

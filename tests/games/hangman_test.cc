@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "common/run_error.h"

@@ -15,6 +15,7 @@
 #include "common/run_error.h"
 #include "games/game_session.h"
 #include "support/hooked_line.h"
+#include "support/remote_caller.h"
 #include "terminal/port/local_screen.h"
 #include "terminal/screens.h"
 
@@ -27,9 +28,9 @@ TEST(LostWalletRules, HintsPointFromTheGuessToTheWallet) {
     const char* hint;
   };
   const Case cases[] = {
-      {"C2", "NORTHEAST"}, {"M2", "NORTH"}, {"Q5", "WEST"},      {"A5", "EAST"},
-      {"M9", "SOUTH"},     {"Z9", "SOUTHWEST"}, {"A9", "SOUTHEAST"}, {"Z1", "NORTHWEST"},
-      {"M5", ""},
+      {"C2", "NORTHEAST"}, {"M2", "NORTH"},     {"Q5", "WEST"},
+      {"A5", "EAST"},      {"M9", "SOUTH"},     {"Z9", "SOUTHWEST"},
+      {"A9", "SOUTHEAST"}, {"Z1", "NORTHWEST"}, {"M5", ""},
   };
   for (const Case& c : cases) {
     WalletHunt h;
@@ -50,10 +51,9 @@ TEST(LostWalletRules, CoordinatesAreALetterThenADigitOneToNine) {
     int letter = 0, digit = 0;
   };
   const Case cases[] = {
-      {"A1", true, 'A', 1}, {"Z9", true, 'Z', 9}, {"M5", true, 'M', 5},
-      {"A0", false},        {"AA", false},        {"1A", false},
-      {"A", false},         {"", false},          {"A12", false},
-      {"!", false},         {"$", false},         {"[1", false},
+      {"A1", true, 'A', 1}, {"Z9", true, 'Z', 9}, {"M5", true, 'M', 5}, {"A0", false},
+      {"AA", false},        {"1A", false},        {"A", false},         {"", false},
+      {"A12", false},       {"!", false},         {"$", false},         {"[1", false},
       {"@1", false},        {"A:", false},
   };
   for (const Case& c : cases) {
@@ -70,7 +70,8 @@ TEST(LostWalletRules, CoordinatesAreALetterThenADigitOneToNine) {
 // 4.9 -> 5, and 5 x 0.699999988 = 3.49999994 -> 3 (an exact 0.7 would give 3.5 -> 4). A wallet of
 // 1 stays 1 (0.7 rounds up).
 TEST(LostWalletRules, WalletAfterEachTry) {
-  const int32_t expected[] = {500, 350, 245, 171, 120, 84, 59, 41, 29, 20, 14, 10, 7, 5, 3, 2, 1, 1};
+  const int32_t expected[] = {500, 350, 245, 171, 120, 84, 59, 41, 29,
+                              20,  14,  10,  7,   5,   3,  2,  1,  1};
   int32_t wallet = 500;
   for (size_t n = 0; n < std::size(expected); ++n) {
     EXPECT_EQ(wallet, expected[n]) << "try " << n + 1;
@@ -224,8 +225,8 @@ TEST_F(LostWalletGame, SomeoneElsesWalletAtTheFourthTryAddsItsContent) {
   EXPECT_EQ(caller.Text(22, 20, 14), "           120");
   EXPECT_EQ(RowText(s.f.term.screen, 21).substr(13, 20), ".....$           671");
 
-  EXPECT_EQ(Spots(), Line(" 16 ", " 2 ") + Line(" 15 ", " 4 ") + Line(" 14 ", " 6 ") +
-                         Line(" 12 ", " 36 "));
+  EXPECT_EQ(Spots(),
+            Line(" 16 ", " 2 ") + Line(" 15 ", " 4 ") + Line(" 14 ", " 6 ") + Line(" 12 ", " 36 "));
 }
 
 // At 00:00:00.02 the wallet is the caller's own, at Y7: found at the fourth try it holds 171,
@@ -287,8 +288,8 @@ TEST_F(LostWalletGame, AnotherHuntRestoresTheGrid) {
     int row, column;
     const char* ch;
   };
-  const Point points[] = {{8, 2, "\xda"},   {8, 52, "\xbf"},  {16, 52, "\xd9"}, {16, 2, "\xc0"},
-                          {12, 2, "\xc3"},  {12, 52, "\xb4"}, {8, 26, "\xc2"},  {12, 36, "\xc5"}};
+  const Point points[] = {{8, 2, "\xda"},  {8, 52, "\xbf"},  {16, 52, "\xd9"}, {16, 2, "\xc0"},
+                          {12, 2, "\xc3"}, {12, 52, "\xb4"}, {8, 26, "\xc2"},  {12, 36, "\xc5"}};
   for (const Point& p : points) {
     EXPECT_EQ(Local(p.row, p.column).ch, static_cast<uint8_t>(p.ch[0])) << p.row << "," << p.column;
     EXPECT_EQ(Local(p.row, p.column).attr, MakeAttr(2, 0));
@@ -297,7 +298,7 @@ TEST_F(LostWalletGame, AnotherHuntRestoresTheGrid) {
     EXPECT_EQ(caller.Fg(p.row, p.column), 2);
   }
   EXPECT_EQ(caller.Text(22, 20, 14), "           541");  // the second hunt's full wallet
-  EXPECT_EQ(Spots(), "");  // emptied for the second hunt
+  EXPECT_EQ(Spots(), "");                                // emptied for the second hunt
 }
 
 // Another node sharing the current directory empties SPOTS.DAT and writes its own guess while
@@ -307,7 +308,9 @@ TEST_F(LostWalletGame, MarksAreClearedWhenAnotherNodeRewroteTheFile) {
   Type(Keys({"a1", "b2", "r5", "\r", "y"}));
   Type({"*"});
   line->whenKeysLeft = 2;  // before "y"
-  line->action = [&] { std::ofstream(s.dir + "SPOTS.DAT", std::ios::binary) << Line(" 8 ", " 52 "); };
+  line->action = [&] {
+    std::ofstream(s.dir + "SPOTS.DAT", std::ios::binary) << Line(" 8 ", " 52 ");
+  };
   Play(0.0);
   ASSERT_TRUE(line->fired);
   EXPECT_EQ(Local(16, 2).ch, 0xc0);
@@ -351,6 +354,40 @@ TEST_F(LostWalletGame, AnUnscriptedCallerTimesOut) {
   } catch (const TrapFired& t) {
     EXPECT_EQ(t.kind, TrapKind::Inactivity);
   }
+}
+
+// Over the real binary, with the clock standing at midnight so the wallet is someone else's at
+// R5: menu "3", a miss, the find, no second hunt, and the balance of 500 + 350 saved on leaving.
+TEST(LostWalletDoor, AHuntFromTheMenu) {
+  test::DoorOptions o;
+  o.env = {{"MOONPURSE_TIME", "03-09-2024 00:00:00.00"}};
+  test::RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "3"));
+  ASSERT_TRUE(c.Answer("Look for wallet at what coordinates? ", "a1"));
+  ASSERT_TRUE(c.Answer("Look for wallet at what coordinates? ", "r5")) << c.door.received;
+  ASSERT_TRUE(c.door.WaitForText("[ENTER] ", 5000, c.mark));
+  ASSERT_TRUE(c.door.WaitForText("_ ", 5000, c.door.received.find("[ENTER] ", c.mark)));
+
+  test::CallerScreen screen;
+  screen.Feed(c.door.received);
+  const std::string found = "CONGRATULATIONS! YOU FOUND IT IN  2 TRIES!";
+  const std::string owner = "THE WALLET WAS NOT YOURS SO YOUR ADDITIONAL CASH =  350";
+  EXPECT_EQ(screen.Text(2, 3, static_cast<int>(found.size())), found);
+  EXPECT_EQ(screen.Text(3, 3, static_cast<int>(owner.size())), owner);
+  EXPECT_EQ(screen.CodepointAt(16, 2), static_cast<uint32_t>('1'));
+  EXPECT_EQ(screen.CodepointAt(12, 36), static_cast<uint32_t>('2'));
+  EXPECT_EQ(screen.Fg(12, 36), 4);
+  EXPECT_TRUE(screen.Blink(2, 68));  // " press" blinks in red
+  EXPECT_NE(c.door.received.find("THE WALLET IS FURTHER NORTHEAST"), std::string::npos);
+
+  c.mark = c.door.received.size();
+  c.door.Send("\r");
+  ASSERT_TRUE(c.Answer("PLAY AGAIN? (y/N) ", "n"));
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "7"));
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 850 \r\n");
+  EXPECT_EQ(c.dir.Read("SPOTS.DAT"), Line(" 16 ", " 2 ") + Line(" 12 ", " 36 "));
 }
 
 }  // namespace

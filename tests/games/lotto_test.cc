@@ -18,6 +18,7 @@
 #include "games/game_session.h"
 #include "games/jackpot_file.h"
 #include "support/hooked_line.h"
+#include "support/remote_caller.h"
 
 namespace mp {
 namespace {
@@ -28,9 +29,9 @@ TEST(LottoRules, SetEntries) {
     bool accepted;
   };
   const Case cases[] = {
-      {"5", false},  {"05", true}, {"5A", true}, {"5.", true},  {"01", true}, {"44", true},
-      {"45", false}, {"00", false}, {"99", false}, {"A5", false}, {"!", false}, {"", false},
-      {"-5", false}, {" 7", true},
+      {"5", false}, {"05", true},  {"5A", true},  {"5.", true},  {"01", true},
+      {"44", true}, {"45", false}, {"00", false}, {"99", false}, {"A5", false},
+      {"!", false}, {"", false},   {"-5", false}, {" 7", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SetEntryAccepted(c.entry), c.accepted) << c.entry;
 }
@@ -40,8 +41,8 @@ TEST(LottoRules, PurchaseLimits) {
     int32_t cash;
     int max, width;
   };
-  const Case cases[] = {{40, 8, 1}, {2000, 99, 2}, {5, 1, 1},    {49, 9, 1},
-                        {50, 10, 2}, {494, 98, 2}, {495, 99, 2}, {496, 99, 2}};
+  const Case cases[] = {{40, 8, 1},  {2000, 99, 2}, {5, 1, 1},    {49, 9, 1},
+                        {50, 10, 2}, {494, 98, 2},  {495, 99, 2}, {496, 99, 2}};
   for (const Case& c : cases) {
     EXPECT_EQ(MaxTickets(c.cash), c.max) << c.cash;
     EXPECT_EQ(TicketFieldWidth(MaxTickets(c.cash)), c.width) << c.cash;
@@ -56,18 +57,20 @@ TEST(LottoRules, PurchaseAnswers) {
     int tickets;
   };
   const Case cases[] = {
-      {"", 40, PurchaseStep::Add, 8},       {"8", 40, PurchaseStep::Add, 8},
-      {"9", 40, PurchaseStep::AskAgain, 0}, {"A", 40, PurchaseStep::AskAgain, 0},
-      {"0", 40, PurchaseStep::Stop, 0},     {"Q", 40, PurchaseStep::Quit, 0},
-      {"-", 40, PurchaseStep::Negative, 0}, {"-3", 2000, PurchaseStep::Negative, 0},
-      {"99", 2000, PurchaseStep::Add, 99},  {"", 2000, PurchaseStep::Add, 99},
-      {"5.", 2000, PurchaseStep::Add, 5},   {".4", 2000, PurchaseStep::AskAgain, 0},
+      {"", 40, PurchaseStep::Add, 8},         {"8", 40, PurchaseStep::Add, 8},
+      {"9", 40, PurchaseStep::AskAgain, 0},   {"A", 40, PurchaseStep::AskAgain, 0},
+      {"0", 40, PurchaseStep::Stop, 0},       {"Q", 40, PurchaseStep::Quit, 0},
+      {"-", 40, PurchaseStep::Negative, 0},   {"-3", 2000, PurchaseStep::Negative, 0},
+      {"99", 2000, PurchaseStep::Add, 99},    {"", 2000, PurchaseStep::Add, 99},
+      {"5.", 2000, PurchaseStep::Add, 5},     {".4", 2000, PurchaseStep::AskAgain, 0},
       {"$", 2000, PurchaseStep::AskAgain, 0},
   };
   for (const Case& c : cases) {
     PurchaseAnswer a = ReadPurchaseAnswer(c.answer, c.cash, MaxTickets(c.cash));
     EXPECT_EQ(a.step, c.step) << c.answer << " with " << c.cash;
-    if (c.step == PurchaseStep::Add) EXPECT_EQ(a.tickets, c.tickets) << c.answer;
+    if (c.step == PurchaseStep::Add) {
+      EXPECT_EQ(a.tickets, c.tickets) << c.answer;
+    }
   }
 }
 
@@ -95,9 +98,9 @@ TEST(LottoRules, PayoffPercentAndLine) {
 }
 
 TEST(LottoRules, WinsAndDraws) {
-  EXPECT_EQ(WinAmount(1, 1000005), 10000);   // 10,000.05
-  EXPECT_EQ(WinAmount(1, 1000050), 10000);   // 10,000.5, to the even dollar
-  EXPECT_EQ(WinAmount(1, 1000150), 10002);   // 10,001.5
+  EXPECT_EQ(WinAmount(1, 1000005), 10000);  // 10,000.05
+  EXPECT_EQ(WinAmount(1, 1000050), 10000);  // 10,000.5, to the even dollar
+  EXPECT_EQ(WinAmount(1, 1000150), 10002);  // 10,001.5
   EXPECT_EQ(WinAmount(100, 1000035), 1000035);
   EXPECT_EQ(WinAmount(0, 1000035), 0);
   EXPECT_EQ(DrawnNumberText(7), "07");
@@ -120,9 +123,11 @@ TEST(LottoRules, AWonJackpotStopsTheDayFrom1991On) {
 
 TEST(JackpotFile, TheLine) {
   // the blank, seven digits, a blank, five more blanks, the date, CR LF
-  EXPECT_EQ(JackpotLine(1000005, "06-15-1992"), " 1000005      06-15-1992\r\n");
-  EXPECT_EQ(JackpotLine(0, "03-09-2024"), " 0            03-09-2024\r\n");
-  EXPECT_EQ(JackpotLine(2147483647, "03-09-2024"), " 2147483647   03-09-2024\r\n");
+  EXPECT_EQ(JackpotLine(1000005, "06-15-1992"),
+            " 1000005 " + std::string(5, ' ') + "06-15-1992\r\n");
+  EXPECT_EQ(JackpotLine(0, "03-09-2024"), " 0 " + std::string(11, ' ') + "03-09-2024\r\n");
+  EXPECT_EQ(JackpotLine(2147483647, "03-09-2024"),
+            " 2147483647 " + std::string(2, ' ') + "03-09-2024\r\n");
 }
 
 TEST(JackpotFile, TheJackpotAGameStartsWith) {
@@ -207,14 +212,14 @@ TEST_F(LottoGame_, TwoMatchesOnOneTicketWinOnePercent) {
   EXPECT_EQ(Count("2 matches multiplied by 1 ticket wins 1% of the jackpot"), 1u);
   EXPECT_EQ(Count("Enter set # 1 :"), 2u);  // the refused "5" is asked again
   EXPECT_EQ(s.v.PlayerCash, 500 - 5 + 10000);
-  EXPECT_EQ(Jackpot(), " 995005      03-09-2024\r\n");
+  EXPECT_EQ(Jackpot(), " 990005 " + std::string(6, ' ') + "03-09-2024\r\n");
 
   const test::CallerScreen& c = s.Caller();
   EXPECT_EQ(c.Text(13, 45, 27), "05 - 5A - 36 - 40 - 41 - 42");
   EXPECT_EQ(c.Text(16, 45, 27), "05 - 02 - 36 - 10 - 01 - 38");
   EXPECT_EQ(c.Text(20, 19, 6), "TESTER");
   EXPECT_EQ(c.Text(21, 21, 14), "        10,495");
-  EXPECT_EQ(c.Text(22, 21, 14), "       995,005");
+  EXPECT_EQ(c.Text(22, 21, 14), "       990,005");
   EXPECT_EQ(c.Fg(21, 30), 0);
   EXPECT_EQ(c.Bg(21, 30), 7);
 }
@@ -222,7 +227,7 @@ TEST_F(LottoGame_, TwoMatchesOnOneTicketWinOnePercent) {
 // Six more tickets make seven; four matches pay 4 x 15 = 105 %, capped at 100 %: the whole
 // jackpot of 1,000,035, the game over, no play-again question.
 TEST_F(LottoGame_, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
-  Type(Keys({"$", "6", "05", "02", "36", "10", "40", "41", "\r"}));
+  Type(Keys({"$", "6\r", "05", "02", "36", "10", "40", "41", "\r"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("YOU NOW HAVE 7 TICKETS..." + std::string(30, ' ')), 1u);
@@ -230,7 +235,7 @@ TEST_F(LottoGame_, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
   EXPECT_EQ(Count("GAME OVER!!  YOU CLEANED OUT THE WHOLE JACKPOT! "), 1u);
   EXPECT_EQ(Count("Buy another ticket?"), 0u);
   EXPECT_EQ(s.v.PlayerCash, 500 - 35 + 1000035);
-  EXPECT_EQ(Jackpot(), " 0            03-09-2024\r\n");
+  EXPECT_EQ(Jackpot(), " 0 " + std::string(11, ' ') + "03-09-2024\r\n");
 
   // the next caller that day is refused before paying anything
   test::GameSession next;
@@ -292,7 +297,7 @@ TEST_F(LottoGame_, AOneCharacterFieldEndsAtOneKey) {
 // "$" then "0" adds nothing.
 TEST_F(LottoGame_, PurchasesChargeOnlyWhatTheyAdd) {
   s.v.PlayerCash = 2000;
-  Type(Keys({"$99", "$1\r", "$0", "*"}));
+  Type(Keys({"$99", "$1\r", "$0\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("(1-99) :     "), 3u);
@@ -303,7 +308,7 @@ TEST_F(LottoGame_, PurchasesChargeOnlyWhatTheyAdd) {
 
 TEST_F(LottoGame_, ANegativeNumberOfTicketsIsRefused) {
   s.v.PlayerCash = 2000;
-  Type(Keys({"$-", "\r", "*"}));
+  Type(Keys({"$-\r", "\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("YOU CAN'T BUY A NEGATIVE NUMBER OF TICKETS!"), 1u);
@@ -332,7 +337,7 @@ TEST_F(LottoGame_, TooLittleCashForATicket) {
 }
 
 TEST_F(LottoGame_, QuittingInThePurchaseLeavesTheGame) {
-  Type(Keys({"$q"}));
+  Type(Keys({"$q\r"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(s.v.PlayerCash, 495);
@@ -365,7 +370,7 @@ TEST_F(LottoGame_, ASaveKeepsAnotherNodesTicketsAndHoldsNoLockWhileWaiting) {
   ASSERT_TRUE(line->fired);
   EXPECT_TRUE(lockFree);
   EXPECT_EQ(Count("0 match multiplied by 1 ticket wins 0% of the jackpot"), 1u);
-  EXPECT_EQ(Jackpot(), " 2000005      03-09-2024\r\n");
+  EXPECT_EQ(Jackpot(), " 2000005 " + std::string(5, ' ') + "03-09-2024\r\n");
 }
 
 // The second turn plays against the jackpot as saved: 1,000,005 after the first, 1,000,010 shown
@@ -374,7 +379,7 @@ TEST_F(LottoGame_, TheNextTurnBuysIntoTheSavedJackpot) {
   Type(Keys({"40", "41", "42", "43", "44", "39", "y", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(Jackpot(), " 1000005      03-09-2024\r\n");
+  EXPECT_EQ(Jackpot(), " 1000005 " + std::string(5, ' ') + "03-09-2024\r\n");
   EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,010");
   EXPECT_EQ(s.v.PlayerCash, 490);
 }
@@ -387,6 +392,35 @@ TEST_F(LottoGame_, AnUnscriptedCallerTimesOut) {
   } catch (const TrapFired& t) {
     EXPECT_EQ(t.kind, TrapKind::Inactivity);
   }
+}
+
+// Over the real binary at 00:00:00.30 (draws 05 02 36 10 01 38): menu "4", two matches on one
+// ticket, no second ticket; the jackpot file and the balance as the turn left them.
+TEST(LottoDoor, ATurnFromTheMenu) {
+  test::DoorOptions o;
+  o.env = {{"MOONPURSE_TIME", "03-09-2024 00:00:00.30"}};
+  test::RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "4"));
+  const char* sets[] = {"05", "02", "40", "41", "42", "43"};
+  for (int k = 1; k <= 6; ++k)
+    ASSERT_TRUE(c.Answer("Enter set # " + std::to_string(k) + " :", sets[k - 1])) << k;
+  ASSERT_TRUE(c.door.WaitForText("Buy another ticket? (Y/n)  ", 5000, c.mark));
+  ASSERT_TRUE(c.door.WaitForText("_ ", 5000, c.door.received.find("Buy another", c.mark)));
+
+  test::CallerScreen screen;
+  screen.Feed(c.door.received);
+  EXPECT_EQ(screen.Text(2, 4, 55), "2 matches multiplied by 1 ticket wins 1% of the jackpot");
+  EXPECT_EQ(screen.Text(13, 45, 27), "05 - 02 - 40 - 41 - 42 - 43");
+  EXPECT_EQ(screen.Text(16, 45, 27), "05 - 02 - 36 - 10 - 01 - 38");
+  EXPECT_EQ(screen.Text(21, 21, 14), "        10,495");
+  EXPECT_EQ(screen.Text(22, 21, 14), "       990,005");
+
+  ASSERT_TRUE(c.Answer("Buy another ticket? (Y/n)  ", "n"));
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "7"));
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.dir.Read("JACKPOT.DAT"), " 990005 " + std::string(6, ' ') + "03-09-2024\r\n");
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 14), "BOB\r\n 10495 \r\n");
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
-// 1-9 when none is named.
+// 1-9 when none is named; then the telnet and UTF-8 layers the options ask for, telnet nearest to
+// the descriptor so that the UTF-8 text is what telnet escapes.
 #include <memory>
 #include <string>
 
 #include "terminal/port/line.h"
+#include "terminal/port/telnet_line.h"
+#include "terminal/port/utf8_line.h"
 
 namespace mp {
 
-std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit) {
-  if (portDigit <= 0) return MakeNoLine();
+namespace {
+
+std::unique_ptr<Line> OpenBaseLine(const LineSpec& spec, int portDigit) {
   switch (spec.kind) {
     case LineSpec::Kind::Stdio: return MakeFdLine(0, 1, false);
     case LineSpec::Kind::Fd: return MakeFdLine(spec.fd, spec.fd, false);
@@ -16,6 +20,17 @@ std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit) {
     case LineSpec::Kind::Default: break;
   }
   return OpenDeviceLine("/dev/ttyS" + std::to_string(portDigit - 1));
+}
+
+}  // namespace
+
+std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit) {
+  if (portDigit <= 0) return MakeNoLine();
+  std::unique_ptr<Line> line = OpenBaseLine(spec, portDigit);
+  if (!line) return nullptr;
+  if (spec.telnet) line = MakeTelnetLine(std::move(line));
+  if (spec.utf8) line = MakeUtf8Line(std::move(line));
+  return line;
 }
 
 }  // namespace mp
