@@ -11,6 +11,7 @@
 
 #include "common/visit_state.h"
 #include "games/random_source.h"
+#include "terminal/port/listener.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
 #include "visit/run_visit.h"
@@ -22,8 +23,9 @@ constexpr const char* kUsage =
     "A casino door for bulletin-board systems: Hangman, Lucky Dice, Lost Wallet and Lotto\n"
     "against a bank balance kept between visits.\n"
     "\n"
-    "DROPFILE is the BBS's drop file (DOOR.SYS, DORINFO1.DEF, CHAIN.TXT, CALLINFO.BBS,\n"
-    "DOORUSER.DAT, SFDOORS.DAT, GTUSER.BBS, PCBOARD.SYS); the caller's name is read from it.\n"
+    "DROPFILE is the BBS's drop file (DOOR32.SYS, DOOR.SYS, DORINFO1.DEF, CHAIN.TXT,\n"
+    "CALLINFO.BBS, DOORUSER.DAT, SFDOORS.DAT, GTUSER.BBS, PCBOARD.SYS); the caller's name is\n"
+    "read from it.\n"
     "PORT is the last character of the command line: 0 or none means no caller's line (a local\n"
     "visit at the console); 1-9 open the line chosen by --line, or /dev/ttyS0-/dev/ttyS8.\n"
     "\n"
@@ -31,8 +33,16 @@ constexpr const char* kUsage =
     "  --line stdio      the caller is on standard input/output (a BBS pty, pipe or socket)\n"
     "  --line fd:N       the caller is on the inherited socket or tty descriptor N\n"
     "  --line DEVICE     the caller is on the serial device DEVICE (e.g. /dev/ttyUSB0)\n"
+    "  --telnet          the line is a raw telnet connection: the door negotiates and strips telnet\n"
+    "  --utf8            send CP437 as UTF-8, for callers on UTF-8 terminals\n"
+    "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
+    "                    and run one visit per caller, as if a BBS had started the door on them\n"
+    "  --max-callers N   with --listen: at most N callers at once (32); the rest are told\n"
+    "                    \"all nodes busy\"\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
+    "\n"
+    "See docs/SYSOP.md for the command lines of each BBS.\n"
     "\n"
     "The data files (SCORES.DAT, BILLION.DAT, JACKPOT.DAT, INFO.BBS, ERRMESSA.GES, the word\n"
     "lists and screen images) live in the directory of the program.\n"
@@ -91,51 +101,33 @@ int OpenSysopTerminal(const mp::LineSpec& spec) {
   return fd;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The options before the door's own arguments.
+struct Options {
   mp::LineSpec spec;
-  std::vector<std::string> args;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("moonpurse %s\n", MOONPURSE_VERSION);
-      return 0;
-    }
-    if (a == "--line" || a.rfind("--line=", 0) == 0) {
-      std::string value;
-      if (a == "--line") {
-        if (i + 1 >= argc) {
-          std::fputs("moonpurse: --line needs a value (stdio, fd:N or a device)\n", stdout);
-          return 2;
-        }
-        value = argv[++i];
-      } else {
-        value = a.substr(7);
-      }
-      if (!ParseLine(value, spec)) {
-        std::printf("moonpurse: bad --line value '%s'\n", value.c_str());
-        return 2;
-      }
-      continue;
-    }
-    if (a.rfind("--", 0) == 0) {
-      std::printf("moonpurse: unknown option '%s' (see --help)\n", a.c_str());
-      return 2;
-    }
-    break;
-  }
-  for (; i < argc; ++i) args.emplace_back(argv[i]);
+  bool lineGiven = false;
+  std::string listen;  // ADDR:PORT; "" when the door plays one visit
+  int maxCallers = mp::kDefaultMaxCallers;
+  bool maxCallersGiven = false;
+};
 
+// One option's value, from "--name=value" or the next argument; false when it has none.
+bool TakeValue(const std::string& a, const char* name, int argc, char** argv, int& i, std::string& value) {
+  std::string prefix = std::string(name) + "=";
+  if (a.rfind(prefix, 0) == 0) {
+    value = a.substr(prefix.size());
+    return true;
+  }
+  if (i + 1 >= argc) return false;
+  value = argv[++i];
+  return true;
+}
+
+bool IsOption(const std::string& a, const char* name) {
+  return a == name || a.rfind(std::string(name) + "=", 0) == 0;
+}
+
+// The sysop's terminal becomes the local console when the door has one that is not the caller's.
+int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool console) {
   mp::InstallDoorSignals();
   mp::Terminal t;
   t.port.spec = spec;
@@ -144,7 +136,7 @@ int main(int argc, char** argv) {
     double s = std::atof(idle);
     if (s > 0) t.traps.intervalMs = static_cast<int64_t>(s * 1000);
   }
-  int sysop = OpenSysopTerminal(spec);
+  int sysop = console ? OpenSysopTerminal(spec) : -1;
   if (sysop >= 0) {
     t.keyboard.Attach(sysop);
     t.presenter.Attach(sysop);
@@ -157,4 +149,85 @@ int main(int argc, char** argv) {
   t.keyboard.Restore();
   mp::RestoreAllTtys();
   return status;
+}
+
+// Each caller of the listener gets the visit a BBS would start on its socket: the line is that
+// descriptor with telnet on, the port digit 1, no drop file (the name is asked), no console.
+int ListenForCallers(const Options& o) {
+  mp::ListenerOptions lo;
+  if (!mp::ParseListenAddress(o.listen, lo.address)) {
+    std::printf("moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)\n", o.listen.c_str());
+    return 2;
+  }
+  lo.maxCallers = o.maxCallers;
+  const bool utf8 = o.spec.utf8;
+  return mp::RunListener(lo, [utf8](int fd) {
+    mp::LineSpec spec;
+    spec.kind = mp::LineSpec::Kind::Fd;
+    spec.fd = fd;
+    spec.telnet = true;
+    spec.utf8 = utf8;
+    return RunDoor(spec, {"1"}, false);
+  });
+}
+
+int Usage(const char* message, const std::string& what) {
+  std::printf(message, what.c_str());
+  std::fputs(" (see --help)\n", stdout);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string value;
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("moonpurse %s\n", MOONPURSE_VERSION);
+      return 0;
+    }
+    if (a == "--telnet") {
+      o.spec.telnet = true;
+    } else if (a == "--utf8") {
+      o.spec.utf8 = true;
+    } else if (IsOption(a, "--line")) {
+      if (!TakeValue(a, "--line", argc, argv, i, value)) return Usage("moonpurse: %s needs a value (stdio, fd:N or a device)", a);
+      if (!ParseLine(value, o.spec)) return Usage("moonpurse: bad --line value '%s'", value);
+      o.lineGiven = true;
+    } else if (IsOption(a, "--listen")) {
+      if (!TakeValue(a, "--listen", argc, argv, i, value) || value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", a);
+      o.listen = value;
+    } else if (IsOption(a, "--max-callers")) {
+      if (!TakeValue(a, "--max-callers", argc, argv, i, value)) return Usage("moonpurse: %s needs a number", a);
+      char* end = nullptr;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || n < 1 || n > 10000) return Usage("moonpurse: bad --max-callers value '%s'", value);
+      o.maxCallers = static_cast<int>(n);
+      o.maxCallersGiven = true;
+    } else if (a.rfind("--", 0) == 0) {
+      return Usage("moonpurse: unknown option '%s'", a);
+    } else {
+      break;
+    }
+  }
+  for (; i < argc; ++i) args.emplace_back(argv[i]);
+
+  if (!o.listen.empty()) {
+    if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");
+    return ListenForCallers(o);
+  }
+  if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
+  return RunDoor(o.spec, args, true);
 }

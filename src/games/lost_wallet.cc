@@ -18,8 +18,8 @@ namespace {
 
 constexpr float kShrink = 0.7f;  // 0.699999988079071 once widened
 
-// Clean grid characters by place: [column kind][row kind], the kinds edge, inside, other edge.
-// Columns: 2 (left), 3-51, 52 (right); rows: 8 (top), 9-15, 16 (bottom).
+// The grid's own characters, which clear a mark: by column (2, 3 to 51, 52), then by row (8 at
+// the top, 9 to 15, 16 at the bottom).
 constexpr std::array<std::array<std::string_view, 3>, 3> kGridCharacters = {{
     /* column 2  */ {"\xda", "\xc3", "\xc0"},
     /* 3 to 51   */ {"\xc2", "\xc5", "\xc1"},

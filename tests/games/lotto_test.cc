@@ -182,7 +182,7 @@ std::vector<std::string> Keys(std::initializer_list<std::string> entries) {
 
 // The draws were worked out apart from the door's code: from the starting state at 00:00:00.30
 // (six reseeds from the same clock value) they are 05 02 36 10 01 38.
-class LottoGame_ : public ::testing::Test {
+class LottoPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     s.f.clock.wall = {2024, 3, 9, 0.30};
@@ -205,7 +205,7 @@ class LottoGame_ : public ::testing::Test {
 
 // "5" alone is refused; "05" matches the drawn 05; "5A" is taken and never matches; 36 matches.
 // Two matches on one ticket win 1 % of 1,000,005: 10,000.
-TEST_F(LottoGame_, TwoMatchesOnOneTicketWinOnePercent) {
+TEST_F(LottoPlay, TwoMatchesOnOneTicketWinOnePercent) {
   Type(Keys({"5\r", "05", "5a", "36", "40", "41", "42", "n"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
@@ -226,7 +226,7 @@ TEST_F(LottoGame_, TwoMatchesOnOneTicketWinOnePercent) {
 
 // Six more tickets make seven; four matches pay 4 x 15 = 105 %, capped at 100 %: the whole
 // jackpot of 1,000,035, the game over, no play-again question.
-TEST_F(LottoGame_, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
+TEST_F(LottoPlay, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
   Type(Keys({"$", "6\r", "05", "02", "36", "10", "40", "41", "\r"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
@@ -248,7 +248,7 @@ TEST_F(LottoGame_, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
             std::string::npos);
 }
 
-TEST_F(LottoGame_, TodaysEmptyJackpotRefusesTheGame) {
+TEST_F(LottoPlay, TodaysEmptyJackpotRefusesTheGame) {
   s.Write("JACKPOT.DAT", " 0            03-09-2024\r\n");
   Type({"\r"});
   Play();
@@ -260,7 +260,7 @@ TEST_F(LottoGame_, TodaysEmptyJackpotRefusesTheGame) {
 
 // Yesterday's 3,456,780 is forgotten: the first ticket shows 1,000,005. "*" leaves at once; the
 // $5 are gone and the file keeps what it had.
-TEST_F(LottoGame_, YesterdaysJackpotStartsAgainAtAMillion) {
+TEST_F(LottoPlay, YesterdaysJackpotStartsAgainAtAMillion) {
   s.Write("JACKPOT.DAT", " 3456780      03-08-2024\r\n");
   Type({"*"});
   Play();
@@ -271,7 +271,7 @@ TEST_F(LottoGame_, YesterdaysJackpotStartsAgainAtAMillion) {
 }
 
 // Cash 45: after the first ticket "$" offers 1-8 in a one-character field; ENTER alone buys all 8.
-TEST_F(LottoGame_, APurchaseOffersWhatTheCashAffords) {
+TEST_F(LottoPlay, APurchaseOffersWhatTheCashAffords) {
   s.v.PlayerCash = 45;
   Type(Keys({"$", "\r", "*"}));
   Play();
@@ -284,7 +284,7 @@ TEST_F(LottoGame_, APurchaseOffersWhatTheCashAffords) {
 
 // One key fills a one-character field: "$", "8" buys 8 at once, and the "0" that follows is
 // already the first set's.
-TEST_F(LottoGame_, AOneCharacterFieldEndsAtOneKey) {
+TEST_F(LottoPlay, AOneCharacterFieldEndsAtOneKey) {
   s.v.PlayerCash = 45;
   Type(Keys({"$8", "0", "*"}));
   Play();
@@ -295,7 +295,7 @@ TEST_F(LottoGame_, AOneCharacterFieldEndsAtOneKey) {
 
 // Cash 2,000: 99 tickets for 495; a second "$" offers 99 again and charges only what it adds;
 // "$" then "0" adds nothing.
-TEST_F(LottoGame_, PurchasesChargeOnlyWhatTheyAdd) {
+TEST_F(LottoPlay, PurchasesChargeOnlyWhatTheyAdd) {
   s.v.PlayerCash = 2000;
   Type(Keys({"$99", "$1\r", "$0\r", "*"}));
   Play();
@@ -306,7 +306,7 @@ TEST_F(LottoGame_, PurchasesChargeOnlyWhatTheyAdd) {
   EXPECT_EQ(s.v.PlayerCash, 2000 - 5 - 495 - 5);
 }
 
-TEST_F(LottoGame_, ANegativeNumberOfTicketsIsRefused) {
+TEST_F(LottoPlay, ANegativeNumberOfTicketsIsRefused) {
   s.v.PlayerCash = 2000;
   Type(Keys({"$-\r", "\r", "*"}));
   Play();
@@ -317,7 +317,7 @@ TEST_F(LottoGame_, ANegativeNumberOfTicketsIsRefused) {
 }
 
 // With nothing left after the first ticket, "$" says so and the entry starts again at set 1.
-TEST_F(LottoGame_, NoMoneyForMoreTicketsRestartsTheEntry) {
+TEST_F(LottoPlay, NoMoneyForMoreTicketsRestartsTheEntry) {
   s.v.PlayerCash = 5;
   Type(Keys({"12", "$", "\r", "*"}));
   Play();
@@ -327,7 +327,7 @@ TEST_F(LottoGame_, NoMoneyForMoreTicketsRestartsTheEntry) {
   EXPECT_EQ(Count("Enter set # 1 :"), 2u);
 }
 
-TEST_F(LottoGame_, TooLittleCashForATicket) {
+TEST_F(LottoPlay, TooLittleCashForATicket) {
   s.v.PlayerCash = 4;
   Type({"\r"});
   Play();
@@ -336,7 +336,7 @@ TEST_F(LottoGame_, TooLittleCashForATicket) {
   EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
 }
 
-TEST_F(LottoGame_, QuittingInThePurchaseLeavesTheGame) {
+TEST_F(LottoPlay, QuittingInThePurchaseLeavesTheGame) {
   Type(Keys({"$q\r"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
@@ -344,7 +344,7 @@ TEST_F(LottoGame_, QuittingInThePurchaseLeavesTheGame) {
   EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
 }
 
-TEST_F(LottoGame_, ABillionaireIsListedAndPaysTheTicketFrom500) {
+TEST_F(LottoPlay, ABillionaireIsListedAndPaysTheTicketFrom500) {
   s.v.PlayerCash = 1000000000;
   Type({"\r", "*"});
   Play();
@@ -355,7 +355,7 @@ TEST_F(LottoGame_, ABillionaireIsListedAndPaysTheTicketFrom500) {
 // Another node sells tickets while this caller decides whether to play on: the save adds this
 // turn's $5 to the jackpot as the file then holds it, instead of writing back its own stale
 // figure. No lock is held while the game waits for the caller.
-TEST_F(LottoGame_, ASaveKeepsAnotherNodesTicketsAndHoldsNoLockWhileWaiting) {
+TEST_F(LottoPlay, ASaveKeepsAnotherNodesTicketsAndHoldsNoLockWhileWaiting) {
   test::HookedLine* line = test::UseHookedLine(s.f);
   Type(Keys({"40", "41", "42", "43", "44", "39", "n"}));  // no match
   bool lockFree = false;
@@ -375,7 +375,7 @@ TEST_F(LottoGame_, ASaveKeepsAnotherNodesTicketsAndHoldsNoLockWhileWaiting) {
 
 // The second turn plays against the jackpot as saved: 1,000,005 after the first, 1,000,010 shown
 // once the second ticket is bought.
-TEST_F(LottoGame_, TheNextTurnBuysIntoTheSavedJackpot) {
+TEST_F(LottoPlay, TheNextTurnBuysIntoTheSavedJackpot) {
   Type(Keys({"40", "41", "42", "43", "44", "39", "y", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
@@ -384,7 +384,7 @@ TEST_F(LottoGame_, TheNextTurnBuysIntoTheSavedJackpot) {
   EXPECT_EQ(s.v.PlayerCash, 490);
 }
 
-TEST_F(LottoGame_, AnUnscriptedCallerTimesOut) {
+TEST_F(LottoPlay, AnUnscriptedCallerTimesOut) {
   Type(Keys({"05"}));
   try {
     Play();

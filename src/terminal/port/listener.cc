@@ -1,0 +1,307 @@
+// The telnet listener: one poll loop over the listening socket, a self-pipe woken by signals, and
+// the busy callers being let go; a fork per accepted caller.
+#include "terminal/port/listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace mp {
+
+namespace {
+
+constexpr int kBacklog = 128;
+constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
+constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t stopRequested = 0;
+
+void Wake() {
+  int e = errno;
+  char c = 1;
+  ssize_t r = ::write(wakePipe[1], &c, 1);
+  (void)r;
+  errno = e;
+}
+
+void OnStopSignal(int) {
+  stopRequested = 1;
+  Wake();
+}
+
+void OnChildSignal(int) { Wake(); }
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCHLD);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  return set;
+}
+
+std::string AddressText(const sockaddr_storage& a) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  int port = 0;
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
+    port = ntohs(v4.sin_port);
+    return std::string(host) + ":" + std::to_string(port);
+  }
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+  inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
+  port = ntohs(v6.sin6_port);
+  return "[" + std::string(host) + "]:" + std::to_string(port);
+}
+
+// A busy caller: told so, its sending side shut, and what it still sends read and dropped until
+// it closes (closing with unread bytes would reset the connection and could lose the line).
+struct Lingering {
+  int fd;
+  int64_t deadline;
+};
+
+class Listener {
+ public:
+  Listener(const ListenerOptions& o, const std::function<int(int)>& visit) : options_(o), visit_(visit) {}
+
+  int Run() {
+    if (!Bind()) return 1;
+    while (!stopRequested) {
+      WaitForEvents();
+      DrainWake();
+      Reap();
+      if (stopRequested) break;
+      AcceptCallers();
+      ServeLingering(false);
+    }
+    Stop();
+    return 0;
+  }
+
+ private:
+  bool Bind() {
+    const sockaddr_storage& a = options_.address.addr;
+    fd_ = ::socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int one = 1;
+    if (fd_ >= 0) {
+      setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+      if (a.ss_family == AF_INET6) setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    }
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), options_.address.length) != 0 ||
+        ::listen(fd_, kBacklog) != 0) {
+      std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(a).c_str(), std::strerror(errno));
+      std::fflush(stdout);
+      if (fd_ >= 0) ::close(fd_);
+      return false;
+    }
+    sockaddr_storage bound{};
+    socklen_t len = sizeof bound;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
+    std::printf("moonpurse: listening on %s, at most %d callers at once\n", AddressText(bound).c_str(),
+                options_.maxCallers);
+    std::fflush(stdout);
+    return true;
+  }
+
+  void WaitForEvents() {
+    std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    int timeout = -1;
+    if (!lingering_.empty()) {
+      int64_t next = lingering_.front().deadline;
+      for (const Lingering& l : lingering_) {
+        p.push_back({l.fd, POLLIN, 0});
+        if (l.deadline < next) next = l.deadline;
+      }
+      timeout = static_cast<int>(std::max<int64_t>(0, next - NowMs()) + 1);
+    }
+    if (::poll(p.data(), p.size(), timeout) < 0 && errno != EINTR) ::usleep(10000);
+  }
+
+  void DrainWake() {
+    char buf[64];
+    while (::read(wakePipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+
+  void Reap() {
+    int status;
+    pid_t pid;
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) children_.erase(pid);
+  }
+
+  void AcceptCallers() {
+    for (;;) {
+      int caller = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (caller < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
+        return;  // EAGAIN: every waiting caller is taken
+      }
+      Reap();
+      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller)) {
+        TurnAway(caller);
+      } else {
+        ::close(caller);
+      }
+    }
+  }
+
+  // The child: the listener's signals, descriptors and terminal left behind, then the visit.
+  [[noreturn]] void RunChild(int caller) {
+    for (int sig : kStopSignals) signal(sig, SIG_DFL);
+    signal(SIGCHLD, SIG_DFL);
+    sigset_t handled = HandledSignals();
+    sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+    ::close(fd_);
+    ::close(wakePipe[0]);
+    ::close(wakePipe[1]);
+    for (const Lingering& l : lingering_) ::close(l.fd);
+    ::setsid();
+    int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      for (int n = 0; n < 3; ++n) ::dup2(devnull, n);
+      if (devnull > 2) ::close(devnull);
+    }
+    _exit(visit_(caller));
+  }
+
+  bool StartVisit(int caller) {
+    std::fflush(nullptr);
+    sigset_t handled = HandledSignals(), old;
+    sigprocmask(SIG_BLOCK, &handled, &old);
+    pid_t pid = ::fork();
+    if (pid == 0) RunChild(caller);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (pid < 0) return false;
+    children_.insert(pid);
+    return true;
+  }
+
+  void TurnAway(int caller) {
+    ssize_t r = ::send(caller, kAllNodesBusy, std::strlen(kAllNodesBusy), MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)r;
+    ::shutdown(caller, SHUT_WR);
+    if (static_cast<int>(lingering_.size()) >= kMaxLingering) {
+      ::close(caller);
+      return;
+    }
+    ::fcntl(caller, F_SETFL, O_NONBLOCK);
+    lingering_.push_back({caller, NowMs() + kLingerMs});
+  }
+
+  void ServeLingering(bool closeAll) {
+    int64_t now = NowMs();
+    std::vector<Lingering> still;
+    for (const Lingering& l : lingering_) {
+      char buf[512];
+      ssize_t n;
+      while ((n = ::recv(l.fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) {
+      }
+      bool done = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+      if (closeAll || done || now >= l.deadline) {
+        ::close(l.fd);
+      } else {
+        still.push_back(l);
+      }
+    }
+    lingering_.swap(still);
+  }
+
+  void Stop() {
+    ::close(fd_);
+    ServeLingering(true);
+    for (pid_t pid : children_) ::kill(pid, SIGTERM);
+    int64_t end = NowMs() + kStopGraceMs;
+    while (!children_.empty() && NowMs() < end) {
+      pollfd p{wakePipe[0], POLLIN, 0};
+      ::poll(&p, 1, 100);
+      DrainWake();
+      Reap();
+    }
+    for (pid_t pid : children_) ::kill(pid, SIGKILL);
+    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+    children_.clear();
+  }
+
+  const ListenerOptions& options_;
+  const std::function<int(int)>& visit_;
+  int fd_ = -1;
+  std::set<pid_t> children_;
+  std::vector<Lingering> lingering_;
+};
+
+}  // namespace
+
+bool ParseListenAddress(const std::string& text, ListenAddress& out) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= text.size() || colon + 6 < text.size()) return false;
+  std::string host = text.substr(0, colon), portText = text.substr(colon + 1);
+  long port = 0;
+  for (char c : portText) {
+    if (c < '0' || c > '9') return false;
+    port = port * 10 + (c - '0');
+  }
+  if (port > 65535) return false;
+  out = ListenAddress{};
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(out.addr);
+    if (inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6.sin6_addr) != 1) return false;
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(static_cast<uint16_t>(port));
+    out.length = sizeof v6;
+    return true;
+  }
+  auto& v4 = reinterpret_cast<sockaddr_in&>(out.addr);
+  if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) != 1) return false;
+  v4.sin_family = AF_INET;
+  v4.sin_port = htons(static_cast<uint16_t>(port));
+  out.length = sizeof v4;
+  return true;
+}
+
+int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
+    return 1;
+  }
+  stopRequested = 0;
+  for (int sig : kStopSignals) Handle(sig, OnStopSignal);
+  Handle(SIGCHLD, OnChildSignal);
+  signal(SIGPIPE, SIG_IGN);
+  Listener listener(options, visit);
+  return listener.Run();
+}
+
+}  // namespace mp
