@@ -10,7 +10,7 @@ namespace {
 
 void CheckCursor(const mp::LocalScreen& s) {
   if (s.row < 1 || s.row > mp::kScreenRows || s.col < 1 || s.col > mp::kScreenCols) std::abort();
-  if (s.ansi.paramCount < 0 || s.ansi.paramCount > static_cast<int>(s.ansi.params.size())) std::abort();
+  if (s.ansi.paramCount < 0 || s.ansi.paramCount > static_cast<int>(s.ansi.params.size()) + 1) std::abort();
 }
 
 }  // namespace

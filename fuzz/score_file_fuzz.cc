@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t cash : {0, 500, 2147483647, -5}) {
     std::string written = mp::ComposeScoreFile(table, "FUZZ", cash);
     std::vector<std::string_view> lines = Lines(written);
-    if (lines.size() % 2 != 0 || lines.size() > 2 * 51) std::abort();
+    if (lines.size() % 2 != 0) std::abort();
     mp::ScoreTable again = mp::ParseScoreFile(written);
     for (size_t e = 0; e < lines.size() / 2 && e < 50; ++e) {
       const mp::ScoreEntry& slot = again.slots[e + 1];

@@ -1,6 +1,8 @@
 // The door's program: options that choose the caller's line, then one visit.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +30,7 @@ constexpr const char* kUsage =
     "read from it.\n"
     "PORT is the last character of the command line: 0 or none means no caller's line (a local\n"
     "visit at the console); 1-9 open the line chosen by --line, or /dev/ttyS0-/dev/ttyS8.\n"
+    "A DOOR32.SYS needs no PORT: without --line, its first two lines choose the line.\n"
     "\n"
     "Options (before DROPFILE):\n"
     "  --line stdio      the caller is on standard input/output (a BBS pty, pipe or socket)\n"
@@ -69,36 +72,43 @@ bool ParseLine(const std::string& value, mp::LineSpec& spec) {
   return true;
 }
 
-// The device number of the caller's line, when it is a terminal, so the sysop's own terminal is
-// never taken for it.
-bool SameDevice(int fd, const struct stat& tty) {
-  struct stat st;
-  return fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == tty.st_rdev;
+// Whether a descriptor is the door's controlling terminal. (Comparing device numbers with an open
+// /dev/tty cannot tell: that descriptor reports the /dev/tty node itself, not the terminal.)
+bool IsControllingTerminal(int fd) { return fd >= 0 && isatty(fd) && tcgetsid(fd) != -1; }
+
+// Whether a device path names the controlling terminal, from the kernel's record of it; a path is
+// compared without being opened, since opening a serial device can change its modem lines.
+bool NamesControllingTerminal(const std::string& path) {
+  struct stat dev;
+  if (::stat(path.c_str(), &dev) != 0 || !S_ISCHR(dev.st_mode)) return false;
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return false;
+  char buf[1024];
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
+  unsigned long ttyNr = 0;
+  char state;
+  int ppid, pgrp, session;
+  if (!rest || std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
+    return false;
+  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff, ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
+  return ttyNr != 0 && major(dev.st_rdev) == ttyMajor && minor(dev.st_rdev) == ttyMinor;
 }
 
-// The sysop's terminal: the door's controlling terminal, unless that is the caller's line.
+// The sysop's terminal: the door's controlling terminal, unless that is the caller's line (a BBS
+// that starts the door on a pty makes it both).
 int OpenSysopTerminal(const mp::LineSpec& spec) {
-  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat tty;
-  bool mine = fstat(fd, &tty) == 0;
-  if (mine) {
-    switch (spec.kind) {
-      case mp::LineSpec::Kind::Stdio: mine = !SameDevice(0, tty) && !SameDevice(1, tty); break;
-      case mp::LineSpec::Kind::Fd: mine = !SameDevice(spec.fd, tty); break;
-      case mp::LineSpec::Kind::Device: {
-        struct stat dev;
-        mine = !(::stat(spec.device.c_str(), &dev) == 0 && dev.st_rdev == tty.st_rdev);
-        break;
-      }
-      case mp::LineSpec::Kind::Default: break;
-    }
+  bool callers = false;
+  switch (spec.kind) {
+    case mp::LineSpec::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
+    case mp::LineSpec::Kind::Fd: callers = IsControllingTerminal(spec.fd); break;
+    case mp::LineSpec::Kind::Device: callers = NamesControllingTerminal(spec.device); break;
+    case mp::LineSpec::Kind::Default: break;
   }
-  if (!mine) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (callers) return -1;
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 // The options before the door's own arguments.
@@ -151,13 +161,19 @@ int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool
   return status;
 }
 
+// A command line the door cannot use: the message on standard output, status 2.
+int Usage(const char* message, const std::string& what) {
+  std::printf(message, what.c_str());
+  std::fputs(" (see --help)\n", stdout);
+  return 2;
+}
+
 // Each caller of the listener gets the visit a BBS would start on its socket: the line is that
 // descriptor with telnet on, the port digit 1, no drop file (the name is asked), no console.
 int ListenForCallers(const Options& o) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
-    std::printf("moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)\n", o.listen.c_str());
-    return 2;
+    return Usage("moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)", o.listen);
   }
   lo.maxCallers = o.maxCallers;
   const bool utf8 = o.spec.utf8;
@@ -169,12 +185,6 @@ int ListenForCallers(const Options& o) {
     spec.utf8 = utf8;
     return RunDoor(spec, {"1"}, false);
   });
-}
-
-int Usage(const char* message, const std::string& what) {
-  std::printf(message, what.c_str());
-  std::fputs(" (see --help)\n", stdout);
-  return 2;
 }
 
 }  // namespace
@@ -203,17 +213,21 @@ int main(int argc, char** argv) {
     } else if (a == "--utf8") {
       o.spec.utf8 = true;
     } else if (IsOption(a, "--line")) {
-      if (!TakeValue(a, "--line", argc, argv, i, value)) return Usage("moonpurse: %s needs a value (stdio, fd:N or a device)", a);
+      if (!TakeValue(a, "--line", argc, argv, i, value))
+        return Usage("moonpurse: %s needs a value (stdio, fd:N or a device)", a);
       if (!ParseLine(value, o.spec)) return Usage("moonpurse: bad --line value '%s'", value);
       o.lineGiven = true;
     } else if (IsOption(a, "--listen")) {
-      if (!TakeValue(a, "--listen", argc, argv, i, value) || value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", a);
+      if (!TakeValue(a, "--listen", argc, argv, i, value) || value.empty())
+        return Usage("moonpurse: %s needs ADDR:PORT", a);
       o.listen = value;
     } else if (IsOption(a, "--max-callers")) {
-      if (!TakeValue(a, "--max-callers", argc, argv, i, value)) return Usage("moonpurse: %s needs a number", a);
+      if (!TakeValue(a, "--max-callers", argc, argv, i, value))
+        return Usage("moonpurse: %s needs a number", a);
       char* end = nullptr;
       long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end || n < 1 || n > 10000) return Usage("moonpurse: bad --max-callers value '%s'", value);
+      if (value.empty() || *end || n < 1 || n > 10000)
+        return Usage("moonpurse: bad --max-callers value '%s'", value);
       o.maxCallers = static_cast<int>(n);
       o.maxCallersGiven = true;
     } else if (a.rfind("--", 0) == 0) {
@@ -225,7 +239,8 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
   if (!o.listen.empty()) {
-    if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");
+    if (o.lineGiven || !args.empty())
+      return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");
     return ListenForCallers(o);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");

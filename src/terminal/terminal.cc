@@ -32,6 +32,14 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       if (CharsWaiting(t.port) > 0) return true;
     }
     if (t.traps.carrierMarked || t.traps.inactivityMarked || HangupSignalled()) return false;
+    // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
+    // taken now rather than holding the node until the countdown ends (a caller who hangs up
+    // before the carrier trap is active, at the notice or the name prompt).
+    if (t.port.carrierLost && t.keyboard.PollFd() < 0 && t.traps.inactivityDeadline &&
+        !t.traps.inactivityHandled) {
+      t.traps.inactivityMarked = true;
+      return false;
+    }
     int timeout = -1;
     if (deadlineMs) {
       int64_t left = *deadlineMs - t.clock->MonotonicMs();

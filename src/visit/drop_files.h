@@ -24,8 +24,8 @@ struct DropFileKind {
 
 // Tried in order, the first kind whose text occurs anywhere in the upper-cased path decides.
 inline constexpr std::array kDropFileKinds = {
-    // DOOR32.SYS takes the first place here (its handle on line 7), ahead of the older kinds, so
-    // that none of them changes meaning.
+    // DOOR32.SYS comes first (its handle on line 7), so that none of the older kinds changes.
+    DropFileKind{.contains = {"DOOR32.SYS", ""}, .from = NameFrom::Line, .line = 7},
     DropFileKind{.contains = {"CALLINFO.BBS", "DOORUSER.DAT"}, .from = NameFrom::Line, .line = 1},
     DropFileKind{.contains = {"CHAIN.TXT", "SFDOORS.DAT"}, .from = NameFrom::Line, .line = 2},
     DropFileKind{.contains = {"DORINFO1.DEF", ""}, .from = NameFrom::Line, .line = 7},

@@ -12,6 +12,7 @@
 #include "terminal/port/host_services.h"
 #include "terminal/port/port.h"
 #include "terminal/traps.h"
+#include "visit/door32.h"
 #include "visit/drop_files.h"
 
 namespace mp {
@@ -65,6 +66,12 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     path.erase(path.find_last_not_of(' ') + 1);
     if (FileExists(path) == 0) out.dropFilePath = path;
   }
+  // A DOOR32.SYS needs no port digit after it (the file names the line), so a command line that
+  // ends in no digit may be the file's name whole.
+  const bool digitLast = line.back() >= '0' && line.back() <= '9';
+  std::string whole = line.substr(0, line.find_last_not_of(' ') + 1);
+  if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole) == 0)
+    out.dropFilePath = whole;
   return out;
 }
 
@@ -111,9 +118,11 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
   v.DataPath = DataPathOf(GetProgramPath());
   CallerCommandLine command = ParseCommandLine(args);
+  std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenPort(t.port, command.portNumber, 0, 8, 0, 0, 1);
 
   ShowAnsiNotice(t);
+  if (!lineNote.empty()) ShowSysopNote(t.screen, lineNote);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");
   if (key == "Q") {

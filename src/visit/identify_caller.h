@@ -19,7 +19,8 @@ struct CallerCommandLine {
 };
 
 // args are the door's positional arguments; they are joined with blanks, so "path 2" may come as
-// one argument or two, and "path2" works too.
+// one argument or two, and "path2" works too. A command line that ends in no digit and is whole
+// the name of an existing DOOR32.SYS names that file (its port digit is not used; see door32.h).
 CallerCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The program's directory in its real case, with its trailing "/".

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -92,23 +94,44 @@ DoorProcess::~DoorProcess() {
   }
   if (line_ >= 0) ::close(line_);
   if (pty_ >= 0) ::close(pty_);
+  if (lineSlave_ >= 0) ::close(lineSlave_);
+  if (errors_ >= 0) ::close(errors_);
 }
+
+namespace {
+
+// A new pty (its modes the kernel's default: cooked) sized 80 x 25; the master, and the slave's name.
+int OpenPty(std::string& slaveName) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("pty");
+  slaveName = ::ptsname(master);
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ::ioctl(master, TIOCSWINSZ, &ws);
+  return master;
+}
+
+}  // namespace
 
 void DoorProcess::Start(const DoorOptions& o) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair");
-  std::string slaveName;
-  if (o.console) {
-    pty_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (pty_ < 0 || ::grantpt(pty_) != 0 || ::unlockpt(pty_) != 0) throw std::runtime_error("pty");
-    slaveName = ::ptsname(pty_);
-    struct winsize ws {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ::ioctl(pty_, TIOCSWINSZ, &ws);
+  std::string slaveName, lineSlaveName;
+  if (o.console && !o.callerOnPty) pty_ = OpenPty(slaveName);
+  int errPipe[2] = {-1, -1};
+  if (o.callerOnPty) {
+    ::close(sv[0]);
+    ::close(sv[1]);
+    sv[0] = OpenPty(lineSlaveName);
+    sv[1] = -1;
+    lineSlave_ = ::open(lineSlaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (lineSlave_ < 0 || ::tcgetattr(lineSlave_, &callerModesAtStart) != 0) throw std::runtime_error("pty modes");
+    linePty_ = true;
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
   std::vector<std::string> argv = {dir_.binary()};
-  if (!o.noLineOption && !o.callerOnStdio) {
+  if (!o.noLineOption && !o.callerOnStdio && !o.callerOnPty) {
     argv.push_back("--line");
     argv.push_back("fd:3");
   }
@@ -125,7 +148,12 @@ void DoorProcess::Start(const DoorOptions& o) {
     ::dup2(slave, 0);
     ::dup2(slave, 1);
     ::dup2(slave, 2);
-    if (o.callerOnStdio) {
+    if (o.callerOnPty) {
+      int caller = ::open(lineSlaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+      ::dup2(caller, 0);
+      ::dup2(caller, 1);
+      ::dup2(errPipe[1], 2);
+    } else if (o.callerOnStdio) {
       ::dup2(sv[1], 0);
       ::dup2(sv[1], 1);
     } else {
@@ -139,15 +167,25 @@ void DoorProcess::Start(const DoorOptions& o) {
     ::execv(cargv[0], cargv.data());
     _exit(127);
   }
-  ::close(sv[1]);
+  if (sv[1] >= 0) ::close(sv[1]);
   line_ = sv[0];
   ::fcntl(line_, F_SETFL, O_NONBLOCK);
   if (pty_ >= 0) ::fcntl(pty_, F_SETFL, O_NONBLOCK);
+  if (errPipe[0] >= 0) {
+    ::close(errPipe[1]);
+    errors_ = errPipe[0];
+    ::fcntl(errors_, F_SETFL, O_NONBLOCK);
+  }
+}
+
+bool DoorProcess::CallerTermios(termios& mode) const {
+  return lineSlave_ >= 0 && ::tcgetattr(lineSlave_, &mode) == 0;
 }
 
 void DoorProcess::Send(std::string_view bytes) {
   while (!bytes.empty() && line_ >= 0) {
-    ssize_t n = ::send(line_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n = linePty_ ? ::write(line_, bytes.data(), bytes.size())
+                         : ::send(line_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -165,6 +203,11 @@ void DoorProcess::SendConsole(std::string_view bytes) {
 }
 
 void DoorProcess::Pump(int timeoutMs) {
+  if (errors_ >= 0) {
+    char buf[4096];
+    ssize_t r;
+    while ((r = ::read(errors_, buf, sizeof buf)) > 0) errors.append(buf, static_cast<size_t>(r));
+  }
   pollfd p[2];
   nfds_t n = 0;
   if (line_ >= 0) p[n++] = {line_, POLLIN, 0};
@@ -244,6 +287,126 @@ int DoorProcess::WaitExit(int timeoutMs) {
     status_ = -1;
   }
   return -1;
+}
+
+ListenerProcess::~ListenerProcess() {
+  if (pid_ > 0 && !exited_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (out_ >= 0) ::close(out_);
+}
+
+bool ListenerProcess::Start(const std::vector<std::string>& options,
+                            const std::vector<std::pair<std::string, std::string>>& env) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> argv = {dir_.binary(), "--listen", "127.0.0.1:0"};
+  for (const auto& a : options) argv.push_back(a);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    ::setsid();
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, 0);
+    ::dup2(out[1], 1);
+    ::dup2(devnull, 2);
+    if (::chdir(dir_.path().c_str()) != 0) _exit(126);
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    ::execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  out_ = out[0];
+  const std::string marker = "listening on 127.0.0.1:";
+  int64_t end = NowMs() + 5000;
+  while (NowMs() < end) {
+    size_t at = output.find(marker);
+    if (at != std::string::npos) {
+      size_t digits = at + marker.size();
+      size_t stop = output.find_first_not_of("0123456789", digits);
+      if (stop != std::string::npos && stop > digits) {
+        port_ = std::atoi(output.c_str() + digits);
+        return port_ > 0;
+      }
+    }
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      char buf[512];
+      ssize_t r = ::read(out_, buf, sizeof buf);
+      if (r <= 0) return false;
+      output.append(buf, static_cast<size_t>(r));
+    }
+  }
+  return false;
+}
+
+std::vector<pid_t> ListenerProcess::Children() const {
+  std::vector<pid_t> kids;
+  DIR* d = ::opendir("/proc");
+  if (!d) return kids;
+  while (dirent* e = ::readdir(d)) {
+    char* end = nullptr;
+    long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end) continue;
+    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');  // the command name may hold blanks and parentheses
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == pid_) kids.push_back(static_cast<pid_t>(pid));
+  }
+  ::closedir(d);
+  return kids;
+}
+
+bool ListenerProcess::WaitForChildren(size_t n, int timeoutMs) const {
+  int64_t end = NowMs() + timeoutMs;
+  for (;;) {
+    if (Children().size() == n) return true;
+    if (NowMs() >= end) return false;
+    ::usleep(20000);
+  }
+}
+
+int ListenerProcess::Stop(int timeoutMs) {
+  if (exited_) return -1;
+  ::kill(pid_, SIGTERM);
+  int64_t end = NowMs() + timeoutMs;
+  for (;;) {
+    int st;
+    if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+      exited_ = true;
+      return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    if (NowMs() >= end) break;
+    ::usleep(10000);
+  }
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  exited_ = true;
+  return -1;
+}
+
+int ConnectLoopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace mp::test

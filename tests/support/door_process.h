@@ -1,9 +1,11 @@
 // Runs the real door binary for end-to-end tests: the caller's line on a socketpair (the door sees
-// it as --line fd:3), optionally a pty as the door's own terminal (the sysop's console), in a data
-// directory of its own so each test has its own SCORES.DAT and friends.
+// it as --line fd:3) or on a cooked pty as its standard input/output (as a BBS starts it),
+// optionally a pty as the door's own terminal (the sysop's console), in a data directory of its
+// own so each test has its own SCORES.DAT and friends. Also the door as a telnet listener.
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <functional>
 #include <string>
@@ -39,6 +41,10 @@ struct DoorOptions {
   bool console = false;       // a pty as the door's controlling terminal
   bool callerOnStdio = false; // the caller's socket on fds 0 and 1 instead of fd 3, no --line
   bool noLineOption = false;  // do not pass --line fd:3 (args given whole)
+  // The caller on a pty in its default cooked mode as fds 0 and 1 and the door's controlling
+  // terminal, as ENiGMA, Mystic and Synchronet's stdio doors start it; no --line is passed (args
+  // given whole). Standard error is a pipe of its own (DoorProcess::errors).
+  bool callerOnPty = false;
   std::string cwd;            // working directory; the data directory when empty
 };
 
@@ -60,9 +66,13 @@ class DoorProcess {
   // The exit status, or -1 when the door did not end in time (it is then killed).
   int WaitExit(int timeoutMs = 5000);
   pid_t pid() const { return pid_; }
+  // The modes of the caller's pty as the door has set them (callerOnPty only); false without one.
+  bool CallerTermios(termios& mode) const;
+  termios callerModesAtStart{};  // the caller's pty as created, before the door ran (callerOnPty)
 
   std::string received;  // everything the caller got
   std::string console;   // everything written to the sysop's terminal
+  std::string errors;    // everything written to standard error (callerOnPty only)
 
  private:
   void Pump(int timeoutMs);
@@ -70,8 +80,42 @@ class DoorProcess {
   pid_t pid_ = -1;
   int line_ = -1;
   int pty_ = -1;
+  bool linePty_ = false;
+  int lineSlave_ = -1;  // kept open here so that the pty's modes outlive the door
+  int errors_ = -1;
   bool exited_ = false;
   int status_ = -1;
 };
+
+// The door started with --listen on 127.0.0.1 and a port the kernel picks, in a data directory.
+class ListenerProcess {
+ public:
+  explicit ListenerProcess(const DataDir& dir) : dir_(dir) {}
+  ~ListenerProcess();
+  // Starts the door with "--listen 127.0.0.1:0" and extra options; false when it did not say
+  // where it listens within the time.
+  bool Start(const std::vector<std::string>& options = {},
+             const std::vector<std::pair<std::string, std::string>>& env = {});
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // The listener's own processes (zombies included): its children not yet reaped.
+  std::vector<pid_t> Children() const;
+  // Waits until the listener has exactly n children; false on time-out.
+  bool WaitForChildren(size_t n, int timeoutMs = 10000) const;
+  // SIGTERM, then the exit status (-1 when it did not end in time and was killed).
+  int Stop(int timeoutMs = 10000);
+
+  std::string output;  // what the listener wrote on standard output
+
+ private:
+  const DataDir& dir_;
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int port_ = 0;
+  bool exited_ = false;
+};
+
+// Connects to 127.0.0.1:port; -1 on failure.
+int ConnectLoopback(int port);
 
 }  // namespace mp::test

@@ -84,7 +84,7 @@ TEST(DropFiles, KindIsToldByTheUpperCasedPathInTableOrder) {
   EXPECT_EQ(FindDropFileKind("/bbs/pcboard.sys").from, NameFrom::Pcboard15);
   EXPECT_EQ(FindDropFileKind("/bbs/gtuser.bbs").from, NameFrom::Words);
   EXPECT_EQ(FindDropFileKind("").from, NameFrom::Prompt);
-  EXPECT_EQ(FindDropFileKind("/bbs/DOOR32.SYS").from, NameFrom::Prompt);
+  EXPECT_EQ(FindDropFileKind("/bbs/door32.sys").line, 7);
   EXPECT_EQ(FindDropFileKind("/bbs/USERINFO.TXT").from, NameFrom::Prompt);
 }
 

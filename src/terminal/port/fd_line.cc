@@ -152,6 +152,16 @@ class FdLine : public Line {
 
 }  // namespace
 
+HandleKind InheritedHandleKind(int fd) {
+  if (fd < 0 || fcntl(fd, F_GETFD) < 0) return HandleKind::Closed;
+  switch (KindOf(fd)) {
+    case FdKind::Socket: return HandleKind::Socket;
+    case FdKind::Tty: return tcgetsid(fd) != -1 ? HandleKind::ControllingTty : HandleKind::Tty;
+    case FdKind::Other: break;
+  }
+  return HandleKind::Other;
+}
+
 std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds) {
   if (fcntl(inFd, F_GETFD) < 0 || fcntl(outFd, F_GETFD) < 0) return nullptr;
   return std::make_unique<FdLine>(inFd, outFd, ownsFds, false);

@@ -55,6 +55,11 @@ std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds);
 // A serial device opened by path, in raw mode, speed kept. Null when it cannot be opened.
 std::unique_ptr<Line> OpenDeviceLine(const std::string& path);
 
+// What an inherited descriptor is, for a drop file that names one as the caller's line: not open,
+// a socket, a terminal (the door's controlling terminal apart), or something else.
+enum class HandleKind { Closed, Socket, Tty, ControllingTty, Other };
+HandleKind InheritedHandleKind(int fd);
+
 // The line for a nonzero port digit under the given spec; null when it cannot be opened.
 std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit);
 

@@ -77,7 +77,7 @@ uint8_t CsiScan(std::string_view body, char final) {
   int first = 0;
   for (char c : body) {
     if (c < '0' || c > '9') break;
-    first = first * 10 + (c - '0');
+    if (first < 1000) first = first * 10 + (c - '0');  // no key has a longer number
   }
   return final == '~' ? TildeScan(first) : LetterScan(final);
 }

@@ -1,0 +1,195 @@
+// What the benchmarks share: the real door started on a socketpair in a data directory of its
+// own, reading what the caller gets, clocks, the process figures /proc keeps, and one report line
+// per figure (name, measured, reference, goal, verdict) for scripts/bench to lay out as a table.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mp::bench {
+
+inline int64_t NowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The door measured: the one built beside the benchmarks, or MOONPURSE_BENCH_BINARY (to compare
+// two builds of it).
+inline std::string DoorBinary() {
+  const char* other = std::getenv("MOONPURSE_BENCH_BINARY");
+  return other && *other ? other : MOONPURSE_BINARY;
+}
+
+// A temporary directory holding a hard link to the door (the door's data live beside it) and the
+// word lists.
+class BenchDir {
+ public:
+  BenchDir() {
+    char tmpl[] = "/tmp/moonpurse-bench-XXXXXX";
+    path_ = std::string(mkdtemp(tmpl)) + "/";
+    if (::link(DoorBinary().c_str(), binary().c_str()) != 0) Copy(DoorBinary(), binary(), true);
+    for (const char* list : {"WORDS1.LST", "WORDS2.LST", "WORDS3.LST"})
+      Copy(std::string(MOONPURSE_BUILD_DIR) + "/" + list, path_ + list, false);
+  }
+  ~BenchDir() {
+    int r = std::system(("rm -rf '" + path_ + "'").c_str());
+    (void)r;
+  }
+  const std::string& path() const { return path_; }
+  std::string binary() const { return path_ + "moonpurse"; }
+
+ private:
+  static void Copy(const std::string& from, const std::string& to, bool executable) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    if (executable) ::chmod(to.c_str(), 0755);
+  }
+  std::string path_;
+};
+
+// One door process with the caller's line on a socketpair (fd 3 in the door).
+struct Door {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string received;
+
+  void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}) {
+    int sv[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+    std::string bin = dir.binary();
+    pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      int devnull = ::open("/dev/null", O_RDWR);
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::dup2(sv[1], 3);
+      if (::chdir(dir.path().c_str()) != 0) _exit(126);
+      for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
+      ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(sv[1]);
+    fd = sv[0];
+  }
+  // Reads until needle has arrived after byte `from`; false after timeoutMs or at end of line.
+  bool WaitFor(const std::string& needle, size_t from = 0, int timeoutMs = 10000) {
+    int64_t end = NowNs() + int64_t{timeoutMs} * 1000000;
+    while (received.find(needle, from) == std::string::npos) {
+      int64_t left = (end - NowNs()) / 1000000;
+      if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+    }
+    return true;
+  }
+  // Waits for bytes and appends what has arrived; false at end of line or time-out.
+  bool ReadSome(int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char buf[65536];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    received.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  void Send(const std::string& bytes) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    (void)n;
+  }
+  // Waits for the prompt (and its input field) after `from`, then types.
+  bool Step(const std::string& prompt, const std::string& keys, bool field = true) {
+    size_t from = mark;
+    if (!WaitFor(prompt, from)) return false;
+    if (field && !WaitFor("\x1b[47m _ ", received.find(prompt, from))) return false;
+    mark = received.size();
+    Send(keys);
+    return true;
+  }
+  bool ToMenu(const std::string& name) {
+    return Step("Press [Q] to Quit, or [ENTER] to Play...", "\r", false) &&
+           Step("ENTER YOUR NAME OR HANDLE:  ", name + "\r");
+  }
+  int Wait() {
+    if (fd >= 0) {
+      while (ReadSome(2000)) {
+      }
+      ::close(fd);
+      fd = -1;
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  size_t mark = 0;
+};
+
+// CPU time of a process in ns (/proc/PID/schedstat, exact), and in clock ticks' ms (utime+stime
+// of /proc/PID/stat).
+inline int64_t CpuNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  int64_t ns = -1;
+  in >> ns;
+  return ns;
+}
+inline double StatCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+// A line of /proc/PID/status as a number ("VmHWM", "voluntary_ctxt_switches", ...).
+inline long StatusValue(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+  return -1;
+}
+
+inline double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// One row of the report: what, the figure, the reference measured beside it, the goal, and
+// whether the goal is met ("ok", "SHORT" or "-" for a figure without a goal).
+inline void Report(const std::string& what, const std::string& measured, const std::string& reference,
+                   const std::string& goal, const char* verdict) {
+  std::printf("%s\t%s\t%s\t%s\t%s\n", what.c_str(), measured.c_str(), reference.c_str(), goal.c_str(), verdict);
+  std::fflush(stdout);
+}
+
+inline std::string Fmt(const char* format, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+}  // namespace mp::bench

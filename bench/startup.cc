@@ -1,0 +1,57 @@
+// Start-up: from fork and exec to the first byte on the caller's line, for the door and for a
+// statically linked program that writes one byte (argv[1]), measured alternately in one run.
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+
+namespace {
+
+using mp::bench::NowNs;
+
+// Microseconds from fork to the first byte on the socket, for one start of the program.
+double FirstByteUs(const std::string& program, const std::string& cwd) {
+  int sv[2];
+  ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+  int64_t start = NowNs();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, 0);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::dup2(sv[1], 3);
+    if (::chdir(cwd.c_str()) != 0) _exit(126);
+    ::execl(program.c_str(), program.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(sv[1]);
+  pollfd p{sv[0], POLLIN, 0};
+  ::poll(&p, 1, 5000);
+  double us = static_cast<double>(NowNs() - start) / 1000.0;
+  ::close(sv[0]);  // the caller hangs up; the door ends
+  ::waitpid(pid, nullptr, 0);
+  return us;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_startup STATIC_HELLO\n");
+    return 2;
+  }
+  mp::bench::BenchDir dir;
+  std::vector<double> door, hello;
+  for (int i = 0; i < 10; ++i) FirstByteUs(dir.binary(), dir.path());  // warm the page cache
+  for (int i = 0; i < 200; ++i) {
+    door.push_back(FirstByteUs(dir.binary(), dir.path()));
+    hello.push_back(FirstByteUs(argv[1], dir.path()));
+  }
+  double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);
+  double ratio = d / h;
+  mp::bench::Report("start-up to first byte (median of 200)", mp::bench::Fmt("%.0f us", d),
+                    mp::bench::Fmt("static hello %.0f us", h) + mp::bench::Fmt(" (%.2fx)", ratio),
+                    "<= 1.5x", ratio <= 1.5 ? "ok" : "SHORT");
+  return 0;
+}

@@ -1,0 +1,107 @@
+// The caller's line as a DOOR32.SYS names it.
+#include "visit/door32.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/numbers.h"
+#include "visit/drop_files.h"
+
+namespace mp {
+
+namespace {
+
+enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
+
+constexpr int kNoteRow = 8;
+constexpr int kNoteColour = 14;  // yellow on black
+constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool Usable(HandleKind kind) {
+  return kind == HandleKind::Socket || kind == HandleKind::Tty || kind == HandleKind::ControllingTty;
+}
+
+int HandleValue(const std::string& line) {
+  double v = NumericValue(line);
+  if (v < -1 || v > std::numeric_limits<int>::max()) return -1;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+bool IsDoor32Path(std::string_view path) { return UpperAscii(path).find(kDoor32Name) != std::string::npos; }
+
+Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
+  Door32Line d;
+  switch (commType) {
+    case kLocal:
+      d.open = d.telnet = kind == HandleKind::Socket;
+      return d;
+    case kSerial:
+    case kTelnet:
+      if (Usable(kind)) {
+        d.open = true;
+        d.telnet = commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
+      } else {
+        d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) + " is not an open socket or tty.\n";
+      }
+      break;
+    default: d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n"; break;
+  }
+  if (!d.note.empty()) d.note += kNoLine;
+  return d;
+}
+
+std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber) {
+  if (!IsDoor32Path(dropFilePath)) return "";
+  LineSpec& spec = t.port.spec;
+  if (spec.kind != LineSpec::Kind::Default) {
+    portNumber = 1;
+    return "";
+  }
+  std::string typeLine, handleLine;
+  ReadNthLine(typeLine, 1, dropFilePath);
+  ReadNthLine(handleLine, 2, dropFilePath);
+  const int commType = static_cast<int>(NumericValue(typeLine));
+  const int handle = HandleValue(handleLine);
+  const HandleKind kind = InheritedHandleKind(handle);
+  Door32Line d = ChooseDoor32Line(commType, handle, kind);
+  portNumber = d.open ? 1 : 0;
+  if (d.open) {
+    spec.kind = LineSpec::Kind::Fd;
+    spec.fd = handle;
+    spec.telnet = spec.telnet || d.telnet;
+    if (kind == HandleKind::ControllingTty) {  // the BBS's pty: it cannot be the console as well
+      t.keyboard.Restore();
+      t.keyboard.Attach(-1);
+      t.presenter.Attach(-1);
+    }
+  }
+  return d.note;
+}
+
+void ShowSysopNote(LocalScreen& s, const std::string& note) {
+  const int row = s.row, col = s.col;
+  const Attr attr = s.attr;
+  SetWriterColor(s, kNoteColour, 0);
+  int r = kNoteRow;
+  size_t start = 0;
+  while (start <= note.size() && r <= kScreenRows) {
+    size_t end = note.find('\n', start);
+    if (end == std::string::npos) end = note.size();
+    MoveTo(s, r++, 1);
+    WriteText(s, std::string_view(note).substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
+    start = end + 1;
+  }
+  s.attr = attr;
+  MoveTo(s, row, col);
+}
+
+}  // namespace mp
