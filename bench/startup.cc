@@ -1,5 +1,6 @@
 // Start-up: from fork and exec to the first byte on the caller's line, for the door and for a
 // statically linked program that writes one byte (argv[1]), measured alternately in one run.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,25 @@ int main(int argc, char** argv) {
   }
   mp::bench::BenchDir dir;
   std::vector<double> door, hello;
-  for (int i = 0; i < 10; ++i) FirstByteUs(dir.binary(), dir.path());  // warm the page cache
+  // Both programs start from the same directory, and each goes first in every other pair, so
+  // neither gains from where its file lies or from running right after the other.
+  std::string helloCopy = dir.path() + "hello";
+  if (::link(argv[1], helloCopy.c_str()) != 0) {
+    std::string cmd = std::string("cp '") + argv[1] + "' '" + helloCopy + "'";
+    if (std::system(cmd.c_str()) != 0) return 1;
+  }
+  for (int i = 0; i < 10; ++i) {  // warm the page cache
+    FirstByteUs(dir.binary(), dir.path());
+    FirstByteUs(helloCopy, dir.path());
+  }
   for (int i = 0; i < 200; ++i) {
-    door.push_back(FirstByteUs(dir.binary(), dir.path()));
-    hello.push_back(FirstByteUs(argv[1], dir.path()));
+    if (i % 2 == 0) {
+      door.push_back(FirstByteUs(dir.binary(), dir.path()));
+      hello.push_back(FirstByteUs(helloCopy, dir.path()));
+    } else {
+      hello.push_back(FirstByteUs(helloCopy, dir.path()));
+      door.push_back(FirstByteUs(dir.binary(), dir.path()));
+    }
   }
   double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);
   double ratio = d / h;

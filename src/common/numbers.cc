@@ -49,8 +49,9 @@ double NumericValue(std::string_view text) {
 }
 
 std::string SignedDecimal(int64_t value) {
-  if (value < 0) return std::to_string(value);
-  return " " + std::to_string(value);
+  std::string text = value < 0 ? "" : " ";
+  text += std::to_string(value);
+  return text;
 }
 
 std::string NumberItem(int64_t value) { return SignedDecimal(value) + " "; }

@@ -82,7 +82,11 @@ std::string AddressText(const sockaddr_storage& a) {
   const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
   inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
   port = ntohs(v6.sin6_port);
-  return "[" + std::string(host) + "]:" + std::to_string(port);
+  std::string text = "[";
+  text += host;
+  text += "]:";
+  text += std::to_string(port);
+  return text;
 }
 
 // A busy caller: told so, its sending side shut, and what it still sends read and dropped until
