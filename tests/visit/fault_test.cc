@@ -371,9 +371,13 @@ TEST(Flood, TheDoorStaysSmallAndTheVisitGoesOn) {
   DoorProcess door(dir);
   door.Start(Remote());
   ASSERT_TRUE(PlayScript(door, ToMenuScript("bob")).completed) << door.received;
-  // A door built with the sanitizers starts far above the bound (their shadow memory); its peak
-  // is not the door's own.
-  const bool measured = PeakRssKb(door.pid()) < 16384;
+  // A door built with the sanitizers carries their runtime and shadow memory; its peak is not the
+  // door's own.
+#ifdef MOONPURSE_SANITIZED_DOOR
+  const bool measured = false;
+#else
+  const bool measured = true;
+#endif
   std::string junk;
   for (int i = 0; i < 64; ++i) {
     junk += std::string(1000, '\xff') + std::string(500, '\0') + "\x1b\x9b\xff\x1b\xfe\n\x7f\x01\x02";
