@@ -1,7 +1,9 @@
 // The file layer: whole reads, atomic replacement, appends and locks.
 #include "common/data_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,26 @@ void WriteAll(int fd, const std::string& path, const std::string& content) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+// Removes the temporary files of this data file left by nodes that died in the middle of a save
+// (their process no longer exists); a live node's temporary file is never touched.
+void RemoveStaleTemporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      ::unlink((slash == std::string::npos ? name : dir + name).c_str());
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -82,6 +104,7 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, const std::string& content) {
+  RemoveStaleTemporaries(path);
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) FailFromErrno();

@@ -36,6 +36,19 @@ TEST(DataFile, ReplaceWritesTheWholeContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(d.Count(), 1u);
 }
 
+TEST(DataFile, TemporariesOfDeadNodesAreClearedByTheNextSave) {
+  TempDir d;
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  ReplaceFileAtomically(d.path + "SCORES.DAT.tmp" + std::to_string(dead), "torn");
+  ReplaceFileAtomically(d.path + "SCORES.DAT.tmp1", "pid 1 is alive: kept");
+  ReplaceFileAtomically(d.path + "SCORES.DAT", "whole");
+  EXPECT_FALSE(std::filesystem::exists(d.path + "SCORES.DAT.tmp" + std::to_string(dead)));
+  EXPECT_TRUE(std::filesystem::exists(d.path + "SCORES.DAT.tmp1"));
+  EXPECT_EQ(ReadWholeFile(d.path + "SCORES.DAT"), "whole");
+}
+
 TEST(DataFile, AFailedReplaceKeepsTheOldFileAndReportsTheCode) {
   TempDir d;
   ReplaceFileAtomically(d.path + "SCORES.DAT", "whole");
