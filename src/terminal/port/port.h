@@ -42,7 +42,7 @@ struct Port {
   int wakeFd = -1;
 };
 
-// Opens port 1-4 (or the line the spec names for a nonzero digit); port 0 is no port. IRQ, data
+// Opens port 1-4 (or the line LineSpec names, for a nonzero digit); port 0 is no port. IRQ, data
 // bits, parity, speed and flow are accepted for the record: speed 0 keeps what the BBS set, and
 // flow is always XON/XOFF. A line that cannot be opened leaves no port (sends do nothing).
 // Returns false when a nonzero port could not be opened.
