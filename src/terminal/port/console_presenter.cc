@@ -162,9 +162,15 @@ void ConsolePresenter::Present(LocalScreen& now) {
 
 void ConsolePresenter::Detach() {
   if (fd_ >= 0 && haveLast_) {
+    // The shell goes on below the last line the door wrote (the goodbye stays in view); from the
+    // last row, one line further down.
     std::string out = "\x1b[0m";
-    AppendMove(out, kScreenRows, 1);
-    out += "\r\n";  // below the picture, whether the terminal has 25 rows or more
+    if (last_.row < kScreenRows) {
+      AppendMove(out, last_.row + 1, 1);
+    } else {
+      AppendMove(out, kScreenRows, 1);
+      out += "\r\n";
+    }
     WriteAll(fd_, out);
   }
   fd_ = -1;

@@ -147,9 +147,21 @@ TEST(Presenter, ClearsFirstThenSendsDiffsRingsBellsAndDetachesBelowThePicture) {
   presenter.Present(s);
   EXPECT_EQ(p.Drain(), "\x1b[1;1H\x1b[0;37;40mQ\x1b[1;2H");
 
+  presenter.Detach();  // the shell goes on below the last line written, which stays in view
+  EXPECT_EQ(p.Drain(), "\x1b[0m\x1b[2;1H");
+  EXPECT_TRUE(presenter.Headless());
+}
+
+TEST(Presenter, DetachingFromTheLastRowMovesOneLineDown) {
+  Pipe p;
+  ConsolePresenter presenter;
+  presenter.Attach(p.fds[1]);
+  LocalScreen s;
+  MoveTo(s, 25, 10);
+  presenter.Present(s);
+  p.Drain();
   presenter.Detach();
   EXPECT_EQ(p.Drain(), "\x1b[0m\x1b[25;1H\r\n");
-  EXPECT_TRUE(presenter.Headless());
 }
 
 TEST(Presenter, HeadlessWritesNothingButForgetsTheBells) {
