@@ -108,7 +108,9 @@ int OpenSysopTerminal(const mp::LineSpec& spec) {
     case mp::LineSpec::Kind::Default: break;
   }
   if (callers) return -1;
-  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Its own open of /dev/tty, non-blocking: a sysop's terminal that stops reading costs frames of
+  // the console, never the caller's visit.
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
 // The options before the door's own arguments.

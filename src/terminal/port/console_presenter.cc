@@ -90,8 +90,11 @@ void AppendSgr(std::string& out, Attr attr) {
   out += std::to_string(fg) + ';' + std::to_string(bg) + 'm';
 }
 
-// False when the terminal is gone; waits while it is merely slow.
-bool WriteAll(int fd, std::string_view bytes) {
+enum class WriteResult { Done, Stalled, Gone };
+
+// Hands bytes to the sysop's terminal (a non-blocking descriptor): waits up to a second while it
+// is slow, then gives up on this frame rather than holding the caller's visit.
+WriteResult WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -100,12 +103,14 @@ bool WriteAll(int fd, std::string_view bytes) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, 1000) <= 0) return false;
+      const int ready = poll(&p, 1, 1000);
+      if (ready == 0) return WriteResult::Stalled;
+      if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return WriteResult::Gone;
     } else {
-      return false;
+      return WriteResult::Gone;
     }
   }
-  return true;
+  return WriteResult::Done;
 }
 
 constexpr int kMaxBellsPerPresent = 3;
@@ -152,9 +157,14 @@ void ConsolePresenter::Present(LocalScreen& now) {
   if (!haveLast_) out = "\x1b[0m\x1b[2J";
   out += RenderFrameDiff(haveLast_ ? &last_ : nullptr, now);
   out.append(static_cast<size_t>(std::min(bells, kMaxBellsPerPresent)), '\a');
-  if (!WriteAll(fd_, out)) {
-    fd_ = -1;  // the sysop's terminal went away; the console goes on headless
-    return;
+  switch (WriteAll(fd_, out)) {
+    case WriteResult::Done: break;
+    case WriteResult::Stalled:
+      haveLast_ = false;  // what the terminal shows is unknown: the next present draws it whole
+      return;
+    case WriteResult::Gone:
+      fd_ = -1;  // the sysop's terminal went away; the console goes on headless
+      return;
   }
   last_ = now;
   haveLast_ = true;

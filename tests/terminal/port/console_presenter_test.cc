@@ -164,6 +164,27 @@ TEST(Presenter, DetachingFromTheLastRowMovesOneLineDown) {
   EXPECT_EQ(p.Drain(), "\x1b[0m\x1b[25;1H\r\n");
 }
 
+TEST(Presenter, AStalledTerminalCostsAFrameNotTheVisit) {
+  Pipe p;
+  fcntl(p.fds[1], F_SETFL, O_NONBLOCK);  // as the door opens the sysop's terminal
+  std::string fill(65536, 'x');
+  while (write(p.fds[1], fill.data(), fill.size()) > 0) {
+  }
+  ConsolePresenter presenter;
+  presenter.Attach(p.fds[1]);
+  LocalScreen s;
+  ClearLocal(s);
+  presenter.Present(s);  // nobody reads: gives up on this frame after a short wait
+  EXPECT_FALSE(presenter.Headless());
+  while (!p.Drain().empty()) {
+  }
+  WriteText(s, "Z");
+  presenter.Present(s);  // what the terminal shows is unknown, so the frame is drawn whole
+  std::string redraw = p.Drain();
+  EXPECT_EQ(redraw.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_NE(redraw.find('Z'), std::string::npos);
+}
+
 TEST(Presenter, HeadlessWritesNothingButForgetsTheBells) {
   ConsolePresenter presenter;
   presenter.Attach(-1);
