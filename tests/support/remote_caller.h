@@ -14,11 +14,16 @@ namespace mp::test {
 struct RemoteCaller {
   explicit RemoteCaller(DoorOptions o = {}) : door(dir), options(std::move(o)) {}
 
-  // Starts the door and logs in as BOB; true once the menu prompt is there.
-  bool ReachMenu() {
+  // Starts the door; true once the ANSI notice is there.
+  bool ReachNotice() {
     if (options.args.empty()) options.args = {"1"};
     door.Start(options);
-    if (!door.WaitForText("Press [Q] to Quit, or [ENTER] to Play...")) return false;
+    return door.WaitForText("Press [Q] to Quit, or [ENTER] to Play...");
+  }
+
+  // Starts the door and logs in as BOB; true once the menu prompt is there.
+  bool ReachMenu() {
+    if (!ReachNotice()) return false;
     door.Send("\r");
     return Answer("ENTER YOUR NAME OR HANDLE:  ", "bob\r") &&
            door.WaitForText("Enter the number of your choice:", 5000, mark);

@@ -6,6 +6,7 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
@@ -13,23 +14,16 @@ namespace {
 const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kNul(1, '\0');
 
-// A remote caller without a drop file: ENTER at the notice, a name at the prompt, then the menu.
-struct RemoteVisit {
-  explicit RemoteVisit(DoorOptions o = {}) : door(dir) { options = std::move(o); }
+// A remote caller without a drop file: ENTER at the notice, BOB at the name prompt, then the menu.
+struct RemoteVisit : RemoteCaller {
+  using RemoteCaller::RemoteCaller;
   void Start(bool toMenu = true) {
-    if (options.args.empty()) options.args = {"1"};
-    door.Start(options);
-    ASSERT_TRUE(door.WaitForText("Press [Q] to Quit, or [ENTER] to Play...")) << door.received;
-    if (!toMenu) return;
-    door.Send("\r");
-    ASSERT_TRUE(door.WaitForText("ENTER YOUR NAME OR HANDLE:  ")) << door.received;
-    ASSERT_TRUE(door.WaitForText("_ ", 5000, door.received.find("HANDLE:")));
-    door.Send("bob\r");
-    ASSERT_TRUE(door.WaitForText(kMenuPrompt)) << door.received;
+    if (toMenu) {
+      ASSERT_TRUE(ReachMenu()) << door.received;
+    } else {
+      ASSERT_TRUE(ReachNotice()) << door.received;
+    }
   }
-  DataDir dir;
-  DoorOptions options;
-  DoorProcess door;
 };
 
 TEST(Visit, SevenSavesAndSaysGoodbyeWithoutInfoBbs) {
