@@ -143,7 +143,6 @@ int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool
   mp::InstallDoorSignals();
   mp::Terminal t;
   t.port.spec = spec;
-  t.port.wakeFd = mp::SignalWakeFd();
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) t.traps.intervalMs = static_cast<int64_t>(s * 1000);

@@ -18,23 +18,6 @@ namespace mp {
 
 namespace {
 
-void WriteAll(int fd, const std::string& path, const std::string& content) {
-  int fault = ArmedWriteFault(path);
-  if (fault) {
-    errno = fault;
-    FailFromErrno();
-  }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailFromErrno();
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
 // Removes the temporary files of this data file left by nodes that died in the middle of a save
 // (their process no longer exists); a live node's temporary file is never touched.
 void RemoveStaleTemporaries(const std::string& path) {
@@ -56,6 +39,23 @@ void RemoveStaleTemporaries(const std::string& path) {
 }
 
 }  // namespace
+
+void WriteAllTo(int fd, const std::string& path, std::string_view content) {
+  int fault = ArmedWriteFault(path);
+  if (fault) {
+    errno = fault;
+    FailFromErrno();
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailFromErrno();
+    }
+    done += static_cast<size_t>(n);
+  }
+}
 
 int ArmedWriteFault(const std::string& path) {
   const char* spec = std::getenv("MOONPURSE_FAULT");
@@ -109,7 +109,7 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content) 
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) FailFromErrno();
   try {
-    WriteAll(fd, path, content);
+    WriteAllTo(fd, path, content);
     if (::fsync(fd) != 0) FailFromErrno();
     if (::close(fd) != 0) {
       fd = -1;
@@ -128,7 +128,7 @@ void AppendToFile(const std::string& path, const std::string& content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) FailFromErrno();
   try {
-    WriteAll(fd, path, content);
+    WriteAllTo(fd, path, content);
     ::fsync(fd);
   } catch (...) {
     ::close(fd);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mp {
 
@@ -21,6 +22,10 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content);
 
 // Appends content in one write (creating the file), then fsyncs it.
 void AppendToFile(const std::string& path, const std::string& content);
+
+// Writes all of content to an open descriptor of the data file at path (the fault seam below
+// applies); a failure throws.
+void WriteAllTo(int fd, const std::string& path, std::string_view content);
 
 // True when the name exists (as DOS get-attributes succeeds on it).
 bool PathExists(const std::string& path);

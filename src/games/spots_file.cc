@@ -133,19 +133,7 @@ void SpotsFile::Append(const Spot& s) {
   spots_.push_back(s);
   written_ += line;
   if (fd_ < 0) Fail(kErrBadFileNumber);
-  if (int fault = ArmedWriteFault(path_)) {
-    errno = fault;
-    FailFromErrno();
-  }
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailFromErrno();
-    }
-    done += static_cast<size_t>(n);
-  }
+  WriteAllTo(fd_, path_, line);
 }
 
 std::vector<Spot> SpotsFile::SpotsGuessed() {

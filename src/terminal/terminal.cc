@@ -12,7 +12,6 @@ namespace mp {
 Terminal::Terminal() : clock(&SystemClock()) {
   port.line = MakeNoLine();
   port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
-  port.wakeFd = SignalWakeFd();
 }
 
 void FlushBoth(Terminal& t) {

@@ -8,12 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "common/data_file.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
 
 namespace mp::test {
+
+// A file's whole content; "" when it does not exist.
+inline std::string ReadFile(const std::string& path) { return ReadFileIfExists(path).value_or(""); }
 
 struct GameSession {
   GameSession() {

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@
 
 namespace mp {
 namespace {
+
+using test::ReadFile;
 
 TEST(LostWalletRules, HintsPointFromTheGuessToTheWallet) {
   struct Case {
@@ -146,13 +147,6 @@ TEST(LostWalletRules, DrawsOwnerLetterAndDigitInThatOrder) {
 }
 
 // --- Whole hunts -----------------------------------------------------------------------------
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // " 16 " padded to 14 bytes, then " 2 ", CR LF: built by hand, not through SpotLine.
 std::string Line(const std::string& rowItem, const std::string& columnItem) {

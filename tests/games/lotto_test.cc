@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 
 namespace mp {
 namespace {
+
+using test::ReadFile;
 
 TEST(LottoRules, SetEntries) {
   struct Case {
@@ -164,13 +165,6 @@ TEST(JackpotFile, TheJackpotATurnSaves) {
 }
 
 // --- Whole games -----------------------------------------------------------------------------
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Each key one unit, as typed: "05" -> "0", "5".
 std::vector<std::string> Keys(std::initializer_list<std::string> entries) {

@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "common/run_error.h"
+#include "games/game_session.h"
 
 namespace mp {
 namespace {
+
+using test::ReadFile;
 
 namespace fs = std::filesystem;
 
@@ -45,13 +47,6 @@ TEST(SpotsFileLines, WhichSpotsAreCleared) {
   EXPECT_EQ(SpotsToClear(std::string(""), written, mine), mine);
   // appended to by another node
   EXPECT_EQ(SpotsToClear(written + SpotLine({8, 52}), written, mine), mine);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class SpotsFileOnDisk : public ::testing::Test {

@@ -37,9 +37,6 @@ struct Port {
 
   // Raised whenever the carrier is found missing (the visit's trap decides whether it counts).
   std::function<void()> onCarrierLoss;
-  // A descriptor that becomes readable when a signal wants the door's attention (-1: none); a
-  // blocked send waits on it too.
-  int wakeFd = -1;
 };
 
 // Opens port 1-4 (or the line LineSpec names, for a nonzero digit); port 0 is no port. IRQ, data
