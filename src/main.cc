@@ -13,7 +13,7 @@
 
 #include "common/visit_state.h"
 #include "games/random_source.h"
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
 #include "visit/run_visit.h"

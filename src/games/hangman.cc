@@ -13,7 +13,7 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/screens.h"
 
 namespace mp {

@@ -12,7 +12,7 @@
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
 #include "terminal/output.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/screens.h"
 
 namespace mp {

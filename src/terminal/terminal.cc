@@ -1,8 +1,11 @@
 // The dual terminal's waits and flushes.
 #include "terminal/terminal.h"
 
+#include "screen/ansi_interpreter.h"
+
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "terminal/port/signals.h"
@@ -10,6 +13,7 @@
 namespace mp {
 
 Terminal::Terminal() : clock(&SystemClock()) {
+  keyboard.UseClock(clock);
   port.line = MakeNoLine();
   port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
 }
@@ -40,13 +44,19 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       return false;
     }
     int timeout = -1;
+    const int64_t now = t.clock->MonotonicMs();
     if (deadlineMs) {
-      int64_t left = *deadlineMs - t.clock->MonotonicMs();
+      int64_t left = *deadlineMs - now;
       if (left <= 0) {
         if (t.traps.inactivityDeadline && !t.traps.inactivityHandled) t.traps.inactivityMarked = true;
         return false;
       }
       timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
+    }
+    if (std::optional<int64_t> esc = t.keyboard.EscapeDeadline()) {
+      // A lone ESC from the sysop becomes the Esc key once the rest of a sequence is overdue.
+      const int64_t left = std::max<int64_t>(0, *esc - now);
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
     }
     pollfd p[3];
     nfds_t n = 0;

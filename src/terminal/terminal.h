@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "terminal/port/console_presenter.h"
 #include "terminal/port/local_keyboard.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/port/port.h"
 #include "terminal/traps.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "terminal/port/line.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/terminal.h"
 
 namespace mp {

@@ -29,8 +29,6 @@ constexpr std::string_view kNoticeLastLine = "Press [Q] to Quit, or [ENTER] to P
 constexpr std::string_view kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 constexpr int kNameLength = 16;
 constexpr int kBlinkingRed = 20;
-// What the sysop's keyboard makes of an escape sequence it does not know: not a key press.
-const std::string kIgnoredKey("\0\0", 2);
 
 std::string UpperAscii(std::string text) {
   for (char& c : text)

@@ -10,7 +10,7 @@
 
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 namespace mp {
 namespace {

@@ -15,7 +15,7 @@
 #include "games/game_session.h"
 #include "support/hooked_line.h"
 #include "support/remote_caller.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/screens.h"
 
 namespace mp {

@@ -12,6 +12,7 @@
 #include "common/run_error.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
+#include "screen/ansi_interpreter.h"
 #include "terminal/builtin_screens.h"
 
 namespace mp {

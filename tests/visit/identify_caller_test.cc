@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/fake_line.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/traps.h"
 
 namespace mp {
