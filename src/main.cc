@@ -16,6 +16,7 @@
 #include "host/listener.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
+#include "terminal/time_limit.h"
 #include "visit/run_visit.h"
 
 namespace {
@@ -52,7 +53,8 @@ constexpr const char* kUsage =
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
-    "makes writes to the data file NAME fail.\n";
+    "makes writes to the data file NAME fail; MOONPURSE_MINUTE_SECONDS=N counts N seconds as one\n"
+    "minute of the caller's time limit.\n";
 
 bool ParseLine(const std::string& value, mp::LineSpec& spec) {
   if (value == "stdio") {
@@ -146,6 +148,10 @@ int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
+  }
+  if (const char* minute = std::getenv("MOONPURSE_MINUTE_SECONDS")) {
+    double s = std::atof(minute);
+    if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
   int sysop = console ? OpenSysopTerminal(spec) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);

@@ -40,6 +40,27 @@ constexpr std::array kTildeKeys = {
     TildeKey{20, kF9},   TildeKey{21, kF10},
 };
 
+// ESC <letter>, either case: Alt and the letter, as a terminal sends it with its Meta key sending
+// ESC. The PC's scan codes run along the keyboard's rows. ESC O starts SS3 and stays that.
+struct AltRow {
+  std::string_view letters;
+  uint8_t firstScan;
+};
+constexpr std::array kAltRows = {
+    AltRow{"QWERTYUIOP", 16},
+    AltRow{"ASDFGHJKL", 30},
+    AltRow{"ZXCVBNM", 44},
+};
+
+uint8_t AltScan(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  for (const AltRow& row : kAltRows) {
+    const size_t i = row.letters.find(letter);
+    if (i != std::string_view::npos) return static_cast<uint8_t>(row.firstScan + i);
+  }
+  return 0;
+}
+
 // ESC [ [ <letter>: F1-F5 on the Linux console.
 constexpr std::string_view kLinuxConsoleF = "ABCDE";
 
@@ -79,6 +100,11 @@ enum class Parse { Done, Incomplete };
 Parse DecodeEscape(std::string_view bytes, std::vector<std::string>& units, size_t& used) {
   if (bytes.size() < 2) return Parse::Incomplete;
   if (bytes[1] != '[' && bytes[1] != 'O') {
+    if (const uint8_t scan = AltScan(bytes[1])) {
+      units.push_back(Extended(scan));
+      used = 2;
+      return Parse::Done;
+    }
     units.emplace_back(1, kEsc);
     used = 1;
     return Parse::Done;

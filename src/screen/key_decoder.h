@@ -1,5 +1,5 @@
 // The sysop's key decoder: bytes from a terminal in, the PC's key units out (one byte, or a zero
-// byte and a scan code for arrows, editing and function keys). It keeps what it has seen of an
+// byte and a scan code for arrows, editing, function keys and Alt-letters). It keeps what it has seen of an
 // escape sequence between reads, so a key whose bytes arrive apart is still one key.
 #pragma once
 
@@ -12,6 +12,14 @@ namespace mp {
 
 // The unit of an escape sequence that names no key the PC has: not a key press.
 inline const std::string kIgnoredKey("\0\0", 2);
+
+// The units of the keys the door gives a meaning of its own (the sysop's keys).
+inline const std::string kKeyF1("\0;", 2);
+inline const std::string kKeyUp("\0H", 2);
+inline const std::string kKeyDown("\0P", 2);
+inline const std::string kKeyAltC("\0.", 2);
+inline const std::string kKeyAltH("\0#", 2);
+inline const std::string kKeyEsc("\x1b", 1);
 
 class KeyDecoder {
  public:

@@ -8,7 +8,11 @@
 
 #include "screen/ansi_interpreter.h"
 #include "terminal/port/signals.h"
+#include "terminal/status_line.h"
+#include "terminal/sysop_chat.h"
+#include "terminal/sysop_keys.h"
 #include "terminal/terminal_parts.h"
+#include "terminal/time_limit.h"
 
 namespace mp {
 
@@ -23,6 +27,8 @@ Terminal::Terminal() : parts_(std::make_unique<TerminalParts>()) {
   p.clock = &SystemClock();
   p.policy = &DefaultTrapPolicy();
   p.keyboard.UseClock(p.clock);
+  p.keyboard.SetFilter([this](const std::string& unit) { return TakeSysopKey(*this, unit); });
+  p.timeLimit.doorStartMs = p.clock->MonotonicMs();
   p.port.line = MakeNoLine();
   p.port.clock = p.clock;
   p.port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
@@ -59,6 +65,7 @@ void SetClock(Terminal& t, Clock& clock) {
   p.clock = &clock;
   p.keyboard.UseClock(&clock);
   p.port.clock = &clock;
+  p.timeLimit.doorStartMs = clock.MonotonicMs();
 }
 
 Clock& TerminalClock(Terminal& t) { return *Parts(t).clock; }
@@ -125,20 +132,39 @@ bool TakeLocalKey(Terminal& t) {
 
 void FlushBoth(Terminal& t) {
   FlushOutput(Parts(t).port);
+  if (Parts(t).presenter.HasStatusRow()) Parts(t).presenter.SetStatus(StatusLineText(t));
   Parts(t).presenter.Present(Parts(t).screen);
 }
+
+namespace {
+
+void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
+  if (at) wake = wake ? std::min(*wake, *at) : *at;
+}
+
+}  // namespace
 
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
   TerminalParts& p = Parts(t);
   FlushBoth(t);
   for (;;) {
     p.keyboard.Pump();
-    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) return true;
+    if (p.sysop.chatRequested) {
+      const int64_t paused = RunSysopChat(t);
+      if (deadlineMs) *deadlineMs += paused;  // the countdown stood still
+      continue;
+    }
+    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) {
+      RestoreWarningRow(t);  // the caller's next key puts the row back before it is taken
+      RefreshStatusLine(t);
+      return true;
+    }
     if (p.port.line) {
       p.port.line->OnWait();
-      if (CharsWaiting(p.port) > 0) return true;
+      if (CharsWaiting(p.port) > 0) continue;
     }
-    if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
+    if (p.carrierMarked || p.inactivityMarked || p.sysop.hangupMarked || HangupSignalled()) return false;
+    if (TimeUpDue(t)) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
     // taken now rather than holding the node until the countdown ends (a caller who hangs up
@@ -147,21 +173,22 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       p.inactivityMarked = true;
       return false;
     }
-    int timeout = -1;
     const int64_t now = p.clock->MonotonicMs();
-    if (deadlineMs) {
-      int64_t left = *deadlineMs - now;
-      if (left <= 0) {
-        if (idleCounts) p.inactivityMarked = true;
-        return false;
-      }
-      timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
+    if (deadlineMs && *deadlineMs <= now) {
+      if (idleCounts) p.inactivityMarked = true;
+      return false;
     }
-    if (std::optional<int64_t> esc = p.keyboard.EscapeDeadline()) {
-      // A lone ESC from the sysop becomes the Esc key once the rest of a sequence is overdue.
-      const int64_t left = std::max<int64_t>(0, *esc - now);
-      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
-    }
+    ShowDueTimeWarning(t);
+    if (p.timeLimit.warningUntilMs && *p.timeLimit.warningUntilMs <= now) RestoreWarningRow(t);
+    RefreshStatusLine(t);
+    // Woken by the deadline, a lone ESC from the sysop that becomes the Esc key once the rest of a
+    // sequence is overdue, the time limit's warnings and end, and the status line's changes.
+    std::optional<int64_t> wake = deadlineMs;
+    Earliest(wake, p.keyboard.EscapeDeadline());
+    Earliest(wake, NextTimeLimitEventMs(t));
+    Earliest(wake, NextStatusChangeMs(t));
+    int timeout = -1;
+    if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - now, 0, 1000000));
     pollfd fds[3];
     nfds_t n = 0;
     if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};

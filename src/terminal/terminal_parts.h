@@ -10,7 +10,9 @@
 #include "terminal/port/console_presenter.h"
 #include "terminal/port/local_keyboard.h"
 #include "terminal/port/port.h"
+#include "terminal/sysop_keys.h"
 #include "terminal/terminal.h"
+#include "terminal/time_limit.h"
 #include "terminal/traps.h"
 
 namespace mp {
@@ -27,6 +29,8 @@ struct TerminalParts {
   bool inactivityMarked = false;
   int64_t idleIntervalMs = kInactivityIntervalMs;
   std::optional<int64_t> inactivityDeadline;
+  TimeLimitFacts timeLimit;
+  SysopFacts sysop;
 };
 
 TerminalParts& Parts(Terminal& t);

@@ -3,6 +3,7 @@
 
 #include "terminal/port/signals.h"
 #include "terminal/terminal_parts.h"
+#include "terminal/time_limit.h"
 
 namespace mp {
 
@@ -10,7 +11,9 @@ namespace {
 
 class OutsideVisit : public TrapPolicy {
  public:
-  bool Counts(TrapCause cause) const override { return cause != TrapCause::LineCarrier; }
+  bool Counts(TrapCause cause) const override {
+    return cause != TrapCause::LineCarrier && cause != TrapCause::TimeLimit;
+  }
 };
 
 }  // namespace
@@ -37,10 +40,12 @@ void StepBoundary(Terminal& t) {
   const TrapPolicy& policy = *p.policy;
   if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal)) throw TrapFired{TrapKind::CarrierLoss};
   if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.sysop.hangupMarked && policy.Counts(TrapCause::SysopHangup)) throw TrapFired{TrapKind::CarrierLoss};
   if (p.inactivityDeadline && policy.Counts(TrapCause::Inactivity) &&
       p.clock->MonotonicMs() >= *p.inactivityDeadline)
     p.inactivityMarked = true;
   if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity)) throw TrapFired{TrapKind::Inactivity};
+  if (TimeUpDue(t)) throw TrapFired{TrapKind::TimeUp};
 }
 
 }  // namespace mp

@@ -1,4 +1,5 @@
-// The traps that end a visit: carrier loss, inactivity, and (through RunError) a failed operation.
+// The traps that end a visit: carrier loss (the sysop's hang-up key among its causes), inactivity,
+// the caller's time limit, and (through RunError) a failed operation.
 // The terminal keeps the facts (a lost carrier marked, the inactivity deadline); whether a trap
 // counts is the visit's policy, asked through TrapPolicy. A trap that counts fires at the door's
 // next step boundary by throwing TrapFired, which abandons whatever was under way.
@@ -8,7 +9,7 @@
 
 namespace mp {
 
-enum class TrapKind { CarrierLoss, Inactivity };
+enum class TrapKind { CarrierLoss, Inactivity, TimeUp };
 
 struct TrapFired {
   TrapKind kind;
@@ -21,6 +22,8 @@ enum class TrapCause {
   LineCarrier,    // the line reported its carrier gone
   HangupSignal,   // the BBS sent SIGHUP or SIGTERM
   Inactivity,     // the countdown ran out while input was awaited
+  SysopHangup,    // the sysop's hang-up key
+  TimeLimit,      // the caller's time on the BBS ran out
 };
 
 class TrapPolicy {
@@ -40,8 +43,9 @@ void ArmInactivity(Terminal& t);
 void DisarmInactivity(Terminal& t);
 // The carrier-loss event from the line: marked when the policy counts it.
 void RaiseCarrierLoss(Terminal& t);
-// A step boundary: throws TrapFired when a counted trap is marked (a hang-up signal counts as a
-// carrier loss, an expired countdown as inactivity).
+// A step boundary: throws TrapFired when a counted trap is marked (a hang-up signal and the
+// sysop's hang-up key count as a carrier loss, an expired countdown as inactivity, a passed time
+// limit as time up).
 void StepBoundary(Terminal& t);
 
 }  // namespace mp

@@ -9,10 +9,12 @@
 #include "bank/score_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
+#include "terminal/time_limit.h"
 #include "common/host_paths.h"
 #include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
+#include "visit/time_left_file.h"
 
 namespace mp {
 
@@ -96,6 +98,7 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
   v.dataPath = DataPathOf(GetProgramPath());
   CallerCommandLine command = ParseCommandLine(args);
+  SetTimeLimit(t, ReadTimeLeft(command.dropFilePath));
   std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenLine(t, command.portNumber);
 

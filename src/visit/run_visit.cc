@@ -2,6 +2,7 @@
 #include "visit/run_visit.h"
 
 #include "common/run_error.h"
+#include "terminal/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
 #include "visit/info_file.h"
@@ -15,12 +16,17 @@ namespace {
 
 // How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure.
 struct Ending {
-  enum class Kind { Orderly, Carrier, Inactivity, Error } kind = Kind::Orderly;
+  enum class Kind { Orderly, Carrier, Inactivity, TimeUp, Error } kind = Kind::Orderly;
   int code = 0;
 };
 
 Ending FromTrap(const TrapFired& f) {
-  return {f.kind == TrapKind::CarrierLoss ? Ending::Kind::Carrier : Ending::Kind::Inactivity, 0};
+  switch (f.kind) {
+    case TrapKind::CarrierLoss: return {Ending::Kind::Carrier, 0};
+    case TrapKind::Inactivity: return {Ending::Kind::Inactivity, 0};
+    case TrapKind::TimeUp: return {Ending::Kind::TimeUp, 0};
+  }
+  return {Ending::Kind::Carrier, 0};
 }
 
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
@@ -36,6 +42,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
     case VisitMode::Local:
     case VisitMode::Undecided: break;
   }
+  traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng);
 }
@@ -45,6 +52,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
 int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
   VisitTraps traps;
   SetTrapPolicy(t, traps);
+  ShowCallerOnStatusLine(t, &v);
   ClearLocalScreen(t);
   Ending ending;
   try {
@@ -54,6 +62,7 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
   } catch (const RunError& e) {
     ending = {Ending::Kind::Error, e.code};
   }
+  traps.timeLimitEnabled = false;  // an ending has begun: the time limit has nothing left to end
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
   for (;;) {
@@ -61,6 +70,7 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
       switch (ending.kind) {
         case Ending::Kind::Carrier: OnCarrierLoss(t, v, traps); break;
         case Ending::Kind::Inactivity: OnInactivity(t, v, traps); break;
+        case Ending::Kind::TimeUp: OnTimeUp(v, traps); break;
         case Ending::Kind::Error: OnRunError(t, v, traps, ending.code); break;
         case Ending::Kind::Orderly: break;
       }
@@ -79,6 +89,7 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
   } catch (...) {
   }
   SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
+  ShowCallerOnStatusLine(t, nullptr);
   return 0;
 }
 

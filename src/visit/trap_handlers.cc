@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/data_file.h"
 #include "common/numbers.h"
+#include "bank/score_file.h"
 #include "common/run_error.h"
 #include "visit/trap_handlers.h"
 
@@ -24,6 +25,12 @@ void OnInactivity(Terminal&, VisitState& v, VisitTraps& traps) {
   traps.inactivityHandled = true;
   v.exitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
   v.carrierState = CarrierState::Off;
+}
+
+void OnTimeUp(VisitState& v, VisitTraps& traps) {
+  traps.timeUpHandled = true;
+  v.exitMessage = std::string("Your time on the BBS has run out.") + '\0';
+  SaveScoreFile(v);
 }
 
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {

@@ -13,6 +13,9 @@ namespace mp {
 void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps);
 void OnInactivity(Terminal& t, VisitState& v, VisitTraps& traps);
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code);
+// The caller's time on the BBS ran out: not the caller's fault, so the balance is saved as at an
+// orderly exit, and the goodbye says why.
+void OnTimeUp(VisitState& v, VisitTraps& traps);
 
 // The error log's record for a code on a date: " \r\n" + date + "            ERROR CODE: " + " 53 \r\n".
 std::string ErrorLogRecord(const std::string& date, int code);

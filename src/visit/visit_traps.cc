@@ -8,6 +8,8 @@ bool VisitTraps::Counts(TrapCause cause) const {
     case TrapCause::LineCarrier: return carrierEnabled && !carrierHandled;
     case TrapCause::HangupSignal: return !carrierHandled;
     case TrapCause::Inactivity: return !inactivityHandled;
+    case TrapCause::SysopHangup: return !carrierHandled;
+    case TrapCause::TimeLimit: return timeLimitEnabled && !timeUpHandled;
   }
   return false;
 }

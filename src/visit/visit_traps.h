@@ -1,5 +1,6 @@
 // The visit's policy over the traps: the carrier-loss trap counts from the start of a remote
-// visit, and each trap counts only until its handler has started (each fires at most once).
+// visit, the time limit from the start of the visit proper until an ending begins, and each trap
+// counts only until its handler has started (each fires at most once).
 #pragma once
 
 #include "terminal/traps.h"
@@ -11,6 +12,8 @@ struct VisitTraps : TrapPolicy {
   bool carrierHandled = false;
   bool inactivityHandled = false;
   bool errorHandled = false;
+  bool timeLimitEnabled = false;
+  bool timeUpHandled = false;
 
   bool Counts(TrapCause cause) const override;
 };

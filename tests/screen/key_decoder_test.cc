@@ -44,7 +44,13 @@ TEST(DecodeKeys, Table) {
       {"\x1b[1;5A", {Ext(72)}},
       {"\x1b[A\x1b[B5", {Ext(72), Ext(80), "5"}},
       {"\x1b", {"\x1b"}},
-      {"\x1bx", {"\x1b", "x"}},
+      // Alt and a letter: ESC and the letter, either case, as the PC's Alt scan code.
+      {"\x1bx", {Ext(45)}},
+      {"\x1bh", {Ext(35)}},
+      {"\x1bH", {Ext(35)}},
+      {"\x1b" "c", {Ext(46)}},
+      {"\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm", {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
+      {"\x1b" "1", {"\x1b", "1"}},
       {"\x1b\x1b[A", {"\x1b", Ext(72)}},
       {"\x1b[24~", {kIgnored}},
       {"\x1b[Z", {kIgnored}},
@@ -81,8 +87,8 @@ const struct {
     {"\x1b[18~", {Ext(65)}},    {"\x1b[19~", {Ext(66)}},    {"\x1b[20~", {Ext(67)}},
     {"\x1b[21~", {Ext(68)}},    {"\x1b[23~", {kIgnored}},   {"\x1b[24~", {kIgnored}},
     {"\x1b[[A", {Ext(59)}},     {"\x1b[[E", {Ext(63)}},     {"\x1b[1;5A", {Ext(72)}},
-    {"\x1b[1;2P", {Ext(59)}},   {"\x1b[15;5~", {Ext(63)}},  {"\x1b" "a", {"\x1b", "a"}},
-    {"\x1bZ", {"\x1b", "Z"}},   {"\x1b", {"\x1b"}},
+    {"\x1b[1;2P", {Ext(59)}},   {"\x1b[15;5~", {Ext(63)}},  {"\x1b" "a", {Ext(30)}},
+    {"\x1bZ", {Ext(44)}},        {"\x1b", {"\x1b"}},        {"\x1b!", {"\x1b", "!"}},
 };
 
 TEST(KeyDecoder, EveryKeySplitAtEveryByteIsTheSameKey) {

@@ -2,11 +2,13 @@
 #include "terminal/port/console_presenter.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "screen/cp437.h"
 #include "screen/frame_diff.h"
 
 namespace mp {
@@ -37,12 +39,32 @@ WriteResult WriteAll(int fd, std::string_view bytes) {
 }
 
 constexpr int kMaxBellsPerPresent = 3;
+constexpr int kStatusRow = kScreenRows + 1;
+constexpr const char* kStatusSgr = "\x1b[0;30;47m";  // black on white, apart from the mirror
+
+int TerminalRows(int fd) {
+  winsize ws{};
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0) return 0;
+  return ws.ws_row;
+}
 
 }  // namespace
 
 void ConsolePresenter::Attach(int fd) {
   fd_ = fd;
+  rows_ = TerminalRows(fd);
   haveLast_ = false;
+  statusShown_ = false;
+}
+
+bool ConsolePresenter::SetStatus(const std::string& text) {
+  if (!HasStatusRow()) return false;
+  std::string cut = text.substr(0, kScreenCols);
+  cut.resize(kScreenCols, ' ');
+  if (cut == status_ && statusShown_) return false;
+  status_ = std::move(cut);
+  statusShown_ = false;
+  return true;
 }
 
 void ConsolePresenter::Present(LocalScreen& now) {
@@ -51,6 +73,13 @@ void ConsolePresenter::Present(LocalScreen& now) {
   if (fd_ < 0) return;
   std::string out;
   if (!haveLast_) out = "\x1b[0m\x1b[2J";
+  const bool drawStatus = HasStatusRow() && !status_.empty() && (!statusShown_ || !haveLast_);
+  if (drawStatus) {
+    AppendMove(out, kStatusRow, 1);
+    out += kStatusSgr;
+    // The last column is left alone: a terminal scrolls when its bottom corner is written.
+    out += Cp437TextToUtf8(std::string_view(status_).substr(0, kScreenCols - 1));
+  }
   out += RenderFrameDiff(haveLast_ ? &last_ : nullptr, now);
   out.append(static_cast<size_t>(std::min(bells, kMaxBellsPerPresent)), '\a');
   switch (WriteAll(fd_, out)) {
@@ -64,6 +93,7 @@ void ConsolePresenter::Present(LocalScreen& now) {
   }
   last_ = now;
   haveLast_ = true;
+  if (drawStatus) statusShown_ = true;
 }
 
 void ConsolePresenter::Detach() {
@@ -71,6 +101,10 @@ void ConsolePresenter::Detach() {
     // The shell goes on below the last line the door wrote (the goodbye stays in view); from the
     // last row, one line further down.
     std::string out = "\x1b[0m";
+    if (statusShown_) {
+      AppendMove(out, kStatusRow, 1);
+      out += "\x1b[2K";  // the status line goes with the door
+    }
     if (last_.row < kScreenRows) {
       AppendMove(out, last_.row + 1, 1);
     } else {

@@ -73,6 +73,7 @@ void LocalKeyboard::Take(std::string_view bytes) {
 
 void LocalKeyboard::Queue(std::vector<std::string>& units) {
   for (std::string& unit : units) {
+    if (filter_ && filter_(unit)) continue;
     if (queue_.size() < kMaxQueued) queue_.push_back(std::move(unit));
   }
 }

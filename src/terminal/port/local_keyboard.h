@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class LocalKeyboard {
   void Attach(int fd);
   // The clock that times a lone ESC; without one, a held ESC waits for the next bytes.
   void UseClock(Clock* clock) { clock_ = clock; }
+  // Sees every unit as it is decoded; a unit it answers true for is taken by it and never
+  // queued (the sysop's own keys, which no reader of the keyboard may get).
+  void SetFilter(std::function<bool(const std::string&)> filter) { filter_ = std::move(filter); }
   int PollFd() const { return fd_; }
   // Reads what the terminal has without waiting and queues the decoded units.
   void Pump();
@@ -45,6 +49,7 @@ class LocalKeyboard {
   termios original_{};
   KeyDecoder decoder_;
   Clock* clock_ = nullptr;
+  std::function<bool(const std::string&)> filter_;
   int64_t heldSinceMs_ = 0;
   std::vector<std::string> queue_;
 };

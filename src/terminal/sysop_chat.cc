@@ -1,0 +1,176 @@
+// The sysop's chat: both sides typing on one screen, then the screen put back.
+#include "terminal/sysop_chat.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "screen/screen_ansi.h"
+#include "terminal/port/signals.h"
+#include "terminal/status_line.h"
+#include "terminal/terminal_parts.h"
+#include "terminal/time_limit.h"
+
+namespace mp {
+
+namespace {
+
+constexpr std::string_view kChatTitle = "Chat with the sysop";
+constexpr int kTitleColour = 15;
+constexpr char kEsc = 0x1b;
+
+struct Chat {
+  std::vector<Cell> line;  // the current row's glyphs from column 1
+  int callerEscape = 0;    // 0 text, 1 after ESC, 2 inside a control sequence
+};
+
+// A glyph on both screens at the cursor, in its side's colour.
+void Put(TerminalParts& p, char c, Attr attr) {
+  p.screen.attr = attr;
+  WriteText(p.screen, std::string_view(&c, 1));
+  SendString(p.port, CallerSgr(attr) + c);
+}
+
+void NextRow(TerminalParts& p, Chat& chat) {
+  NewLine(p.screen);
+  SendString(p.port, "\r\n");
+  chat.line.clear();
+}
+
+void Rubout(TerminalParts& p, Chat& chat) {
+  if (chat.line.empty()) return;
+  chat.line.pop_back();
+  const int col = p.screen.col - 1;
+  p.screen.At(p.screen.row, col) = Cell{' ', p.screen.attr};
+  p.screen.col = col;
+  SendString(p.port, "\b \b");
+}
+
+// A printable glyph; at the wrap column the word being typed moves to the next row whole.
+void Type(TerminalParts& p, Chat& chat, char c, Attr attr) {
+  if (static_cast<int>(chat.line.size()) >= kChatWrapColumn) {
+    std::vector<Cell> word;
+    auto blank = std::find_if(chat.line.rbegin(), chat.line.rend(), [](const Cell& x) { return x.ch == ' '; });
+    if (c != ' ' && blank != chat.line.rbegin() && blank != chat.line.rend()) {
+      word.assign(blank.base(), chat.line.end());
+      for (size_t i = 0; i < word.size(); ++i) Rubout(p, chat);
+    }
+    NextRow(p, chat);
+    for (const Cell& w : word) {
+      Put(p, static_cast<char>(w.ch), w.attr);
+      chat.line.push_back(w);
+    }
+    if (c == ' ') return;  // the blank that ended the row is the row's end
+  }
+  Put(p, c, attr);
+  chat.line.push_back(Cell{static_cast<uint8_t>(c), attr});
+}
+
+void TakeKey(TerminalParts& p, Chat& chat, char c, Attr attr) {
+  if (c == '\r') {
+    NextRow(p, chat);
+  } else if (c == '\b' || c == 127) {
+    Rubout(p, chat);
+  } else if (static_cast<uint8_t>(c) >= 32) {
+    Type(p, chat, c, attr);
+  }
+}
+
+// The caller's bytes: keys as typed; escape sequences (arrows and the like) are dropped whole.
+void TakeCallerByte(TerminalParts& p, Chat& chat, char c) {
+  const auto b = static_cast<uint8_t>(c);
+  switch (chat.callerEscape) {
+    case 1: chat.callerEscape = (c == '[' || c == 'O') ? 2 : 0; return;
+    case 2:
+      if (b >= 0x40 && b <= 0x7e) chat.callerEscape = 0;
+      return;
+    default: break;
+  }
+  if (c == kEsc) {
+    chat.callerEscape = 1;
+    return;
+  }
+  TakeKey(p, chat, c, MakeAttr(kChatCallerColour, 0));
+}
+
+void ShowChatScreen(TerminalParts& p) {
+  p.screen.attr = MakeAttr(kTitleColour, 1);
+  ClearLocal(p.screen);
+  SendString(p.port, CallerSgr(p.screen.attr) + "\x1b[2J");
+  WriteText(p.screen, kChatTitle);
+  SendString(p.port, kChatTitle);
+  p.screen.attr = MakeAttr(7, 0);
+  SendString(p.port, CallerSgr(p.screen.attr));
+  NewLine(p.screen);
+  NewLine(p.screen);
+  SendString(p.port, "\r\n\r\n");
+}
+
+bool MustEnd(const TerminalParts& p) {
+  return p.sysop.chatEndRequested || p.sysop.hangupMarked || p.carrierMarked || HangupSignalled();
+}
+
+void Show(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  FlushOutput(p.port);
+  RefreshStatusLine(t);
+  p.presenter.Present(p.screen);
+}
+
+}  // namespace
+
+int64_t RunSysopChat(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  const int64_t started = p.clock->MonotonicMs();
+  p.sysop.chatRequested = false;
+  p.sysop.chatEndRequested = false;
+  p.sysop.inChat = true;
+  p.timeLimit.warningUntilMs.reset();  // the repaint at the end covers any warning
+  const LocalScreen kept = p.screen;
+  Chat chat;
+  ShowChatScreen(p);
+  int64_t last = p.clock->MonotonicMs();
+  while (!MustEnd(p)) {
+    // The clock stands still: every deadline moves on by the time that passed.
+    const int64_t now = p.clock->MonotonicMs();
+    ShiftTimersAfterPause(t, now - last);
+    last = now;
+    bool ended = false;
+    while (!ended && p.keyboard.KeyWaiting()) {
+      const std::string unit = p.keyboard.ReadUnit();
+      if (unit == kKeyEsc) {
+        ended = true;
+      } else if (unit.size() == 1) {
+        TakeKey(p, chat, unit[0], MakeAttr(kChatSysopColour, 0));
+      }
+    }
+    if (ended) break;
+    while (CharsWaiting(p.port) > 0) TakeCallerByte(p, chat, ReadChar(p.port));
+    if (p.port.line) p.port.line->OnWait();
+    if (CharsWaiting(p.port) > 0 || MustEnd(p)) continue;
+    Show(t);
+    int timeout = -1;
+    std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
+    if (std::optional<int64_t> status = NextStatusChangeMs(t)) wake = wake ? std::min(*wake, *status) : *status;
+    if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - p.clock->MonotonicMs(), 0, 1000000));
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
+    if (PortPollFd(p.port) >= 0) fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+    if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+    if (n == 0 && timeout < 0) break;  // nothing can ever arrive
+    if (::poll(fds, n, timeout) < 0 && errno != EINTR) break;
+  }
+  ShiftTimersAfterPause(t, p.clock->MonotonicMs() - last);
+  p.sysop.inChat = false;
+  p.sysop.chatEndRequested = false;
+  p.screen = kept;
+  p.screen.bells = 0;
+  SendString(p.port, RenderScreenAnsi(p.screen));
+  Show(t);
+  return p.clock->MonotonicMs() - started;
+}
+
+}  // namespace mp
