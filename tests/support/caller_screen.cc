@@ -163,6 +163,21 @@ int CallerScreen::CursorCol() const {
   return pos.col + 1;
 }
 
+std::string CallerScreen::Picture() const {
+  std::string out;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const uint32_t cp = CodepointAt(r, c);
+      out += std::to_string(cp) + '/' + std::to_string(Bg(r, c));
+      if (cp != 0x20) out += '/' + std::to_string(Fg(r, c)) + (Blink(r, c) ? "b" : "");
+      out += ' ';
+    }
+    out += '\n';
+  }
+  out += "cursor " + std::to_string(CursorRow()) + ',' + std::to_string(CursorCol()) + '\n';
+  return out;
+}
+
 uint32_t CallerScreen::Cp437Codepoint(uint8_t byte) { return kCp437[byte]; }
 
 std::string CallerScreen::Utf8FromCp437(std::string_view cp437) {

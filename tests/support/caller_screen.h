@@ -41,6 +41,10 @@ class CallerScreen {
   bool Blink(int row, int col) const;
   int CursorRow() const;
   int CursorCol() const;
+  // What the caller sees, as one text to compare: every cell's character and background, the
+  // foreground and blink of every cell that is not blank, and the cursor. Two screens that look
+  // the same give the same picture.
+  std::string Picture() const;
 
   // The Unicode character of a CP437 byte (0x00-0x1F as their glyphs too), and CP437 text as
   // UTF-8: for writing expected texts with the door's own bytes.

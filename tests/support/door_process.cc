@@ -100,13 +100,14 @@ DoorProcess::~DoorProcess() {
 
 namespace {
 
-// A new pty (its modes the kernel's default: cooked) sized 80 x 25; the master, and the slave's name.
-int OpenPty(std::string& slaveName) {
+// A new pty (its modes the kernel's default: cooked) sized 80 x rows; the master, and the slave's
+// name.
+int OpenPty(std::string& slaveName, int rows = 25) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("pty");
   slaveName = ::ptsname(master);
   struct winsize ws {};
-  ws.ws_row = 25;
+  ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = 80;
   ::ioctl(master, TIOCSWINSZ, &ws);
   return master;
@@ -118,7 +119,7 @@ void DoorProcess::Start(const DoorOptions& o) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair");
   std::string slaveName, lineSlaveName;
-  if (o.console && !o.callerOnPty) pty_ = OpenPty(slaveName);
+  if (o.console && !o.callerOnPty) pty_ = OpenPty(slaveName, o.consoleRows);
   int errPipe[2] = {-1, -1};
   if (o.callerOnPty) {
     ::close(sv[0]);

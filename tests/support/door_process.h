@@ -39,6 +39,7 @@ struct DoorOptions {
   std::vector<std::string> args;  // the door's arguments after "--line fd:3"
   std::vector<std::pair<std::string, std::string>> env;
   bool console = false;       // a pty as the door's controlling terminal
+  int consoleRows = 25;       // its size: 80 columns by this many rows
   bool callerOnStdio = false; // the caller's socket on fds 0 and 1 instead of fd 3, no --line
   bool noLineOption = false;  // do not pass --line fd:3 (args given whole)
   // The caller on a pty in its default cooked mode as fds 0 and 1 and the door's controlling
