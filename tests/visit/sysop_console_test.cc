@@ -1,0 +1,155 @@
+// The sysop at the console of a real visit: the caller's time limit with its warnings and its end,
+// the sysop's own keys, the status line and the chat, with the caller on a socket and the sysop's
+// keyboard on a pty.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/caller_screen.h"
+#include "support/door_process.h"
+#include "support/remote_caller.h"
+
+namespace mp::test {
+namespace {
+
+const std::string kMenuPrompt = "Enter the number of your choice:";
+const std::string kNul(1, '\0');
+
+// A DOOR.SYS of 52 lines: the name on line 10, seconds left on 18, minutes left on 19.
+std::string DoorSys(const std::string& name, const std::string& seconds, const std::string& minutes) {
+  std::string out;
+  for (int n = 1; n <= 52; ++n) {
+    std::string line = "X";
+    if (n == 10) line = name;
+    if (n == 18) line = seconds;
+    if (n == 19) line = minutes;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// A remote caller whose BBS wrote a DOOR.SYS: ENTER at the notice and the menu follows.
+struct DropFileCaller : RemoteCaller {
+  explicit DropFileCaller(const std::string& doorSys, DoorOptions o = {}) : RemoteCaller(std::move(o)) {
+    dir.Write("DOOR.SYS", doorSys);
+    options.args = {dir.path() + "DOOR.SYS", "1"};
+  }
+  bool ToMenu() {
+    if (!ReachNotice()) return false;
+    door.Send("\r");
+    return door.WaitForText(kMenuPrompt);
+  }
+};
+
+// The caller's screen after the first `bytes` bytes the caller received.
+std::unique_ptr<CallerScreen> ScreenOf(const std::string& received, size_t bytes = std::string::npos) {
+  auto s = std::make_unique<CallerScreen>();
+  s->Feed(received.substr(0, bytes));
+  return s;
+}
+
+// One row of the caller's screen as it looks: each cell's character and background, and the
+// foreground of those that are not blank.
+std::string RowCells(const CallerScreen& s, int row) {
+  std::string out;
+  for (int c = 1; c <= 80; ++c) {
+    const uint32_t cp = s.CodepointAt(row, c);
+    out += std::to_string(cp) + "/" + std::to_string(s.Bg(row, c));
+    if (cp != 0x20) out += "/" + std::to_string(s.Fg(row, c));
+    out += " ";
+  }
+  return out;
+}
+
+TEST(TimeLimitVisit, AWarningStandsOverTheBottomRowUntilTheNextKey) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_MINUTE_SECONDS", "2"}};
+  // 5 minutes 20 seconds: the five-minute warning 2/3 s after the start, the end 10.7 s after it.
+  DropFileCaller c(DoorSys("Bob", "320", "0"), o);
+  ASSERT_TRUE(c.ToMenu()) << c.door.received;
+  const std::string warning = "*** Only 5 minutes left on the BBS ***";
+  ASSERT_TRUE(c.door.WaitForText(warning, 5000)) << c.door.received;
+  const size_t warned = c.door.received.rfind('\a', c.door.received.find(warning));
+  const auto before = ScreenOf(c.door.received, warned);
+  const auto during = ScreenOf(c.door.received);
+  EXPECT_EQ(during->RowText(25), warning);
+  EXPECT_EQ(during->CursorRow(), before->CursorRow());  // the caller's cursor stays in the field
+  EXPECT_EQ(during->CursorCol(), before->CursorCol());
+  // An invalid key: the row comes back first, then the menu rings and asks again.
+  const size_t mark = c.door.received.size();
+  c.door.Send("x");
+  ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, mark));
+  const auto after = ScreenOf(c.door.received);
+  EXPECT_EQ(RowCells(*after, 25), RowCells(*before, 25));
+  // Cell for cell as if the warning had never been there.
+  EXPECT_EQ(after->Picture(), ScreenOf(c.door.received.substr(0, warned) + c.door.received.substr(mark))->Picture());
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+}
+
+// The end of an input field's drawing: its slots, then the cursor back on the first slot.
+std::string FieldAt(int row, int column, int width) {
+  std::string slots;
+  for (int i = 0; i < width; ++i) slots += "_ ";
+  return slots + "\x1b[" + std::to_string(row) + ";" + std::to_string(column + 1) + "H";
+}
+
+// Sends keys once the door shows what comes first, then waits for what it shows next.
+bool Key(DoorProcess& door, const std::string& keys, const std::string& next) {
+  const size_t mark = door.received.size();
+  door.Send(keys);
+  return door.WaitForText(next, 5000, mark);
+}
+
+TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
+  DoorOptions o;
+  // Three seconds a minute; the first rolls are 3 2 1, 3 2 1.
+  o.env = {{"MOONPURSE_MINUTE_SECONDS", "3"}, {"MOONPURSE_TIME", "03-09-2024 12:34:56.78"}};
+  DropFileCaller c(DoorSys("Bob", "junk", "1"), o);  // line 18 no number: line 19, one minute
+  c.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\nANN\r\n 100 \r\n");
+  ASSERT_TRUE(c.ToMenu()) << c.door.received;
+  // A Lucky Dice roll loses 400, and the time runs out at the game's next prompt.
+  const std::string command = FieldAt(3, 25, 1);
+  ASSERT_TRUE(Key(c.door, "2", command));
+  ASSERT_TRUE(Key(c.door, "n", FieldAt(2, 31, 1)));
+  ASSERT_TRUE(Key(c.door, "5", command));
+  ASSERT_TRUE(Key(c.door, "b", FieldAt(2, 33, 4)));
+  ASSERT_TRUE(Key(c.door, "400\r", command));
+  ASSERT_TRUE(Key(c.door, "\r", "YOU LOST $400"));
+  ASSERT_EQ(c.door.WaitExit(4000), 0);
+  const std::string& r = c.door.received;
+  EXPECT_NE(r.find("*** Only 1 minute left on the BBS ***"), std::string::npos);
+  const size_t clear = r.rfind("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_EQ(r.substr(clear + 4), "Your time on the BBS has run out." + kNul + "\r\n" +
+                                     "Now returning to your favorite BBS....please wait......" + kNul);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 25), "BOB\r\n 8600 \r\nANN\r\n 100 \r\n");
+}
+
+TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_MINUTE_SECONDS", "1"}};
+  DropFileCaller c(DoorSys("Bob", "45", "30"), o);
+  ASSERT_TRUE(c.ToMenu()) << c.door.received;
+  ASSERT_EQ(c.door.WaitExit(4000), 0);
+  EXPECT_NE(c.door.received.find("Your time on the BBS has run out."), std::string::npos);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
+TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
+  DoorOptions o;
+  o.console = true;
+  RemoteCaller c(o);
+  c.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\n");
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.Answer(kMenuPrompt, "2"));
+  ASSERT_TRUE(c.door.WaitForText("_ ", 5000, c.mark));  // Lucky Dice waits for its command
+  c.door.SendConsole("\x1bh");
+  ASSERT_EQ(c.door.WaitExit(2000), 0);
+  EXPECT_NE(c.door.console.find("Loss of Carrier has been detected."), std::string::npos);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+}
+
+}  // namespace
+}  // namespace mp::test
