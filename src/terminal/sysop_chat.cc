@@ -24,13 +24,18 @@ constexpr char kEsc = 0x1b;
 struct Chat {
   std::vector<Cell> line;  // the current row's glyphs from column 1
   int callerEscape = 0;    // 0 text, 1 after ESC, 2 inside a control sequence
+  int sentAttr = -1;       // the colour the caller's terminal has now
 };
 
 // A glyph on both screens at the cursor, in its side's colour.
-void Put(TerminalParts& p, char c, Attr attr) {
+void Put(TerminalParts& p, Chat& chat, char c, Attr attr) {
   p.screen.attr = attr;
   WriteText(p.screen, std::string_view(&c, 1));
-  SendString(p.port, CallerSgr(attr) + c);
+  if (chat.sentAttr != attr) {
+    SendString(p.port, CallerSgr(attr));
+    chat.sentAttr = attr;
+  }
+  SendString(p.port, std::string_view(&c, 1));
 }
 
 void NextRow(TerminalParts& p, Chat& chat) {
@@ -59,12 +64,12 @@ void Type(TerminalParts& p, Chat& chat, char c, Attr attr) {
     }
     NextRow(p, chat);
     for (const Cell& w : word) {
-      Put(p, static_cast<char>(w.ch), w.attr);
+      Put(p, chat, static_cast<char>(w.ch), w.attr);
       chat.line.push_back(w);
     }
     if (c == ' ') return;  // the blank that ended the row is the row's end
   }
-  Put(p, c, attr);
+  Put(p, chat, c, attr);
   chat.line.push_back(Cell{static_cast<uint8_t>(c), attr});
 }
 
@@ -95,7 +100,7 @@ void TakeCallerByte(TerminalParts& p, Chat& chat, char c) {
   TakeKey(p, chat, c, MakeAttr(kChatCallerColour, 0));
 }
 
-void ShowChatScreen(TerminalParts& p) {
+void ShowChatScreen(TerminalParts& p, Chat& chat) {
   p.screen.attr = MakeAttr(kTitleColour, 1);
   ClearLocal(p.screen);
   SendString(p.port, CallerSgr(p.screen.attr) + "\x1b[2J");
@@ -103,6 +108,7 @@ void ShowChatScreen(TerminalParts& p) {
   SendString(p.port, kChatTitle);
   p.screen.attr = MakeAttr(7, 0);
   SendString(p.port, CallerSgr(p.screen.attr));
+  chat.sentAttr = p.screen.attr;
   NewLine(p.screen);
   NewLine(p.screen);
   SendString(p.port, "\r\n\r\n");
@@ -130,7 +136,7 @@ int64_t RunSysopChat(Terminal& t) {
   p.timeLimit.warningUntilMs.reset();  // the repaint at the end covers any warning
   const LocalScreen kept = p.screen;
   Chat chat;
-  ShowChatScreen(p);
+  ShowChatScreen(p, chat);
   int64_t last = p.clock->MonotonicMs();
   while (!MustEnd(p)) {
     // The clock stands still: every deadline moves on by the time that passed.

@@ -2,6 +2,7 @@
 // the sysop's own keys, the status line and the chat, with the caller on a socket and the sysop's
 // keyboard on a pty.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -149,6 +150,153 @@ TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
   ASSERT_EQ(c.door.WaitExit(2000), 0);
   EXPECT_NE(c.door.console.find("Loss of Carrier has been detected."), std::string::npos);
   EXPECT_EQ(c.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+}
+
+TEST(SysopKeys, UpAndDownChangeTheTimeOnTheStatusLine) {
+  DoorOptions o;
+  o.console = true;
+  o.consoleRows = 26;
+  DropFileCaller c(DoorSys("Bob", "", "30"), o);
+  ASSERT_TRUE(c.ToMenu()) << c.door.received;
+  ASSERT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | 30 min left | $500 | F1 keys")) << c.door.console;
+  c.door.SendConsole("\x1b[A");
+  EXPECT_TRUE(c.door.WaitForConsole("| 35 min left |")) << c.door.console;
+  c.door.SendConsole("\x1b[B\x1b[B");
+  EXPECT_TRUE(c.door.WaitForConsole("| 25 min left |")) << c.door.console;
+  c.door.SendConsole("\x1bOP");
+  EXPECT_TRUE(c.door.WaitForConsole("Alt-H hang up  Up +5 min  Down -5 min  Alt-C chat")) << c.door.console;
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+  // The caller never saw any of it.
+  EXPECT_EQ(c.door.received.find("min left"), std::string::npos);
+  EXPECT_EQ(c.door.received.find("F1 keys"), std::string::npos);
+}
+
+TEST(SysopKeys, DownSetsALimitWhereThereWasNone) {
+  DoorOptions o;
+  o.console = true;
+  o.consoleRows = 30;
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | no limit | $500 | F1 keys")) << c.door.console;
+  c.door.SendConsole("\x1b[B");
+  EXPECT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | 5 min left | $500 | F1 keys")) << c.door.console;
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+}
+
+TEST(SysopKeys, ASmallerTerminalHasNoStatusLine) {
+  DoorOptions o;
+  o.console = true;  // 80 x 25
+  DropFileCaller c(DoorSys("Bob", "", "30"), o);
+  ASSERT_TRUE(c.ToMenu()) << c.door.received;
+  ASSERT_TRUE(c.door.WaitForConsole("Enter the number of your choice:"));
+  c.door.SendConsole("\x1b[A\x1bOP");
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.door.console.find("min left"), std::string::npos);
+  EXPECT_EQ(c.door.console.find("\x1b[26;"), std::string::npos);
+  EXPECT_EQ(c.door.console.find("Alt-H"), std::string::npos);
+}
+
+TEST(SysopKeys, NoSysopKeyReachesAField) {
+  struct Case {
+    const char* label;
+    bool localVisit;
+  };
+  for (const Case& k : {Case{"remote", false}, Case{"local", true}}) {
+    DoorOptions o;
+    o.console = true;
+    o.consoleRows = 26;
+    RemoteCaller c(o);
+    ASSERT_TRUE(c.ReachNotice());
+    // The sysop's keys at the notice do not answer it; at the name prompt they type nothing.
+    c.door.SendConsole("\x1b[A\x1bOP");
+    if (k.localVisit) {
+      c.door.SendConsole("\r");
+    } else {
+      c.door.Send("\r");
+    }
+    ASSERT_TRUE(c.door.WaitForText("ENTER YOUR NAME OR HANDLE:  ")) << k.label;
+    ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _")) << k.label;
+    c.door.SendConsole("a\x1b[B\x1bOP\x1b[A");
+    c.door.SendConsole("m\x1b[A\x1b[B");
+    if (k.localVisit) {
+      c.door.SendConsole("y\r");
+    } else {
+      ASSERT_TRUE(c.door.WaitForText("M " + kNul));  // the sysop's keys are in before the caller's
+      c.door.Send("y\r");
+    }
+    ASSERT_TRUE(c.door.WaitForConsole("Enter the number of your choice:")) << k.label;
+    if (k.localVisit) {
+      c.door.SendConsole("7");
+    } else {
+      c.door.Send("7");
+    }
+    ASSERT_EQ(c.door.WaitExit(), 0) << k.label;
+    EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "AMY\r\n 500 \r\n") << k.label;
+  }
+}
+
+TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
+  DoorOptions o;
+  o.console = true;
+  o.consoleRows = 26;
+  o.env = {{"MOONPURSE_IDLE_SECONDS", "2"}};
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.door.WaitForConsole("F1 keys"));
+  const std::string before = ScreenOf(c.door.received)->Picture();
+  const size_t chatFrom = c.door.received.size();
+  c.door.SendConsole("\x1b" "c");
+  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom)) << c.door.received.substr(chatFrom);
+  c.door.Send("hi sysop");
+  ASSERT_TRUE(c.door.WaitForText("p", 5000, c.door.received.find("Chat with the sysop", chatFrom) + 19));
+  c.door.SendConsole("hello \x7f\x7f\x7f\x7flp!\r");
+  ASSERT_TRUE(c.door.WaitForText("!", 5000, chatFrom));
+  const auto chat = ScreenOf(c.door.received);
+  EXPECT_EQ(chat->RowText(1), "Chat with the sysop");
+  EXPECT_EQ(chat->RowText(3), "hi sysophelp!");  // four Backspaces took "llo " back
+  EXPECT_EQ(chat->Fg(3, 1), 11);   // the caller's colour
+  EXPECT_EQ(chat->Fg(3, 9), 14);   // the sysop's
+  EXPECT_EQ(chat->CursorRow(), 4);
+  // A chat longer than the caller's idle time-out: the countdown stood still meanwhile.
+  ::usleep(2500 * 1000);
+  const size_t endFrom = c.door.received.size();
+  c.door.SendConsole("\x1b");  // Esc alone ends it (once no sequence follows)
+  ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, endFrom)) << c.door.received.substr(endFrom);
+  ASSERT_TRUE(c.door.WaitFor([&] { return ScreenOf(c.door.received)->Picture() == before; }, 2000));
+  EXPECT_EQ(ScreenOf(c.door.received)->Picture(), before);
+  EXPECT_EQ(c.door.received.find("inactivity"), std::string::npos);
+  // The game goes on where it was.
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
+TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
+  DoorOptions o;
+  o.console = true;
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  const size_t chatFrom = c.door.received.size();
+  c.door.SendConsole("\x1b" "c");
+  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom));
+  std::string words;
+  for (int i = 0; i < 9; ++i) words += "abcdefgh ";  // 81 columns: the ninth word does not fit
+  c.door.Send(words + "end");
+  ASSERT_TRUE(c.door.WaitForText("end", 5000, chatFrom));
+  const auto chat = ScreenOf(c.door.received);
+  std::string eight;
+  for (int i = 0; i < 8; ++i) eight += "abcdefgh ";
+  eight.pop_back();
+  EXPECT_EQ(chat->RowText(3), eight);
+  EXPECT_EQ(chat->RowText(4), "abcdefgh end");
+  c.door.SendConsole("\x1b" "c");  // Alt-C ends it too
+  ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, chatFrom + 1));
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
 }
 
 }  // namespace
