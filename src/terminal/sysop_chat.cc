@@ -133,7 +133,7 @@ int64_t RunSysopChat(Terminal& t) {
   p.sysop.chatRequested = false;
   p.sysop.chatEndRequested = false;
   p.sysop.inChat = true;
-  p.timeLimit.warningUntilMs.reset();  // the repaint at the end covers any warning
+  RestoreWarningRow(t);
   const LocalScreen kept = p.screen;
   Chat chat;
   ShowChatScreen(p, chat);

@@ -144,9 +144,10 @@ void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
 
 }  // namespace
 
-bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
+namespace {
+
+bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
   TerminalParts& p = Parts(t);
-  FlushBoth(t);
   for (;;) {
     p.keyboard.Pump();
     if (p.sysop.chatRequested) {
@@ -154,11 +155,7 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       if (deadlineMs) *deadlineMs += paused;  // the countdown stood still
       continue;
     }
-    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) {
-      RestoreWarningRow(t);  // the caller's next key puts the row back before it is taken
-      RefreshStatusLine(t);
-      return true;
-    }
+    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) return true;
     if (p.port.line) {
       p.port.line->OnWait();
       if (CharsWaiting(p.port) > 0) continue;
@@ -198,6 +195,18 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
     int r = ::poll(fds, n, timeout);
     if (r < 0 && errno != EINTR) return false;
   }
+}
+
+}  // namespace
+
+bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
+  FlushBoth(t);
+  const bool input = WaitInPoll(t, deadlineMs);
+  // A warning never outlasts the wait: the caller's next key puts the row back before it is
+  // taken, and so does every other end of the wait.
+  RestoreWarningRow(t);
+  RefreshStatusLine(t);
+  return input;
 }
 
 SideKey AwaitAnyKey(Terminal& t) {

@@ -85,6 +85,11 @@ void ShowDueTimeWarning(Terminal& t) {
   f.warningRow = p.screen.row == kScreenRows ? kScreenRows - 1 : kScreenRows;
   std::string text = TimeWarningText(minutesLeft);
   text.resize(kScreenCols - 1, ' ');  // the last column is left alone: some terminals scroll there
+  for (int c = 1; c <= kScreenCols; ++c) f.rowUnderWarning[c - 1] = p.screen.At(f.warningRow, c);
+  for (int c = 1; c < kScreenCols; ++c)
+    p.screen.At(f.warningRow, c) = Cell{static_cast<uint8_t>(text[c - 1]), kWarningAttr};
+  if (p.port.number == 0) ++p.screen.bells;  // no caller's line: the player is at the console
+  p.presenter.Present(p.screen);
   std::string out = "\a";
   AppendMove(out, f.warningRow, 1);
   out += CallerSgr(kWarningAttr) + text + CallerSgr(p.screen.attr);
@@ -99,8 +104,10 @@ void RestoreWarningRow(Terminal& t) {
   TimeLimitFacts& f = p.timeLimit;
   if (!f.warningUntilMs) return;
   f.warningUntilMs.reset();
+  for (int c = 1; c <= kScreenCols; ++c) p.screen.At(f.warningRow, c) = f.rowUnderWarning[c - 1];
   SendString(p.port, RenderRowAnsi(p.screen, f.warningRow));
   FlushOutput(p.port);
+  p.presenter.Present(p.screen);
 }
 
 std::optional<int64_t> NextTimeLimitEventMs(const Terminal& t) {

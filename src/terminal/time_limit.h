@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "screen/grid.h"
 #include "terminal/terminal.h"
 
 namespace mp {
@@ -27,6 +28,7 @@ struct TimeLimitFacts {
   bool marked = false;                  // the deadline passed while the limit counted
   std::optional<int64_t> warningUntilMs;  // a warning stands over the caller's row until then
   int warningRow = 0;
+  std::array<Cell, kScreenCols> rowUnderWarning{};  // the grid's row while the warning stands on it
 };
 
 // Setting up: how long a minute of the limit lasts (a test aid), and the limit itself in seconds
@@ -40,10 +42,11 @@ void ChangeTimeLimit(Terminal& t, int minutes);
 // Seconds of the limit left now (0 once it is up); none without a limit.
 std::optional<int64_t> TimeLeftSeconds(const Terminal& t);
 
-// For the terminal's waits: the warning due now, shown over the caller's bottom row (the
-// caller's cursor and colour put back at once); the row drawn again from the grid; the next
-// moment the wait must wake for the limit; and every deadline moved on after the clock stood
-// still (a chat).
+// For the terminal's waits: the warning due now, shown over the bottom row of both screens (the
+// cursor and colour put back at once; the grid's row kept aside); the row put back and drawn
+// again from the grid, which every wait does before it returns, so the grid never holds a warning
+// outside a wait; the next moment the wait must wake for the limit; and every deadline moved on
+// after the clock stood still (a chat).
 void ShowDueTimeWarning(Terminal& t);
 void RestoreWarningRow(Terminal& t);
 std::optional<int64_t> NextTimeLimitEventMs(const Terminal& t);

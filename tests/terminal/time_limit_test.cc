@@ -114,6 +114,9 @@ TEST(TimeLimit, AWarningComesAtItsMinuteAndGoesAfterFiveSeconds) {
   EXPECT_EQ(c.Fg(25, 1), 10);
   EXPECT_EQ(c.Bg(25, 1), 1);
   EXPECT_EQ(c.Text(2, 40, 1), "A");
+  // The sysop's mirror had the warning for as long, and has the row back as it was.
+  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 16), "BOTTOM ROW TEXT ");
+  EXPECT_EQ(Parts(f.term).screen.At(25, 1).attr, MakeAttr(10, 1));
 }
 
 TEST(TimeLimit, TheNextKeyPutsTheRowBackBeforeItIsEchoed) {

@@ -66,6 +66,7 @@ std::string RowCells(const CallerScreen& s, int row) {
 TEST(TimeLimitVisit, AWarningStandsOverTheBottomRowUntilTheNextKey) {
   DoorOptions o;
   o.env = {{"MOONPURSE_MINUTE_SECONDS", "2"}};
+  o.console = true;
   // 5 minutes 20 seconds: the five-minute warning 2/3 s after the start, the end 10.7 s after it.
   DropFileCaller c(DoorSys("Bob", "320", "0"), o);
   ASSERT_TRUE(c.ToMenu()) << c.door.received;
@@ -77,6 +78,7 @@ TEST(TimeLimitVisit, AWarningStandsOverTheBottomRowUntilTheNextKey) {
   EXPECT_EQ(during->RowText(25), warning);
   EXPECT_EQ(during->CursorRow(), before->CursorRow());  // the caller's cursor stays in the field
   EXPECT_EQ(during->CursorCol(), before->CursorCol());
+  EXPECT_TRUE(c.door.WaitForConsole(warning));  // the sysop's mirror shows it too
   // An invalid key: the row comes back first, then the menu rings and asks again.
   const size_t mark = c.door.received.size();
   c.door.Send("x");
