@@ -133,7 +133,7 @@ void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs) {
 
 bool TimeUpDue(Terminal& t) {
   TimeLimitFacts& f = Parts(t).timeLimit;
-  if (!LimitCounts(t)) return false;
+  if (!f.deadlineMs || !LimitCounts(t)) return false;
   if (f.deadlineMs && Now(t) >= *f.deadlineMs) f.marked = true;
   return f.marked;
 }

@@ -107,12 +107,12 @@ bool Key(DoorProcess& door, const std::string& keys, const std::string& next) {
 
 TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
   DoorOptions o;
-  // Three seconds a minute; the first rolls are 3 2 1, 3 2 1.
-  o.env = {{"MOONPURSE_MINUTE_SECONDS", "3"}, {"MOONPURSE_TIME", "03-09-2024 12:34:56.78"}};
-  DropFileCaller c(DoorSys("Bob", "junk", "1"), o);  // line 18 no number: line 19, one minute
+  o.console = true;
+  o.env = {{"MOONPURSE_TIME", "03-09-2024 12:34:56.78"}};  // the first rolls are 3 2 1, 3 2 1
+  DropFileCaller c(DoorSys("Bob", "junk", "30"), o);  // line 18 no number: line 19, 30 minutes
   c.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\nANN\r\n 100 \r\n");
   ASSERT_TRUE(c.ToMenu()) << c.door.received;
-  // A Lucky Dice roll loses 400, and the time runs out at the game's next prompt.
+  // A Lucky Dice roll loses 400; then the sysop takes all the time left, at the game's prompt.
   const std::string command = FieldAt(3, 25, 1);
   ASSERT_TRUE(Key(c.door, "2", command));
   ASSERT_TRUE(Key(c.door, "n", FieldAt(2, 31, 1)));
@@ -120,9 +120,10 @@ TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
   ASSERT_TRUE(Key(c.door, "b", FieldAt(2, 33, 4)));
   ASSERT_TRUE(Key(c.door, "400\r", command));
   ASSERT_TRUE(Key(c.door, "\r", "YOU LOST $400"));
-  ASSERT_EQ(c.door.WaitExit(4000), 0);
+  ASSERT_TRUE(c.door.WaitForText(command, 5000, c.door.received.find("YOU LOST $400")));
+  c.door.SendConsole("\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B");
+  ASSERT_EQ(c.door.WaitExit(), 0);
   const std::string& r = c.door.received;
-  EXPECT_NE(r.find("*** Only 1 minute left on the BBS ***"), std::string::npos);
   const size_t clear = r.rfind("\x1b[2J");
   ASSERT_NE(clear, std::string::npos);
   EXPECT_EQ(r.substr(clear + 4), "Your time on the BBS has run out." + kNul + "\r\n" +
@@ -133,10 +134,13 @@ TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
 TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
   DoorOptions o;
   o.env = {{"MOONPURSE_MINUTE_SECONDS", "1"}};
-  DropFileCaller c(DoorSys("Bob", "45", "30"), o);
-  ASSERT_TRUE(c.ToMenu()) << c.door.received;
-  ASSERT_EQ(c.door.WaitExit(4000), 0);
-  EXPECT_NE(c.door.received.find("Your time on the BBS has run out."), std::string::npos);
+  DropFileCaller c(DoorSys("Bob", "45", "30"), o);  // 45 seconds: three quarters of a second
+  ASSERT_TRUE(c.ReachNotice()) << c.door.received;
+  c.door.Send("\r");
+  ASSERT_EQ(c.door.WaitExit(5000), 0);
+  const size_t clear = c.door.received.rfind("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_EQ(c.door.received.substr(clear + 4, 33), "Your time on the BBS has run out.");
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
 }
 
