@@ -34,6 +34,7 @@ struct VisitState {
   int16_t InfoGap = 0;
   std::string ExitMessage;
   std::string MenuChoice;
+  std::string DropFilePath;  // the drop file the command line names, "" without one (for the system log)
 };
 
 }  // namespace mp

@@ -16,6 +16,8 @@ enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 constexpr int kNoteRow = 8;
 constexpr int kNoteColour = 14;  // yellow on black
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
+// A BBS that writes no descriptor for a telnet caller waits for the door to connect to it.
+constexpr std::string_view kConnectHint = "A BBS that listens for its doors needs --line connect:HOST:PORT.\n";
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
@@ -51,6 +53,7 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
         d.telnet = commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
       } else {
         d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) + " is not an open socket or tty.\n";
+        if (commType == kTelnet && handle < 0) d.note += kConnectHint;
       }
       break;
     default: d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n"; break;

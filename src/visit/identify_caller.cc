@@ -14,6 +14,7 @@
 #include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
+#include "visit/startup_checks.h"
 
 namespace mp {
 
@@ -118,8 +119,12 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
   v.DataPath = DataPathOf(GetProgramPath());
   CallerCommandLine command = ParseCommandLine(args);
+  v.DropFilePath = command.dropFilePath;
   std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenPort(t.port, command.portNumber, 0, 8, 0, 0, 1);
+  // Before the caller plays: a directory that cannot take the door's files ends the visit now,
+  // through the error log, rather than at the save.
+  CheckWritableDirectories(v.DataPath);
 
   ShowAnsiNotice(t);
   if (!lineNote.empty()) ShowSysopNote(t.screen, lineNote);

@@ -10,14 +10,8 @@ namespace mp {
 
 namespace {
 
-// How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure.
-struct Ending {
-  enum Kind { Orderly, Carrier, Inactivity, Error } kind = Orderly;
-  int code = 0;
-};
-
-Ending FromTrap(const TrapFired& f) {
-  return {f.kind == TrapKind::CarrierLoss ? Ending::Carrier : Ending::Inactivity, 0};
+VisitEnding FromTrap(const TrapFired& f) {
+  return {f.kind == TrapKind::CarrierLoss ? EndingKind::Carrier : EndingKind::Inactivity, 0};
 }
 
 void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
@@ -35,34 +29,37 @@ void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std:
 
 }  // namespace
 
-int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
   ClearLocal(t.screen);
-  Ending ending;
+  // How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure.
+  VisitEnding ending;
   try {
     Visit(t, v, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
   } catch (const RunError& e) {
-    ending = {Ending::Error, e.code};
+    ending = {EndingKind::Error, e.code};
   }
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
+  VisitEnding handling = ending;
   for (;;) {
     try {
-      switch (ending.kind) {
-        case Ending::Carrier: OnCarrierLoss(t, v); break;
-        case Ending::Inactivity: OnInactivity(t, v); break;
-        case Ending::Error: OnRunError(t, v, ending.code); break;
-        case Ending::Orderly: break;
+      switch (handling.kind) {
+        case EndingKind::Carrier: OnCarrierLoss(t, v); break;
+        case EndingKind::Inactivity: OnInactivity(t, v); break;
+        case EndingKind::Error: OnRunError(t, v, handling.code); break;
+        case EndingKind::TimeLimit:
+        case EndingKind::Orderly: break;
       }
-      ending.kind = Ending::Orderly;
+      handling.kind = EndingKind::Orderly;
       EndVisit(t, v);
       break;
     } catch (const TrapFired& f) {
-      ending = FromTrap(f);
+      ending = handling = FromTrap(f);
     } catch (const RunError& e) {
       if (t.traps.errorHandled) break;
-      ending = {Ending::Error, e.code};
+      ending = handling = {EndingKind::Error, e.code};
     }
   }
   if (t.port.open) {
@@ -71,7 +68,7 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
     } catch (...) {
     }
   }
-  return 0;
+  return ending;
 }
 
 }  // namespace mp
