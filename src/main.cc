@@ -16,8 +16,12 @@
 #include "games/random_source.h"
 #include "terminal/port/listener.h"
 #include "terminal/port/signals.h"
+#include "common/run_error.h"
+#include "terminal/port/host_services.h"
 #include "terminal/terminal.h"
+#include "visit/identify_caller.h"
 #include "visit/run_visit.h"
+#include "visit/scores_export.h"
 
 namespace {
 
@@ -145,6 +149,9 @@ struct Options {
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
+  bool scores = false;
+  enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
+  bool scoresFormGiven = false;
 };
 
 // One option's value, from "--name=value" or the next argument; false when it has none.
@@ -214,6 +221,24 @@ int ListenForCallers(const Options& o) {
   });
 }
 
+// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
+int PrintScores(const Options& o) {
+  std::string out;
+  try {
+    mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
+    switch (o.scoresForm) {
+      case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
+      case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
+      case Options::ScoresForm::Ansi: out = mp::TopTenScreenBytes(s); break;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: cannot read the scores (error code %d)\n", e.code);
+    return 1;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,7 +260,13 @@ int main(int argc, char** argv) {
       std::printf("moonpurse %s\n", MOONPURSE_VERSION);
       return 0;
     }
-    if (a == "--telnet") {
+    if (a == "--scores") {
+      o.scores = true;
+    } else if (a == "--json" || a == "--ansi") {
+      if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", a);
+      o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
+      o.scoresFormGiven = true;
+    } else if (a == "--telnet") {
       o.spec.telnet = true;
     } else if (a == "--utf8") {
       o.spec.utf8 = true;
@@ -265,6 +296,12 @@ int main(int argc, char** argv) {
   }
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
+  if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (o.scores) {
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || !args.empty())
+      return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
+    return PrintScores(o);
+  }
   if (!o.listen.empty()) {
     if (o.lineGiven || !args.empty())
       return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");

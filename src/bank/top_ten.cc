@@ -51,14 +51,15 @@ int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
 
 }  // namespace
 
-void ShowTopTen(Terminal& t, VisitState& v) {
+void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreEntry>& caller) {
   DrawFrame(t);
   SetColor(t, 7, 0);
   int row = kFirstListRow;
   for (int i = 1; i <= kShownSlots; ++i) {
-    if (BelongsBeforeSlot(v.Scores, i, v.PlayerCash)) row = PrintLine(t, row, v.PlayerName, v.PlayerCash);
-    const ScoreEntry& entry = v.Scores.slots[i];
-    if (entry.name != v.PlayerName && !entry.name.empty()) row = PrintLine(t, row, entry.name, entry.cash);
+    if (caller && BelongsBeforeSlot(table, i, caller->cash)) row = PrintLine(t, row, caller->name, caller->cash);
+    const ScoreEntry& entry = table.slots[i];
+    if ((!caller || entry.name != caller->name) && !entry.name.empty())
+      row = PrintLine(t, row, entry.name, entry.cash);
   }
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
   if (t.screen.row > kLastListRow + 1) {
@@ -66,6 +67,10 @@ void ShowTopTen(Terminal& t, VisitState& v) {
     SendString(t.port, kEraseToEnd);
     WriteLocalAnsi(t, kEraseToEnd);
   }
+}
+
+void ShowTopTen(Terminal& t, VisitState& v) {
+  DrawTopTen(t, v.Scores, ScoreEntry{v.PlayerName, v.PlayerCash});
   PausePrompt(t, "", 23, 23);
 }
 
