@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "common/data_file.h"
 #include "common/items.h"
+#include "common/text.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -40,17 +41,14 @@ struct Billionaire {
 
 std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kListFile); }
 
-// The file's lines without their CR LF or LF ends; a last line without an end counts too.
+// The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
+// end counts too.
 std::vector<std::string_view> Lines(std::string_view content) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    std::string_view line = content.substr(start, next - start);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  for (LineCursor cursor(content); !cursor.AtEnd();) {
+    std::string_view line = cursor.Next();
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
-    start = next;
   }
   return lines;
 }

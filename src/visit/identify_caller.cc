@@ -13,6 +13,7 @@
 #include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -29,12 +30,6 @@ constexpr std::string_view kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 constexpr int kNameLength = 16;
 constexpr int kBlinkingRed = 20;
 constexpr int kSysopNoteRow = 8;  // below the notice
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
