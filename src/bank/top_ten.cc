@@ -46,7 +46,7 @@ int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
   PrintBoth(t, name, ";");
   MoveCursor(t, row, kMoneyColumn);
   PrintMoney(t, cash);
-  return t.screen.row;
+  return CursorRow(t);
 }
 
 }  // namespace
@@ -62,15 +62,15 @@ void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreE
       row = PrintLine(t, row, entry.name, entry.cash);
   }
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
-  if (t.screen.row > kLastListRow + 1) {
+  if (CursorRow(t) > kLastListRow + 1) {
     MoveCursor(t, kLastListRow + 1, 15);
-    SendString(t.port, kEraseToEnd);
+    SendString(t, kEraseToEnd);
     WriteLocalAnsi(t, kEraseToEnd);
   }
 }
 
 void ShowTopTen(Terminal& t, VisitState& v) {
-  DrawTopTen(t, v.Scores, ScoreEntry{v.PlayerName, v.PlayerCash});
+  DrawTopTen(t, v.scores, ScoreEntry{v.playerName, v.playerCash});
   PausePrompt(t, "", 23, 23);
 }
 

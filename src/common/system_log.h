@@ -18,8 +18,12 @@ inline constexpr std::string_view kSyslogIdent = "moonpurse";
 // text: control characters of the text become blanks, so that a record is one line.
 std::string SyslogDatagram(int priority, const std::tm& localTime, long pid, std::string_view text);
 
-// Sends one record at user facility with the given severity (LOG_ERR, LOG_WARNING...), never
-// waiting; a log that cannot be reached is passed over.
+// Severities, as <syslog.h> numbers them.
+inline constexpr int kSyslogError = 3;
+inline constexpr int kSyslogWarning = 4;
+
+// Sends one record at user facility with the given severity, never waiting; a log that cannot be
+// reached is passed over.
 void SendToSystemLog(int severity, std::string_view text);
 
 }  // namespace mp

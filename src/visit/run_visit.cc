@@ -1,10 +1,13 @@
 // The spine of a visit, and how each way out reaches the goodbye.
 #include "visit/run_visit.h"
 
-#include <optional>
-
 #include "common/run_error.h"
+#include "visit/end_visit.h"
 #include "visit/identify_caller.h"
+#include "visit/info_file.h"
+#include "visit/main_menu.h"
+#include "visit/trap_handlers.h"
+#include "visit/visit_traps.h"
 
 namespace mp {
 
@@ -14,14 +17,18 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {f.kind == TrapKind::CarrierLoss ? EndingKind::Carrier : EndingKind::Inactivity, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
+           const std::vector<std::string>& args) {
   IdentifyCaller(t, v, args);
-  if (v.VisitMode == "REMOTE") {
-    t.traps.carrierEnabled = true;
-  } else if (v.VisitMode == "NO ANSI R" || v.VisitMode == "NO ANSI L") {
-    v.VisitMode = v.VisitMode == "NO ANSI R" ? "REMOTE" : "LOCAL";
-    ChooseExitMessage(v);
-    return;
+  switch (v.visitMode) {
+    case VisitMode::Remote: traps.carrierEnabled = true; break;
+    case VisitMode::RefusedRemote:
+    case VisitMode::RefusedLocal:
+      v.visitMode = v.visitMode == VisitMode::RefusedRemote ? VisitMode::Remote : VisitMode::Local;
+      ChooseExitMessage(v);
+      return;
+    case VisitMode::Local:
+    case VisitMode::Undecided: break;
   }
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng);
@@ -30,11 +37,14 @@ void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std:
 }  // namespace
 
 VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
-  ClearLocal(t.screen);
-  // How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure.
+  VisitTraps traps;
+  SetTrapPolicy(t, traps);
+  ClearLocalScreen(t);
+  // How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure; the
+  // last goodbye it went through is what the visit reports.
   VisitEnding ending;
   try {
-    Visit(t, v, rng, args);
+    Visit(t, v, traps, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
   } catch (const RunError& e) {
@@ -46,9 +56,9 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   for (;;) {
     try {
       switch (handling.kind) {
-        case EndingKind::Carrier: OnCarrierLoss(t, v); break;
-        case EndingKind::Inactivity: OnInactivity(t, v); break;
-        case EndingKind::Error: OnRunError(t, v, handling.code); break;
+        case EndingKind::Carrier: OnCarrierLoss(t, v, traps); break;
+        case EndingKind::Inactivity: OnInactivity(t, v, traps); break;
+        case EndingKind::Error: OnRunError(t, v, traps, handling.code); break;
         case EndingKind::TimeLimit:
         case EndingKind::Orderly: break;
       }
@@ -58,16 +68,15 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
     } catch (const TrapFired& f) {
       ending = handling = FromTrap(f);
     } catch (const RunError& e) {
-      if (t.traps.errorHandled) break;
+      if (traps.errorHandled) break;
       ending = handling = {EndingKind::Error, e.code};
     }
   }
-  if (t.port.open) {
-    try {
-      ClosePort(t.port);
-    } catch (...) {
-    }
+  try {
+    CloseLine(t);
+  } catch (...) {
   }
+  SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
   return ending;
 }
 

@@ -10,9 +10,9 @@
 #include "common/data_file.h"
 #include "common/run_error.h"
 #include "games/jackpot_file.h"
+#include "screen/cp437.h"
+#include "terminal/caller_capture.h"
 #include "terminal/money.h"
-#include "terminal/port/line.h"
-#include "terminal/port/utf8_line.h"
 
 namespace mp {
 
@@ -31,24 +31,6 @@ std::optional<std::string> ReadLocked(const std::string& path) {
   }
   return ReadFileIfExists(path);
 }
-
-// A line that keeps what is sent to it.
-class CaptureLine : public Line {
- public:
-  explicit CaptureLine(std::string& out) : out_(out) {}
-  int PollFd() const override { return -1; }
-  size_t ReadAvailable(char*, size_t) override { return 0; }
-  bool Write(std::string_view bytes) override {
-    out_.append(bytes);
-    return true;
-  }
-  bool CarrierPresent() override { return true; }
-  void DropDtr() override {}
-  void Close() override {}
-
- private:
-  std::string& out_;
-};
 
 void AppendJsonString(std::string& out, std::string_view cp437) {
   out += '"';
@@ -127,12 +109,12 @@ std::string ScoresJson(const ScoresSnapshot& s) {
 
 std::string TopTenScreenBytes(const ScoresSnapshot& s) {
   std::string bytes;
-  Terminal t;
-  t.port.line = std::make_unique<CaptureLine>(bytes);
-  t.port.open = true;
-  t.port.number = 1;
-  DrawTopTen(t, s.table, std::nullopt);
-  FlushOutput(t.port);
+  {
+    Terminal t;
+    CaptureCallerBytes(t, bytes);
+    DrawTopTen(t, s.table, std::nullopt);
+    FlushBoth(t);
+  }
   return bytes;
 }
 

@@ -1,6 +1,4 @@
 // The trap handlers and the error log ERRMESSA.GES.
-#include <syslog.h>
-
 #include <string>
 
 #include "common/clock.h"
@@ -8,8 +6,7 @@
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "common/system_log.h"
-#include "terminal/port/signals.h"
-#include "visit/run_visit.h"
+#include "visit/trap_handlers.h"
 
 namespace mp {
 
@@ -20,39 +17,36 @@ std::string ErrorLogRecord(const std::string& date, int code) {
 namespace {
 
 // Which node the record comes from: its drop file and its line, as the command line gave them.
-std::string NodeText(const Terminal& t, const VisitState& v) {
-  std::string text = v.DropFilePath.empty() ? "no drop file" : "drop file " + v.DropFilePath;
-  if (!t.port.spec.text.empty())
-    text += ", line " + t.port.spec.text;
-  else if (t.port.number > 0)
-    text += ", port " + std::to_string(t.port.number);
+std::string NodeText(Terminal& t, const VisitState& v) {
+  std::string text = v.dropFilePath.empty() ? "no drop file" : "drop file " + v.dropFilePath;
+  const LineSpec& spec = LineSettings(t);
+  if (!spec.text.empty())
+    text += ", line " + spec.text;
   else
-    text += ", no line";
+    text += LineOpen(t) ? ", a serial port" : ", no line";
   return text;
 }
 
 }  // namespace
 
-void OnCarrierLoss(Terminal& t, VisitState& v) {
-  t.traps.carrierHandled = true;
-  t.traps.carrierMarked = false;
-  if (HangupSignalled()) t.port.line->writeTimeoutMs = 500;  // the BBS wants the node back now
-  v.ExitMessage = std::string("Loss of Carrier has been detected.") + '\0';
-  v.CarrierState = "OFF";
+void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps) {
+  traps.carrierHandled = true;
+  HurryLineAfterHangupSignal(t);
+  v.exitMessage = std::string("Loss of Carrier has been detected.") + '\0';
+  v.carrierState = CarrierState::Off;
 }
 
-void OnInactivity(Terminal& t, VisitState& v) {
-  t.traps.inactivityHandled = true;
-  t.traps.inactivityMarked = false;
-  v.ExitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
-  v.CarrierState = "OFF";
+void OnInactivity(Terminal&, VisitState& v, VisitTraps& traps) {
+  traps.inactivityHandled = true;
+  v.exitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
+  v.carrierState = CarrierState::Off;
 }
 
-void OnRunError(Terminal& t, VisitState& v, int code) {
-  t.traps.errorHandled = true;
-  v.ExitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
-  const std::string date = DateText(*t.clock);
-  const std::string log = v.DataPath + "ERRMESSA.GES";
+void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
+  traps.errorHandled = true;
+  v.exitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
+  const std::string date = DateText(TerminalClock(t));
+  const std::string log = v.dataPath + "ERRMESSA.GES";
   std::string outcome = "written to " + log;
   try {
     AppendToFile(log, ErrorLogRecord(date, code));
@@ -60,7 +54,9 @@ void OnRunError(Terminal& t, VisitState& v, int code) {
     // A log that cannot be written is not trapped again; the caller still goes back to the BBS.
     outcome = "not written to " + log + " (error code " + std::to_string(e.code) + ")";
   }
-  SendToSystemLog(LOG_ERR, date + " ERROR CODE: " + std::to_string(code) + " (" + NodeText(t, v) +
+  // The system journal gets every record too: a data directory the door cannot write still
+  // leaves a trace.
+  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" + NodeText(t, v) +
                                "); " + outcome);
 }
 

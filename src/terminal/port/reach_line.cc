@@ -1,5 +1,7 @@
 // Reaching the caller's line when the options are read: an inherited descriptor is checked, a
 // device is opened, and a connect: line connects out to the BBS, which listens for its doors.
+#include "terminal/port/reach_line.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -9,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-#include "terminal/port/line.h"
 
 namespace mp {
 
