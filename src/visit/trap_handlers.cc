@@ -22,6 +22,8 @@ std::string NodeText(Terminal& t, const VisitState& v) {
   const LineSpec& spec = LineSettings(t);
   if (!spec.text.empty())
     text += ", line " + spec.text;
+  else if (spec.kind == LineSpec::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller
+    text += ", line fd:" + std::to_string(spec.fd);
   else
     text += LineOpen(t) ? ", a serial port" : ", no line";
   return text;

@@ -104,5 +104,25 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   }
 }
 
+TEST(ListenerLog, AFailedVisitIsLoggedWithItsErrorCode) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({}, {{"MOONPURSE_FAULT", "ENOSPC:SCORES.DAT"}})) << listener.output;
+  NetCaller c(listener.port());
+  const int port = LocalPort(c.fd);
+  ASSERT_TRUE(c.WaitFor(kNotice));
+  c.Send("\r\n");
+  ASSERT_TRUE(c.WaitFor(kNamePrompt));
+  ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
+  c.Send("bob\r\n");
+  ASSERT_TRUE(c.WaitFor(kMenuPrompt));
+  c.Send("7");  // the save fails: the disk is full
+  ASSERT_TRUE(c.WaitForClose());
+  ASSERT_TRUE(listener.WaitForOutput(" error ", 1)) << listener.output;
+  EXPECT_EQ(listener.Stop(), 0);
+  std::string line = LineFor(listener.output, port);
+  EXPECT_NE(line.find(" error 61 "), std::string::npos) << listener.output;
+}
+
 }  // namespace
 }  // namespace mp::test
