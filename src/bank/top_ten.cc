@@ -19,7 +19,6 @@ constexpr int kFirstListRow = 9;
 constexpr int kLastListRow = 18;
 constexpr int kNameColumn = 21;
 constexpr int kMoneyColumn = 55;
-constexpr std::string_view kEraseToEnd = "\x1b[0K";
 
 void DrawFrame(Terminal& t) {
   SetColor(t, 7, 0);
@@ -63,8 +62,7 @@ void ShowTopTen(Terminal& t, VisitState& v) {
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
   if (CursorRow(t) > kLastListRow + 1) {
     MoveCursor(t, kLastListRow + 1, 15);
-    SendString(t, kEraseToEnd);
-    WriteLocalAnsi(t, kEraseToEnd);
+    EraseToEndOfRow(t);
   }
   PausePrompt(t, "", 23, 23);
 }
