@@ -19,7 +19,6 @@ constexpr int kFirstListRow = 9;
 constexpr int kLastListRow = 18;
 constexpr int kNameColumn = 21;
 constexpr int kMoneyColumn = 55;
-constexpr std::string_view kEraseToEnd = "\x1b[0K";
 
 void DrawFrame(Terminal& t) {
   SetColor(t, 7, 0);
@@ -64,8 +63,7 @@ void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreE
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
   if (CursorRow(t) > kLastListRow + 1) {
     MoveCursor(t, kLastListRow + 1, 15);
-    SendString(t, kEraseToEnd);
-    WriteLocalAnsi(t, kEraseToEnd);
+    EraseToEndOfRow(t);
   }
 }
 

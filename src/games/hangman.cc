@@ -67,9 +67,7 @@ bool StartGame(Terminal& t, RandomSource& rng, VisitState& v, HangmanGame& g) {
   g.bet = DefaultBet(v.playerCash);
   g.payoff = g.bet;
   g.figurePieces.fill(' ');
-  std::string word;
-  PickHangmanWord(t, rng, word, v.playerCash, v.dataPath);
-  g.word = UpperAscii(word);
+  g.word = UpperAscii(PickHangmanWord(t, rng, v.playerCash, v.dataPath));
   g.unrevealed = g.word;
   g.mask.assign(g.word.size(), '_');
   SetColor(t, 0, 6);
