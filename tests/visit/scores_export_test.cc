@@ -88,6 +88,7 @@ TEST(Scores, AfterRealVisitsTheyAreTheListsTheDoorShows) {
   second.Send("7");
   ASSERT_EQ(second.WaitExit(), 0);
 
+  const auto filesBefore = Snapshot(dir);
   CommandResult ansi = RunDoorCommand(dir, {"--scores", "--ansi"}, kToday);
   EXPECT_EQ(ansi.status, 0);
   EXPECT_EQ(ansi.output, doorScreen);
@@ -115,6 +116,17 @@ TEST(Scores, AfterRealVisitsTheyAreTheListsTheDoorShows) {
   // Another day's jackpot file: a game today starts with a fresh million.
   CommandResult tomorrow = RunDoorCommand(dir, {"--scores", "--json"}, {{"MOONPURSE_TIME", "12-22-2026 10:00:00.00"}});
   EXPECT_EQ(Jq(dir, tomorrow.output, ".jackpot"), "1000000\n");
+
+  // The data files are as the visits left them (the locks' empty .LCK files aside).
+  auto filesAfter = Snapshot(dir);
+  for (const auto& [name, content] : filesBefore) {
+    if (name == "scores.json" || name.size() < 4 || name.compare(name.size() - 4, 4, ".LCK") == 0) continue;
+    EXPECT_EQ(filesAfter[name], content) << name;
+  }
+  for (const auto& [name, content] : filesAfter) {
+    bool lock = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
+    EXPECT_TRUE(filesBefore.count(name) || lock || name == "scores.json") << "new file " << name;
+  }
 }
 
 }  // namespace
