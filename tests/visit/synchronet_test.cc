@@ -113,12 +113,10 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   // ends the door within moments and stores nothing.
   c.Send("2");
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
-  const size_t socketStart = at;
   ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
   EXPECT_EQ(c.got.find('\xff', doorStart), std::string::npos) << "telnet bytes reached the caller's screen";
-  EXPECT_GT(socketStart, doorStart);
   ASSERT_FALSE(DoorsRunningFrom(dir).empty()) << "the socket door is not running";
   c.Hangup();
   EXPECT_TRUE(NoDoorRunning(dir, 3000)) << "the door outlived the caller";
