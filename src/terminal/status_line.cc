@@ -14,18 +14,24 @@ namespace {
 
 constexpr std::string_view kSeparator = " | ";
 
+// The line as the sysop named it on the command line, or as the door chose it.
+std::string SpecName(const LineSpec& spec, int portNumber) {
+  if (!spec.text.empty()) return spec.text;
+  switch (spec.kind) {
+    case LineSpec::Kind::Stdio: return "stdio";
+    case LineSpec::Kind::Fd: return "fd:" + std::to_string(spec.fd);
+    case LineSpec::Kind::Device: return spec.device;
+    case LineSpec::Kind::Connect: return "connect:" + spec.host + ":" + spec.service;
+    case LineSpec::Kind::Default: break;
+  }
+  return "/dev/ttyS" + std::to_string(portNumber - 1);
+}
+
 std::string LineName(const TerminalParts& p) {
   const VisitState* v = p.sysop.caller;
   if ((v && v->visitMode == VisitMode::Local) || p.port.number == 0) return "LOCAL";
-  const LineSpec& spec = p.port.spec;
-  std::string name;
-  switch (spec.kind) {
-    case LineSpec::Kind::Stdio: name = "stdio"; break;
-    case LineSpec::Kind::Fd: name = "fd:" + std::to_string(spec.fd); break;
-    case LineSpec::Kind::Device: name = spec.device; break;
-    case LineSpec::Kind::Default: name = "/dev/ttyS" + std::to_string(p.port.number - 1); break;
-  }
-  if (spec.telnet) name += " telnet";
+  std::string name = SpecName(p.port.spec, p.port.number);
+  if (p.port.spec.telnet) name += " telnet";
   return name;
 }
 

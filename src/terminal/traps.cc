@@ -45,7 +45,7 @@ void StepBoundary(Terminal& t) {
       p.clock->MonotonicMs() >= *p.inactivityDeadline)
     p.inactivityMarked = true;
   if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity)) throw TrapFired{TrapKind::Inactivity};
-  if (TimeUpDue(t)) throw TrapFired{TrapKind::TimeUp};
+  if (TimeUpDue(t)) throw TrapFired{TrapKind::TimeLimit};
 }
 
 }  // namespace mp

@@ -9,7 +9,7 @@
 
 namespace mp {
 
-enum class TrapKind { CarrierLoss, Inactivity, TimeUp };
+enum class TrapKind { CarrierLoss, Inactivity, TimeLimit };
 
 struct TrapFired {
   TrapKind kind;

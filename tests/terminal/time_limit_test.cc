@@ -175,7 +175,7 @@ TEST(TimeLimit, TheEndInterruptsAWaitAsTimeUp) {
     ReadCallerLine(f.term, 1);
     FAIL() << "the wait went on past the limit";
   } catch (const TrapFired& fired) {
-    EXPECT_EQ(fired.kind, TrapKind::TimeUp);
+    EXPECT_EQ(fired.kind, TrapKind::TimeLimit);
   }
   EXPECT_GE(f.clock.monotonicMs, 90 * kSecond);
   EXPECT_LE(f.clock.monotonicMs, 90 * kSecond + 200);
