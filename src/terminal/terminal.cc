@@ -162,7 +162,8 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
       p.port.line->OnWait();
       if (CharsWaiting(p.port) > 0) continue;
     }
-    if (p.carrierMarked || p.inactivityMarked || p.sysop.hangupMarked || HangupSignalled()) return false;
+    if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
+    if (p.sysop.hangupMarked && p.policy->Counts(TrapCause::SysopHangup)) return false;
     if (TimeUpDue(t)) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is

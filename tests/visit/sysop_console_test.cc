@@ -257,8 +257,8 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   const size_t chatFrom = c.door.received.size();
   c.door.SendConsole("\x1b" "c");
   ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom)) << c.door.received.substr(chatFrom);
-  c.door.Send("hi sysop");
-  ASSERT_TRUE(c.door.WaitForText("p", 5000, c.door.received.find("Chat with the sysop", chatFrom) + 19));
+  c.door.Send("hi sysopz\b");  // the caller's Backspace takes the z back
+  ASSERT_TRUE(c.door.WaitForText("z\b \b", 5000, chatFrom));
   c.door.SendConsole("hello \x7f\x7f\x7f\x7flp!\r");
   ASSERT_TRUE(c.door.WaitForText("!", 5000, chatFrom));
   const auto chat = ScreenOf(c.door.received);
