@@ -144,10 +144,8 @@ void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
   if (at) wake = wake ? std::min(*wake, *at) : *at;
 }
 
-}  // namespace
-
-namespace {
-
+// The wait itself: true when input is there, false when a trap is marked or the deadline passed.
+// The sysop's chat runs inside it, and the time limit's warnings come and go in it.
 bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
   TerminalParts& p = Parts(t);
   for (;;) {
