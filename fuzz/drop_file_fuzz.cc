@@ -1,11 +1,13 @@
 // The BBS's drop files, every kind: the name comes out of any bytes as a text with no control
-// byte in it, or the read fails with code 62 (too few lines), never otherwise.
+// byte in it, or the read fails with code 62 (too few lines), never otherwise; the time left is
+// no limit or a limit between one second and the longest, whatever the bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "common/run_error.h"
 #include "visit/drop_files.h"
+#include "visit/time_left_file.h"
 
 namespace {
 
@@ -28,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const mp::RunError& e) {
       if (e.code != mp::kErrReadPastEnd) std::abort();
     }
+  }
+  for (const mp::TimeLeftKind& kind : mp::kTimeLeftKinds) {
+    std::optional<int64_t> seconds = mp::TimeLeftFromContent(kind, bytes);
+    if (seconds && (*seconds < 1 || *seconds > mp::kLongestLimitSeconds)) std::abort();
   }
   return 0;
 }

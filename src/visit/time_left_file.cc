@@ -6,6 +6,7 @@
 #include "common/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -42,9 +43,7 @@ std::optional<int64_t> LineValue(std::string_view content, TimeLeftLine where) {
 }  // namespace
 
 const TimeLeftKind* FindTimeLeftKind(std::string_view path) {
-  std::string upper(path);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = UpperAscii(path);
   for (const TimeLeftKind& kind : kTimeLeftKinds)
     if (Contains(upper, kind.contains)) return &kind;
   return nullptr;
@@ -82,10 +81,13 @@ std::optional<int64_t> ReadTimeLeft(const std::string& dropFilePath) {
   } catch (const RunError&) {
     return std::nullopt;
   }
-  size_t eof = content.find(kDosEndOfFile);
-  if (eof != std::string::npos) content.resize(eof);
-  std::optional<int64_t> seconds = LineValue(content, kind->first);
-  if (!seconds && kind->fallback.line > 0) seconds = LineValue(content, kind->fallback);
+  return TimeLeftFromContent(*kind, content);
+}
+
+std::optional<int64_t> TimeLeftFromContent(const TimeLeftKind& kind, std::string_view content) {
+  content = content.substr(0, content.find(kDosEndOfFile));
+  std::optional<int64_t> seconds = LineValue(content, kind.first);
+  if (!seconds && kind.fallback.line > 0) seconds = LineValue(content, kind.fallback);
   if (!seconds || *seconds <= 0) return std::nullopt;
   return seconds;
 }

@@ -44,6 +44,10 @@ const TimeLeftKind* FindTimeLeftKind(std::string_view path);
 // negative number gives 0.
 std::optional<int64_t> TimeLeftValue(std::string_view text, TimeUnit unit);
 
+// The seconds left that a drop file's content gives (a DOS end-of-file byte ends its text); nullopt
+// for no limit.
+std::optional<int64_t> TimeLeftFromContent(const TimeLeftKind& kind, std::string_view content);
+
 // The seconds left that the drop file gives; nullopt for no limit (and for a file that cannot be
 // read).
 std::optional<int64_t> ReadTimeLeft(const std::string& dropFilePath);
