@@ -13,6 +13,7 @@
 #include "support/fake_line.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
+#include "terminal/sysop_chat.h"
 
 namespace mp {
 namespace {
@@ -216,6 +217,23 @@ TEST(TimeLimit, AMinuteOfTheTestAid) {
   EXPECT_EQ(TimeLeftSeconds(f.term), 90);
   Parts(f.term).keyboard.Take("\x1b[A");
   EXPECT_EQ(TimeLeftSeconds(f.term), 390);
+}
+
+TEST(TimeLimit, AChatStopsTheClockAndTheIdleCountdown) {
+  TimedTerminal f;
+  f.timed->stepMs = 60 * kSecond;  // a minute passes at every wait
+  SetTimeLimit(f.term, 10 * 60);
+  DrawScreen(f.term);
+  ArmInactivity(f.term);
+  const int64_t idleDeadline = *Parts(f.term).inactivityDeadline;
+  // The sysop types in the chat and ends it with Esc (a lone ESC, taken once its wait is over).
+  Parts(f.term).keyboard.Take("hi\x1b");
+  const int64_t chatted = RunSysopChat(f.term);
+  EXPECT_GE(chatted, 60 * kSecond);
+  EXPECT_EQ(*Parts(f.term).inactivityDeadline, idleDeadline + chatted);
+  EXPECT_EQ(TimeLeftSeconds(f.term), 10 * 60);
+  EXPECT_NE(f.Sent().find("Chat with the sysop"), std::string::npos);
+  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 15), "BOTTOM ROW TEXT");  // the grid is back
 }
 
 }  // namespace
