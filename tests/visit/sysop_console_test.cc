@@ -105,6 +105,21 @@ bool Key(DoorProcess& door, const std::string& keys, const std::string& next) {
   return door.WaitForText(next, 5000, mark);
 }
 
+TEST(TimeLimitVisit, ALocalPlayerSeesAndHearsTheWarningAtTheConsole) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_MINUTE_SECONDS", "2"}};
+  o.console = true;
+  DropFileCaller c(DoorSys("Bob", "320", "0"), o);
+  ASSERT_TRUE(c.ReachNotice());
+  const size_t mark = c.door.console.size();
+  c.door.SendConsole("\r");  // answered at the console: a local visit
+  ASSERT_TRUE(c.door.WaitForConsole("*** Only 5 minutes left on the BBS ***")) << c.door.console;
+  EXPECT_NE(c.door.console.find('\a', mark), std::string::npos);
+  c.door.SendConsole("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
 TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
   DoorOptions o;
   o.console = true;
