@@ -101,11 +101,12 @@ void TakeCallerByte(TerminalParts& p, Chat& chat, char c) {
 }
 
 void ShowChatScreen(TerminalParts& p, Chat& chat) {
-  p.screen.attr = MakeAttr(kTitleColour, 1);
+  p.screen.attr = MakeAttr(7, 0);
   ClearLocal(p.screen);
   SendString(p.port, CallerSgr(p.screen.attr) + "\x1b[2J");
+  p.screen.attr = MakeAttr(kTitleColour, 1);
   WriteText(p.screen, kChatTitle);
-  SendString(p.port, kChatTitle);
+  SendString(p.port, CallerSgr(p.screen.attr) + std::string(kChatTitle));
   p.screen.attr = MakeAttr(7, 0);
   SendString(p.port, CallerSgr(p.screen.attr));
   chat.sentAttr = p.screen.attr;

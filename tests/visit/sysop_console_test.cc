@@ -278,6 +278,9 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   ASSERT_TRUE(c.door.WaitForText("!", 5000, chatFrom));
   const auto chat = ScreenOf(c.door.received);
   EXPECT_EQ(chat->RowText(1), "Chat with the sysop");
+  EXPECT_EQ(chat->Bg(1, 1), 1);   // the title on blue, the rest of the screen on black
+  EXPECT_EQ(chat->Bg(1, 40), 0);
+  EXPECT_EQ(chat->Bg(3, 1), 0);
   EXPECT_EQ(chat->RowText(3), "hi sysophelp!");  // four Backspaces took "llo " back
   EXPECT_EQ(chat->Fg(3, 1), 11);   // the caller's colour
   EXPECT_EQ(chat->Fg(3, 9), 14);   // the sysop's
