@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <map>
@@ -100,6 +102,75 @@ TEST(Presenter, HeadlessWritesNothingButForgetsTheBells) {
   presenter.Present(s);
   EXPECT_TRUE(presenter.Headless());
   EXPECT_EQ(s.bells, 0);
+}
+
+// A pty of the given size: the presenter writes to its terminal side, the test reads the other.
+struct Pty {
+  explicit Pty(int rows) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &ws);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    close(slave);
+    close(master);
+  }
+  std::string Drain() {
+    std::string got;
+    char buf[65536];
+    for (int tries = 0; tries < 50; ++tries) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) {
+        got.append(buf, static_cast<size_t>(n));
+        tries = 0;
+      } else {
+        usleep(1000);
+      }
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+};
+
+TEST(Presenter, AStatusLineUnderTheMirrorOnlyWhenTheTerminalHasTheRow) {
+  {
+    Pty pty(26);
+    ConsolePresenter presenter;
+    presenter.Attach(pty.slave);
+    EXPECT_TRUE(presenter.HasStatusRow());
+    LocalScreen s;
+    EXPECT_TRUE(presenter.SetStatus(" BOB | LOCAL"));
+    presenter.Present(s);
+    const std::string first = pty.Drain();
+    EXPECT_NE(first.find("\x1b[26;1H\x1b[0;30;47m BOB | LOCAL" + std::string(67, ' ') + "\x1b[1;1H"),
+              std::string::npos);
+    EXPECT_FALSE(presenter.SetStatus(" BOB | LOCAL"));  // the same text is not drawn again
+    presenter.Present(s);
+    EXPECT_EQ(pty.Drain().find("\x1b[26;"), std::string::npos);
+    presenter.Detach();  // the status line goes with the door
+    EXPECT_EQ(pty.Drain(), "\x1b[0m\x1b[26;1H\x1b[2K\x1b[2;1H");
+  }
+  {
+    Pty pty(25);
+    ConsolePresenter presenter;
+    presenter.Attach(pty.slave);
+    EXPECT_FALSE(presenter.HasStatusRow());
+    EXPECT_FALSE(presenter.SetStatus(" BOB | LOCAL"));
+    LocalScreen s;
+    presenter.Present(s);
+    EXPECT_EQ(pty.Drain(), "\x1b[0m\x1b[2J" + RenderFrameDiff(nullptr, s));
+  }
 }
 
 }  // namespace
