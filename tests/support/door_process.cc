@@ -299,6 +299,14 @@ void DoorProcess::SendConsole(std::string_view bytes) {
   (void)n;
 }
 
+void DoorProcess::ResizeConsole(int rows) {
+  if (pty_ < 0) return;
+  struct winsize ws {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = 80;
+  ::ioctl(pty_, TIOCSWINSZ, &ws);  // the kernel tells the door with SIGWINCH
+}
+
 void DoorProcess::Pump(int timeoutMs) {
   if (errors_ >= 0) {
     char buf[4096];

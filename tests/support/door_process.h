@@ -67,6 +67,8 @@ class DoorProcess {
   // Bytes from the caller / keys at the sysop's keyboard.
   void Send(std::string_view bytes);
   void SendConsole(std::string_view bytes);
+  // The sysop's terminal changes its size to 80 x rows.
+  void ResizeConsole(int rows);
   // Reads both outputs until done() holds or the time is up; false on time-out.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
   // Waits until the caller has received needle (raw bytes) after byte offset `from`.

@@ -221,6 +221,18 @@ TEST(SysopKeys, ASmallerTerminalHasNoStatusLine) {
   EXPECT_EQ(c.door.console.find("Alt-H"), std::string::npos);
 }
 
+TEST(SysopKeys, ATerminalMadeTallerGetsTheStatusLine) {
+  DoorOptions o;
+  o.console = true;  // 80 x 25
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  c.door.ResizeConsole(30);
+  c.door.SendConsole("\x1b[B");  // the next present finds the new size
+  EXPECT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | 5 min left | $500 | F1 keys")) << c.door.console;
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+}
+
 TEST(SysopKeys, NoSysopKeyReachesAField) {
   struct Case {
     const char* label;

@@ -10,6 +10,7 @@
 
 #include "screen/cp437.h"
 #include "screen/frame_diff.h"
+#include "terminal/port/signals.h"
 
 namespace mp {
 
@@ -71,6 +72,13 @@ void ConsolePresenter::Present(LocalScreen& now) {
   const int bells = now.bells;
   now.bells = 0;
   if (fd_ < 0) return;
+  if (TakeTerminalResized()) {
+    // A terminal that changed size may have a status row now (or no longer), and what it shows
+    // is not known: the frame is drawn whole.
+    rows_ = TerminalRows(fd_);
+    haveLast_ = false;
+    statusShown_ = false;
+  }
   std::string out;
   if (!haveLast_) out = "\x1b[0m\x1b[2J";
   const bool drawStatus = HasStatusRow() && !status_.empty() && (!statusShown_ || !haveLast_);

@@ -16,7 +16,8 @@ class ConsolePresenter {
   // Takes a terminal descriptor (not owned); presents nothing when fd is -1 (headless console).
   void Attach(int fd);
   bool Headless() const { return fd_ < 0; }
-  // Whether the sysop's terminal has a row under the 80 x 25 mirror (its size when attached).
+  // Whether the sysop's terminal has a row under the 80 x 25 mirror (its size when attached, or
+  // after it last changed size).
   bool HasStatusRow() const { return fd_ >= 0 && rows_ > kScreenRows; }
   // The status line's text (CP437, cut at 80 columns), drawn at the next present; false when it
   // is what is shown already (or there is no status row).

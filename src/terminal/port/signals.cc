@@ -16,6 +16,7 @@ namespace {
 
 SelfPipe wake;
 volatile sig_atomic_t hangup = 0;
+volatile sig_atomic_t resized = 0;
 
 struct SavedTty {
   int fd;
@@ -28,6 +29,8 @@ void OnHangupSignal(int) {
   hangup = 1;
   wake.Wake();
 }
+
+void OnResize(int) { resized = 1; }
 
 void OnFatalSignal(int sig) {
   RestoreAllTtys();
@@ -46,6 +49,12 @@ void InstallDoorSignals() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A new size shows at the next present; no wait is cut short for it, and no call fails for it.
+  struct sigaction winch {};
+  winch.sa_handler = OnResize;
+  winch.sa_flags = SA_RESTART;
+  sigemptyset(&winch.sa_mask);
+  sigaction(SIGWINCH, &winch, nullptr);
   signal(SIGTTOU, SIG_IGN);
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;
@@ -61,6 +70,12 @@ void InstallDoorSignals() {
 int SignalWakeFd() { return wake.readFd; }
 
 bool HangupSignalled() { return hangup != 0; }
+
+bool TakeTerminalResized() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
 
 void RegisterTtyRestore(int fd, const termios& original) {
   int n = savedCount.load();

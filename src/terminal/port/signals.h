@@ -12,6 +12,8 @@ void InstallDoorSignals();
 int SignalWakeFd();
 // True once SIGHUP or SIGTERM arrived.
 bool HangupSignalled();
+// True once after the sysop's terminal changed its size (SIGWINCH); the next call answers false.
+bool TakeTerminalResized();
 
 // Remembers a terminal's settings to put back at exit, on a hang-up signal and on a crash.
 void RegisterTtyRestore(int fd, const termios& original);
