@@ -29,10 +29,10 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
   FlushBoth(t);
   for (;;) {
     t.keyboard.Pump();
-    if (t.keyboard.KeyWaiting() || CharsWaiting(t.port) > 0) return true;
+    if (t.keyboard.KeyWaiting() || CallerKeyWaiting(t.port, t.callerKeys, *t.clock)) return true;
     if (t.port.line) {
       t.port.line->OnWait();
-      if (CharsWaiting(t.port) > 0) return true;
+      if (CallerKeyWaiting(t.port, t.callerKeys, *t.clock)) return true;
     }
     if (t.traps.carrierMarked || t.traps.inactivityMarked || HangupSignalled()) return false;
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
@@ -53,8 +53,9 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       }
       timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
     }
-    if (std::optional<int64_t> esc = t.keyboard.EscapeDeadline()) {
-      // A lone ESC from the sysop becomes the Esc key once the rest of a sequence is overdue.
+    // A lone ESC from either side becomes the Esc key once the rest of a sequence is overdue.
+    for (std::optional<int64_t> esc : {t.keyboard.EscapeDeadline(), CallerKeyDeadline(t.callerKeys)}) {
+      if (!esc) continue;
       const int64_t left = std::max<int64_t>(0, *esc - now);
       if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
     }

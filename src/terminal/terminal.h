@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/clock.h"
+#include "terminal/caller_keys.h"
 #include "terminal/port/console_presenter.h"
 #include "terminal/port/local_keyboard.h"
 #include "screen/grid.h"
@@ -20,6 +21,7 @@ struct Terminal {
   LocalScreen screen;
   ConsolePresenter presenter;
   LocalKeyboard keyboard;
+  CallerKeys callerKeys;
   Clock* clock;
   Traps traps;
 };

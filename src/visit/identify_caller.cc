@@ -94,16 +94,20 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
   ArmInactivity(t);
   FlushBoth(t);
   for (;;) {
+    // A cursor or function key answers nothing, from either side: it is no character, as at
+    // every prompt, and its bytes are taken whole (the caller's are not left to answer).
     if (t.keyboard.KeyWaiting()) {
       std::string unit = t.keyboard.ReadUnit();
-      if (unit != kIgnoredKey) {
+      if (!IsSequenceKey(unit)) {
         key = unit;
         v.VisitMode = "LOCAL";
       }
     }
-    if (CharsWaiting(t.port) > 0) {
-      key = std::string(1, ReadChar(t.port));
-      v.VisitMode = "REMOTE";
+    if (std::optional<std::string> unit = NextCallerKey(t.port, t.callerKeys, *t.clock)) {
+      if (!IsSequenceKey(*unit)) {
+        key = *unit;
+        v.VisitMode = "REMOTE";
+      }
     }
     if (!v.VisitMode.empty()) break;
     WaitForInput(t, t.traps.inactivityDeadline);
