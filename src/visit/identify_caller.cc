@@ -11,6 +11,7 @@
 #include "terminal/output.h"
 #include "terminal/port/host_services.h"
 #include "terminal/port/port.h"
+#include "terminal/terminal_probe.h"
 #include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
@@ -123,7 +124,10 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenPort(t.port, command.portNumber, 0, 8, 0, 0, 1);
 
+  const std::optional<TerminalProfile> found = SettleTerminalProfile(t);
+
   ShowAnsiNotice(t);
+  if (found) lineNote += (lineNote.empty() ? "" : "\n") + FoundProfileNote(*found);
   if (!lineNote.empty()) ShowSysopNote(t.screen, lineNote);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");

@@ -35,13 +35,19 @@ class Line {
   int writeTimeoutMs = 60000;
 };
 
+// What the caller's terminal speaks. Bbs: CP437 and the BBS dialect of ANSI, every byte exactly
+// as the door writes it. Modern: a UTF-8 terminal of today, reached through the modern terminal
+// layer (modern_line.h). Auto: asked of the terminal itself before the ANSI notice, which then
+// makes it one of the other two (terminal/terminal_probe.h).
+enum class TerminalProfile { Bbs, Modern, Auto };
+
 // How the caller's line is reached, chosen by the options before the door's own arguments.
 struct LineSpec {
   enum class Kind { Default, Stdio, Fd, Device } kind = Kind::Default;
   int fd = -1;           // Kind::Fd
   std::string device;    // Kind::Device
   bool telnet = false;   // the door speaks telnet on the line
-  bool utf8 = false;     // CP437 output is translated to UTF-8
+  TerminalProfile profile = TerminalProfile::Bbs;
 };
 
 // A line that sends nothing and never receives (port 0).
