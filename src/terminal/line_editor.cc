@@ -4,6 +4,8 @@
 #include <string>
 
 #include "terminal/output.h"
+#include "terminal/terminal_parts.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -37,13 +39,14 @@ std::vector<std::string> CallerUnits(std::vector<std::string> keys) {
 // The next units: a local key when one is pressed (whole: an extended key is one unit), otherwise
 // every key the caller has sent.
 std::vector<std::string> NextUnits(Terminal& t) {
+  TerminalParts& p = Parts(t);
   for (;;) {
     StepBoundary(t);
-    t.keyboard.Pump();
-    if (t.keyboard.KeyWaiting()) return {t.keyboard.ReadUnit()};
-    std::vector<std::string> keys = TakeCallerKeys(t.port, t.callerKeys, *t.clock);
+    p.keyboard.Pump();
+    if (p.keyboard.KeyWaiting()) return {p.keyboard.ReadUnit()};
+    std::vector<std::string> keys = TakeCallerKeys(p.port, p.callerKeys, *p.clock);
     if (!keys.empty()) return CallerUnits(std::move(keys));
-    WaitForInput(t, t.traps.inactivityDeadline);
+    WaitForInput(t, p.inactivityDeadline);
   }
 }
 
@@ -52,8 +55,8 @@ enum class Outcome { More, Done, Command };
 Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   if (unit == "\b") {
     if (f.accepted) {
-      if (t.screen.col > f.startColumn) {
-        int row = t.screen.row, col = t.screen.col;
+      if (Parts(t).screen.col > f.startColumn) {
+        int row = Parts(t).screen.row, col = Parts(t).screen.col;
         MoveCursor(t, row, col - 2);
         PrintBoth(t, "_ ", ";");
         MoveCursor(t, row, col - 2);
@@ -66,13 +69,11 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   }
   if (unit == "\r") return Outcome::Done;
   if (unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos) return Outcome::Command;
-  std::string upper = unit;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = UpperAscii(unit);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = upper + " ";
-    SendString(t.port, echo + std::string(1, '\0'));
-    WriteText(t.screen, echo);
+    SendString(Parts(t).port, echo + std::string(1, '\0'));
+    WriteText(Parts(t).screen, echo);
     StepBoundary(t);
     f.collected += upper;
     f.accepted = true;
@@ -82,29 +83,22 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
 
 }  // namespace
 
-void ReadCallerLine(Terminal& t, std::string& result, int length) {
+std::string ReadCallerLine(Terminal& t, int length) {
   ArmInactivity(t);
   Field f;
   SetColor(t, 0, 7);
-  FlushCallerKeys(t.port, t.callerKeys, *t.clock);
+  FlushCallerKeys(Parts(t).port, Parts(t).callerKeys, *Parts(t).clock);
   PrintBoth(t, " ", ";");
-  f.startColumn = t.screen.col;
+  f.startColumn = Parts(t).screen.col;
   for (int i = 0; i < length; ++i) PrintBoth(t, "_ ", ";");
-  MoveCursor(t, t.screen.row, f.startColumn);
+  MoveCursor(t, Parts(t).screen.row, f.startColumn);
   for (;;) {
     for (const std::string& key : NextUnits(t)) {
       Outcome o = TakeUnit(t, f, key, length);
-      if (o == Outcome::Command) {
-        result = key;
+      if (o != Outcome::More) {
         DisarmInactivity(t);
         SetColor(t, 7, 0);
-        return;
-      }
-      if (o == Outcome::Done) {
-        result = f.collected;
-        DisarmInactivity(t);
-        SetColor(t, 7, 0);
-        return;
+        return o == Outcome::Command ? key : f.collected;
       }
     }
   }

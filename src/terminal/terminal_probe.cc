@@ -9,6 +9,7 @@
 #include "terminal/port/modern_line.h"
 #include "terminal/port/port.h"
 #include "terminal/port/signals.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp {
 
@@ -21,7 +22,7 @@ constexpr int kUtf8Column = 2;  // column 1 after the CR, and the one character
 constexpr size_t kMaxSeen = 32;  // longer than any report
 
 // Reads until a cursor-position report has arrived or the wait is over.
-std::optional<CursorReport> AwaitReport(Terminal& t) {
+std::optional<CursorReport> AwaitReport(TerminalParts& t) {
   const int64_t deadline = t.clock->MonotonicMs() + kProbeWaitMs;
   std::string seen;
   for (;;) {
@@ -50,7 +51,8 @@ TerminalProfile ProfileOfReportedColumn(int column) {
   return column == kUtf8Column ? TerminalProfile::Modern : TerminalProfile::Bbs;
 }
 
-std::optional<TerminalProfile> SettleTerminalProfile(Terminal& t) {
+std::optional<TerminalProfile> SettleTerminalProfile(Terminal& terminal) {
+  TerminalParts& t = Parts(terminal);
   if (t.port.spec.profile != TerminalProfile::Auto || t.port.number == 0) return std::nullopt;
   SendString(t.port, kProbe);
   FlushOutput(t.port);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_line.h"
+#include "terminal/terminal_parts.h"
 #include "terminal/port/local_keyboard.h"
 
 namespace mp {
@@ -16,7 +17,7 @@ struct Rig {
   test::FakeTerminal f;
   CallerKeys keys;
   void Arrive(const std::string& bytes) { f.line->ready += bytes; }
-  std::optional<std::string> Next() { return NextCallerKey(f.term.port, keys, f.clock); }
+  std::optional<std::string> Next() { return NextCallerKey(Parts(f.term).port, keys, f.clock); }
   void Later(int64_t ms) { f.clock.monotonicMs += ms; }
 };
 
@@ -25,8 +26,8 @@ TEST(CallerKeys, OneKeyAtATimeTheRestStaysInTheBuffer) {
   r.Arrive("\x1b[A\rMORE");
   EXPECT_EQ(r.Next(), std::string({'\0', 72}));
   EXPECT_EQ(r.Next(), "\r");
-  EXPECT_EQ(CharsWaiting(r.f.term.port), 4u);
-  EXPECT_EQ(TakeCallerKeys(r.f.term.port, r.keys, r.f.clock), (std::vector<std::string>{"M", "O", "R", "E"}));
+  EXPECT_EQ(CharsWaiting(Parts(r.f.term).port), 4u);
+  EXPECT_EQ(TakeCallerKeys(Parts(r.f.term).port, r.keys, r.f.clock), (std::vector<std::string>{"M", "O", "R", "E"}));
   EXPECT_EQ(r.Next(), std::nullopt);
 }
 
@@ -37,10 +38,10 @@ TEST(CallerKeys, ALoneEscIsTheEscKeyAfterTheWait) {
   ASSERT_TRUE(CallerKeyDeadline(r.keys).has_value());
   EXPECT_EQ(*CallerKeyDeadline(r.keys), r.f.clock.monotonicMs + kEscapeWaitMs);
   r.Later(kEscapeWaitMs - 1);
-  EXPECT_FALSE(CallerKeyWaiting(r.f.term.port, r.keys, r.f.clock));
+  EXPECT_FALSE(CallerKeyWaiting(Parts(r.f.term).port, r.keys, r.f.clock));
   EXPECT_EQ(r.Next(), std::nullopt);
   r.Later(1);
-  EXPECT_TRUE(CallerKeyWaiting(r.f.term.port, r.keys, r.f.clock));
+  EXPECT_TRUE(CallerKeyWaiting(Parts(r.f.term).port, r.keys, r.f.clock));
   EXPECT_EQ(r.Next(), "\x1b");
   EXPECT_FALSE(CallerKeyDeadline(r.keys).has_value());
 }
@@ -66,8 +67,8 @@ TEST(CallerKeys, EachByteRestartsTheWaitAndAnOverdueSequenceIsOver) {
 TEST(CallerKeys, FlushDropsTypeAheadButKeepsASequenceComingIn) {
   Rig r;
   r.Arrive("abc\x1b[");
-  FlushCallerKeys(r.f.term.port, r.keys, r.f.clock);
-  EXPECT_EQ(CharsWaiting(r.f.term.port), 0u);
+  FlushCallerKeys(Parts(r.f.term).port, r.keys, r.f.clock);
+  EXPECT_EQ(CharsWaiting(Parts(r.f.term).port), 0u);
   r.Arrive("Ax");
   EXPECT_EQ(r.Next(), std::string({'\0', 72}));
   EXPECT_EQ(r.Next(), "x");

@@ -29,19 +29,19 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakeTerminal f;
-    f.term.port.spec.profile = TerminalProfile::Auto;
+    Parts(f.term).port.spec.profile = TerminalProfile::Auto;
     for (const std::string& a : c.answer) f.line->incoming.push_back(a);
     EXPECT_EQ(SettleTerminalProfile(f.term), c.found);
-    EXPECT_EQ(f.term.port.spec.profile, c.found);
+    EXPECT_EQ(Parts(f.term).port.spec.profile, c.found);
     EXPECT_EQ(f.Sent(), kProbe + kUnprobe);
     std::string left;
-    while (CharsWaiting(f.term.port) > 0) left += ReadChar(f.term.port);
+    while (CharsWaiting(Parts(f.term).port) > 0) left += ReadChar(Parts(f.term).port);
     EXPECT_EQ(left, c.left);
     // What the door writes from now on: UTF-8 and a homing erase on a modern terminal, the very
     // bytes on a BBS one.
     f.ClearSent();
-    SendString(f.term.port, "\x1b[2J\xc9");
-    FlushOutput(f.term.port);
+    SendString(Parts(f.term).port, "\x1b[2J\xc9");
+    FlushOutput(Parts(f.term).port);
     EXPECT_EQ(f.Sent(), c.found == TerminalProfile::Modern ? "\x1b[2J\x1b[H\u2554" : "\x1b[2J\xc9");
   }
 }
@@ -49,13 +49,13 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
 TEST(TerminalProbe, AGivenProfileOrNoLineIsNotAsked) {
   for (TerminalProfile p : {TerminalProfile::Bbs, TerminalProfile::Modern}) {
     test::FakeTerminal f;
-    f.term.port.spec.profile = p;
+    Parts(f.term).port.spec.profile = p;
     EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
     EXPECT_EQ(f.Sent(), "");
   }
   test::FakeTerminal f;
-  f.term.port.spec.profile = TerminalProfile::Auto;
-  f.term.port.number = 0;
+  Parts(f.term).port.spec.profile = TerminalProfile::Auto;
+  Parts(f.term).port.number = 0;
   EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
   EXPECT_EQ(f.Sent(), "");
 }
