@@ -1,6 +1,6 @@
 // Cursor and function keys over the real binary, from the caller's line and from the sysop's
-// keyboard: at the ANSI notice, at the name prompt, at a Hangman guess and at a Lucky Dice bet
-// they type nothing, whether a key's bytes come in one read, cut over several reads or among
+// keyboard: at the ANSI notice, at the name prompt, at a pause, at a Hangman guess and at a Lucky
+// Dice bet they type nothing, whether a key's bytes come in one read, cut over several reads or among
 // letters; a lone ESC is ignored once 0.3 s have passed without the rest of a sequence.
 #include <unistd.h>
 
@@ -106,6 +106,15 @@ void TypeTheName(Player& p) {
   p.TypeApart({"Ox", "\x1b[D", "\r"});
 }
 
+// The top ten's pause: no cursor or function key ends it.
+void PassThePauseWithKeys(Player& p) {
+  ASSERT_TRUE(p.WaitFor(kMenuPrompt)) << (p.sysop ? p.Console() : p.Seen());
+  p.Type("5");
+  ASSERT_TRUE(p.WaitFor("Press [ENTER] to continue...")) << (p.sysop ? p.Console() : p.Seen());
+  p.TypeEveryKeyEveryWay();
+  p.Type("\r");
+}
+
 void PlayHangmanWithKeys(Player& p) {
   p.dir.Write("WORDS1.LST", "WORDLIST-WORDLIST\r\nMOON\r\n");
   ASSERT_TRUE(p.WaitFor(kMenuPrompt)) << (p.sysop ? p.Console() : p.Seen());
@@ -133,6 +142,7 @@ TEST(Keys, TheCallersKeysTypeNothing) {
   p.Type("\r");
   ASSERT_TRUE(p.WaitFor(kNamePrompt)) << p.door.received;
   TypeTheName(p);
+  PassThePauseWithKeys(p);
   PlayHangmanWithKeys(p);
   ASSERT_EQ(p.door.WaitExit(), 0);
   // MOON found with one miss (X): 500 + 250 - 50, as when no key but the letters is typed.
@@ -147,6 +157,7 @@ TEST(Keys, TheSysopsKeysTypeNothing) {
   p.Type("\r");
   ASSERT_TRUE(p.WaitFor(kNamePrompt)) << p.Console();
   TypeTheName(p);
+  PassThePauseWithKeys(p);
   PlayHangmanWithKeys(p);
   ASSERT_EQ(p.door.WaitExit(), 0);
   EXPECT_EQ(p.dir.Read("SCORES.DAT").substr(0, 11), "MEOX\r\n 700 ");
