@@ -58,10 +58,11 @@ std::optional<int64_t> CallerKeyDeadline(const CallerKeys& keys) {
   return keys.heldSinceMs + kEscapeWaitMs;
 }
 
+// The bytes go through the decoder rather than being dropped as they are, so that a sequence cut
+// by the flush is still known for one when its rest arrives.
 void FlushCallerKeys(Port& port, CallerKeys& keys, Clock& clock) {
   PumpInput(port);
   while (port.rxCount > 0) FeedByte(keys, ReadChar(port), clock);
-  FlushInput(port);
   keys.ready.clear();
 }
 
