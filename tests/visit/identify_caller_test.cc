@@ -117,6 +117,7 @@ TEST(IdentifyCaller, CursorKeysDoNotAnswerTheNotice) {
       {"caller's arrow cut in three, then q", {"\x1b", "[", "A", "q"}, "", "q", VisitMode::Remote},
       {"caller's F1 and PgDn in one packet, then x", {"\x1bOP\x1b[6~", "x"}, "", "x", VisitMode::Remote},
       {"sysop's arrow and F3, then q", {}, "\x1b[B\x1bOR" "q", "q", VisitMode::Local},
+      {"a cursor report come too late for the probe, then Enter", {"\x1b[3;2R", "\r"}, "", "\r", VisitMode::Remote},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
