@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <vector>
 
+#include "common/caller_log.h"
 #include "common/clock.h"
+#include "common/visit_ending.h"
 #include "terminal/port/self_pipe.h"
 
 namespace mp {
@@ -78,6 +80,32 @@ std::string AddressText(const sockaddr_storage& a) {
   text += "]:";
   text += std::to_string(port);
   return text;
+}
+
+// A caller being served: who, and since when.
+struct Visit {
+  std::string peer;
+  int64_t startMs;
+};
+
+// One line per caller on standard output, once the visit has ended or the caller is turned away.
+void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
+  CallerRecord r;
+  std::time_t now = std::time(nullptr);
+  localtime_r(&now, &r.endedAt);
+  r.peer = peer;
+  r.pid = pid;
+  r.ending = ending;
+  r.lengthMs = NowMs() - startMs;
+  std::fputs(CallerLogLine(r).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// How a visit's process ended, in the log's words.
+std::string EndingOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return DescribeEndingStatus(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+  return "unknown";
 }
 
 // A busy caller: told so, its sending side shut, and what it still sends read and dropped until
@@ -149,20 +177,32 @@ class Listener {
   void Reap() {
     int status;
     pid_t pid;
-    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) children_.erase(pid);
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) Ended(pid, status);
+  }
+
+  void Ended(pid_t pid, int status) {
+    auto child = children_.find(pid);
+    if (child == children_.end()) return;
+    LogCaller(child->second.peer, pid, EndingOf(status), child->second.startMs);
+    children_.erase(child);
   }
 
   void AcceptCallers() {
     for (;;) {
-      int caller = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      sockaddr_storage peerAddr{};
+      socklen_t peerLength = sizeof peerAddr;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peerAddr), &peerLength, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
       Reap();
-      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller)) {
+      const std::string peer = AddressText(peerAddr);
+      const int64_t start = NowMs();
+      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller, peer, start)) {
         TurnAway(caller);
+        LogCaller(peer, 0, "busy", start);
       } else {
         ::close(caller);
       }
@@ -187,7 +227,7 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  bool StartVisit(int caller) {
+  bool StartVisit(int caller, const std::string& peer, int64_t start) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -195,7 +235,7 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_.insert(pid);
+    children_[pid] = {peer, start};
     return true;
   }
 
@@ -232,7 +272,7 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
-    for (pid_t pid : children_) ::kill(pid, SIGTERM);
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wake.readFd, POLLIN, 0};
@@ -240,15 +280,21 @@ class Listener {
       DrainWake();
       Reap();
     }
-    for (pid_t pid : children_) ::kill(pid, SIGKILL);
-    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
-    children_.clear();
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGKILL);
+    while (!children_.empty()) {
+      int status = 0;
+      pid_t pid = children_.begin()->first;
+      if (::waitpid(pid, &status, 0) == pid)
+        Ended(pid, status);
+      else
+        children_.erase(pid);
+    }
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::set<pid_t> children_;
+  std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
 };
 
