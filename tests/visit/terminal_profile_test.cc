@@ -128,6 +128,7 @@ TEST(AutoProfile, TheTerminalsAnswerChoosesAndLeavesNoMark) {
 struct Visit {
   std::string name;    // as saved in SCORES.DAT
   std::string screen;  // the menu as the caller's terminal shows it
+  std::string pages;   // the two information pages (menu 8)
   std::string goodbye;
 };
 
@@ -145,6 +146,17 @@ Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args, c
   t.door.WaitFor([] { return false; }, 200);
   t.Show(t.door.received.size());
   v.screen = Rows(t.screen);
+  for (int page = 0; page < 2; ++page) {
+    const size_t mark = t.door.received.size();
+    t.door.Send(page == 0 ? "8" : "\r");
+    EXPECT_TRUE(t.WaitFor("Press [ENTER] to continue...", mark));
+    EXPECT_TRUE(t.WaitFor("_ ", t.door.received.find("Press [ENTER] to continue...", mark)));
+    v.pages += Rows(t.screen);
+  }
+  const size_t mark = t.door.received.size();
+  t.door.Send("\r");
+  EXPECT_TRUE(t.WaitFor(kMenuPrompt, mark));
+  EXPECT_TRUE(t.WaitFor("_ ", t.door.received.find(kMenuPrompt, mark)));
   t.door.Send("7");
   EXPECT_EQ(t.door.WaitExit(), 0);
   t.Show(t.door.received.size());
@@ -163,6 +175,8 @@ TEST(ModernProfile, DelErasesAndEveryScreenLooksAsOnABbsTerminal) {
   // A BBS terminal's Backspace sends BS; DEL is no key there and stays ignored.
   EXPECT_EQ(PlayToTheMenu(Emulation::BbsTerminal, {"1"}, withDel).name, "DAVXE");
   EXPECT_EQ(modern.screen, bbs.screen);
+  EXPECT_EQ(modern.pages, bbs.pages);
+  EXPECT_NE(bbs.pages.find("Press [ENTER] to continue..."), std::string::npos);
   EXPECT_EQ(modern.goodbye, bbs.goodbye);
   EXPECT_NE(modern.screen.find("\u2550"), std::string::npos);  // the menu's double frame
   // --utf8 is the same profile.
