@@ -1,9 +1,7 @@
 // Cursor and function keys over the real binary, from the caller's line and from the sysop's
 // keyboard: at the ANSI notice, at the name prompt, at a pause, at a Hangman guess and at a Lucky
-// Dice bet they type nothing, whether a key's bytes come in one read, cut over several reads or among
-// letters; a lone ESC is ignored once 0.3 s have passed without the rest of a sequence.
-#include <unistd.h>
-
+// Dice bet they type nothing, whether a key's bytes come in one read, cut over several reads or
+// among letters; a lone ESC is ignored once 0.3 s have passed without the rest of a sequence.
 #include <gtest/gtest.h>
 
 #include <string>
