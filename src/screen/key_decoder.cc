@@ -97,10 +97,11 @@ enum class Parse { Done, Incomplete };
 
 // Decodes the sequence that starts with ESC at bytes[0]. Done: `used` bytes made one unit.
 // Incomplete: the bytes end inside what may still become a sequence.
-Parse DecodeEscape(std::string_view bytes, std::vector<std::string>& units, size_t& used) {
+Parse DecodeEscape(std::string_view bytes, KeySource source, std::vector<std::string>& units, size_t& used) {
   if (bytes.size() < 2) return Parse::Incomplete;
   if (bytes[1] != '[' && bytes[1] != 'O') {
-    if (const uint8_t scan = AltScan(bytes[1])) {
+    // Alt and a letter on the sysop's keyboard; from the caller, ESC and a letter stay two keys.
+    if (const uint8_t scan = source == KeySource::Sysop ? AltScan(bytes[1]) : 0) {
       units.push_back(Extended(scan));
       used = 2;
       return Parse::Done;
@@ -148,12 +149,12 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& units) {
   while (i < bytes.size()) {
     if (bytes[i] == kEsc) {
       size_t used = 0;
-      if (DecodeEscape(bytes.substr(i), units, used) == Parse::Incomplete) {
+      if (DecodeEscape(bytes.substr(i), source_, units, used) == Parse::Incomplete) {
         held_.assign(bytes.substr(i));
         return;
       }
       i += used;
-    } else if (bytes[i] == '\0') {
+    } else if (bytes[i] == '\0' && source_ == KeySource::Sysop) {
       units.push_back(Extended(3));  // Ctrl-@, as the PC reports it
       ++i;
     } else {
@@ -173,12 +174,16 @@ void KeyDecoder::Expire(std::vector<std::string>& units) {
   held_.clear();
 }
 
-std::vector<std::string> DecodeKeys(std::string_view bytes) {
-  KeyDecoder d;
+std::vector<std::string> DecodeKeys(std::string_view bytes, KeySource source) {
+  KeyDecoder d(source);
   std::vector<std::string> units;
   d.Feed(bytes, units);
   d.Expire(units);
   return units;
+}
+
+bool IsSequenceKey(std::string_view unit) {
+  return unit.size() == 2 && unit[0] == '\0';
 }
 
 }  // namespace mp

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/screen_ansi.h"
+#include "terminal/caller_keys.h"
 #include "terminal/port/signals.h"
 #include "terminal/status_line.h"
 #include "terminal/terminal_parts.h"
@@ -19,11 +20,9 @@ namespace {
 
 constexpr std::string_view kChatTitle = "Chat with the sysop";
 constexpr int kTitleColour = 15;
-constexpr char kEsc = 0x1b;
 
 struct Chat {
   std::vector<Cell> line;  // the current row's glyphs from column 1
-  int callerEscape = 0;    // 0 text, 1 after ESC, 2 inside a control sequence
   int sentAttr = -1;       // the colour the caller's terminal has now
 };
 
@@ -83,23 +82,6 @@ void TakeKey(TerminalParts& p, Chat& chat, char c, Attr attr) {
   }
 }
 
-// The caller's bytes: keys as typed; escape sequences (arrows and the like) are dropped whole.
-void TakeCallerByte(TerminalParts& p, Chat& chat, char c) {
-  const auto b = static_cast<uint8_t>(c);
-  switch (chat.callerEscape) {
-    case 1: chat.callerEscape = (c == '[' || c == 'O') ? 2 : 0; return;
-    case 2:
-      if (b >= 0x40 && b <= 0x7e) chat.callerEscape = 0;
-      return;
-    default: break;
-  }
-  if (c == kEsc) {
-    chat.callerEscape = 1;
-    return;
-  }
-  TakeKey(p, chat, c, MakeAttr(kChatCallerColour, 0));
-}
-
 void ShowChatScreen(TerminalParts& p, Chat& chat) {
   p.screen.attr = MakeAttr(7, 0);
   ClearLocal(p.screen);
@@ -154,12 +136,15 @@ int64_t RunSysopChat(Terminal& t) {
       }
     }
     if (ended) break;
-    while (CharsWaiting(p.port) > 0) TakeCallerByte(p, chat, ReadChar(p.port));
+    // The caller's keys, whole: a cursor or function key types nothing.
+    for (const std::string& key : TakeCallerKeys(p.port, p.callerKeys, *p.clock))
+      if (key.size() == 1) TakeKey(p, chat, key[0], MakeAttr(kChatCallerColour, 0));
     if (p.port.line) p.port.line->OnWait();
-    if (CharsWaiting(p.port) > 0 || MustEnd(p)) continue;
+    if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p)) continue;
     Show(t);
     int timeout = -1;
     std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
+    if (std::optional<int64_t> held = CallerKeyDeadline(p.callerKeys)) wake = wake ? std::min(*wake, *held) : *held;
     if (std::optional<int64_t> status = NextStatusChangeMs(t)) wake = wake ? std::min(*wake, *status) : *status;
     if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - p.clock->MonotonicMs(), 0, 1000000));
     pollfd fds[3];

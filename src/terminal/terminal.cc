@@ -155,10 +155,10 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
       if (deadlineMs) *deadlineMs += paused;  // the countdown stood still
       continue;
     }
-    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) return true;
+    if (p.keyboard.KeyWaiting() || CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     if (p.port.line) {
       p.port.line->OnWait();
-      if (CharsWaiting(p.port) > 0) continue;
+      if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     }
     if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
     if (p.sysop.hangupMarked && p.policy->Counts(TrapCause::SysopHangup)) return false;
@@ -179,10 +179,11 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
     ShowDueTimeWarning(t);
     if (p.timeLimit.warningUntilMs && *p.timeLimit.warningUntilMs <= now) RestoreWarningRow(t);
     RefreshStatusLine(t);
-    // Woken by the deadline, a lone ESC from the sysop that becomes the Esc key once the rest of a
-    // sequence is overdue, the time limit's warnings and end, and the status line's changes.
+    // Woken by the deadline, a lone ESC from either side that becomes the Esc key once the rest of
+    // a sequence is overdue, the time limit's warnings and end, and the status line's changes.
     std::optional<int64_t> wake = deadlineMs;
     Earliest(wake, p.keyboard.EscapeDeadline());
+    Earliest(wake, CallerKeyDeadline(p.callerKeys));
     Earliest(wake, NextTimeLimitEventMs(t));
     Earliest(wake, NextStatusChangeMs(t));
     int timeout = -1;
@@ -219,14 +220,16 @@ SideKey AwaitAnyKey(Terminal& t) {
   while (!got) {
     if (p.keyboard.KeyWaiting()) {
       std::string unit = p.keyboard.ReadUnit();
-      if (unit != kIgnoredKey) {
+      if (!IsSequenceKey(unit)) {
         key = {unit, true};
         got = true;
       }
     }
-    if (CharsWaiting(p.port) > 0) {
-      key = {std::string(1, ReadChar(p.port)), false};
-      got = true;
+    if (std::optional<std::string> unit = NextCallerKey(p.port, p.callerKeys, *p.clock)) {
+      if (!IsSequenceKey(*unit)) {
+        key = {*unit, false};
+        got = true;
+      }
     }
     if (got) break;
     WaitForInput(t, p.inactivityDeadline);
