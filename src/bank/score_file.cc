@@ -41,7 +41,7 @@ void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
   out += "\r\n";
 }
 
-std::string ScoreFilePath(const VisitState& v) { return v.DataPath + std::string(kScoreFileName); }
+std::string ScoreFilePath(const VisitState& v) { return v.dataPath + std::string(kScoreFileName); }
 
 }  // namespace
 
@@ -70,21 +70,21 @@ std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, i
 }
 
 void LoadScoreTable(VisitState& v) {
-  v.Scores = ScoreTable{};
-  v.PlayerCash = 0;
+  v.scores = ScoreTable{};
+  v.playerCash = 0;
   if (auto content = ReadFileIfExists(ScoreFilePath(v))) {
-    v.Scores = ParseScoreFile(*content);
+    v.scores = ParseScoreFile(*content);
     for (int i = 1; i <= kScoreSlots; ++i)
-      if (v.Scores.slots[i].name == v.PlayerName) v.PlayerCash = v.Scores.slots[i].cash;
+      if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
   }
-  if (v.PlayerCash <= 100) v.PlayerCash = kStartingCash;
+  if (v.playerCash <= 100) v.playerCash = kStartingCash;
 }
 
 void SaveScoreFile(VisitState& v) {
   const std::string path = ScoreFilePath(v);
   FileLock lock(path);
   ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
-  ReplaceFileAtomically(path, ComposeScoreFile(current, v.PlayerName, v.PlayerCash));
+  ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
 }
 
 }  // namespace mp

@@ -6,6 +6,8 @@
 #include <istream>
 #include <string>
 
+#include <functional>
+
 #include "games/random_source.h"
 #include "terminal/terminal.h"
 
@@ -27,6 +29,6 @@ void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t 
 // read yields no word, because the end of the list came first or the key came before a letter,
 // the word is the list's last one, so the read never waits at the end of a file. Returns "" only
 // for a list with no word after its first line.
-std::string ReadWordAt(std::istream& list, int64_t offset, LocalKeyboard& keys);
+std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<bool()>& keyPressed);
 
 }  // namespace mp

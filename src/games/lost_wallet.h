@@ -15,14 +15,14 @@ namespace mp {
 
 // The state of one hunt.
 struct WalletHunt {
-  bool WalletIsYours = false;
-  std::string OwnerText, CashKindText;
-  int HiddenLetter = 'A';  // character code, 65-90
-  int HiddenDigit = 1;
-  int32_t WalletCash = 0;
-  int Tries = 1;
-  int GuessLetter = 0, GuessDigit = 0;
-  std::string VerticalHint, HorizontalHint;
+  bool walletIsYours = false;
+  std::string ownerText, cashKindText;
+  int hiddenLetter = 'A';  // character code, 65-90
+  int hiddenDigit = 1;
+  int32_t walletCash = 0;
+  int tries = 1;
+  int guessLetter = 0, guessDigit = 0;
+  std::string verticalHint, horizontalHint;
 };
 
 // A new hunt for a caller holding `cash`: owner, then letter, then digit, each drawn after a

@@ -13,8 +13,6 @@ namespace {
 
 enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
-constexpr int kNoteRow = 8;
-constexpr int kNoteColour = 14;  // yellow on black
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
 
 std::string UpperAscii(std::string_view text) {
@@ -61,7 +59,7 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
 
 std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber) {
   if (!IsDoor32Path(dropFilePath)) return "";
-  LineSpec& spec = t.port.spec;
+  LineSpec& spec = LineSettings(t);
   if (spec.kind != LineSpec::Kind::Default) {
     portNumber = 1;
     return "";
@@ -79,29 +77,10 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
     spec.fd = handle;
     spec.telnet = spec.telnet || d.telnet;
     if (kind == HandleKind::ControllingTty) {  // the BBS's pty: it cannot be the console as well
-      t.keyboard.Restore();
-      t.keyboard.Attach(-1);
-      t.presenter.Attach(-1);
+      ReleaseConsole(t);
     }
   }
   return d.note;
-}
-
-void ShowSysopNote(LocalScreen& s, const std::string& note) {
-  const int row = s.row, col = s.col;
-  const Attr attr = s.attr;
-  SetWriterColor(s, kNoteColour, 0);
-  int r = kNoteRow;
-  size_t start = 0;
-  while (start <= note.size() && r <= kScreenRows) {
-    size_t end = note.find('\n', start);
-    if (end == std::string::npos) end = note.size();
-    MoveTo(s, r++, 1);
-    WriteText(s, std::string_view(note).substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
-    start = end + 1;
-  }
-  s.attr = attr;
-  MoveTo(s, row, col);
 }
 
 }  // namespace mp

@@ -152,7 +152,7 @@ class FdLine : public Line {
 
 }  // namespace
 
-HandleKind InheritedHandleKind(int fd) {
+HandleKind DescribeHandle(int fd) {
   if (fd < 0 || fcntl(fd, F_GETFD) < 0) return HandleKind::Closed;
   switch (KindOf(fd)) {
     case FdKind::Socket: return HandleKind::Socket;

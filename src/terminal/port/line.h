@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/line_spec.h"
+
 namespace mp {
 
 class Line {
@@ -35,15 +37,6 @@ class Line {
   int writeTimeoutMs = 60000;
 };
 
-// How the caller's line is reached, chosen by the options before the door's own arguments.
-struct LineSpec {
-  enum class Kind { Default, Stdio, Fd, Device } kind = Kind::Default;
-  int fd = -1;           // Kind::Fd
-  std::string device;    // Kind::Device
-  bool telnet = false;   // the door speaks telnet on the line
-  bool utf8 = false;     // CP437 output is translated to UTF-8
-};
-
 // A line that sends nothing and never receives (port 0).
 std::unique_ptr<Line> MakeNoLine();
 
@@ -55,10 +48,8 @@ std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds);
 // A serial device opened by path, in raw mode, speed kept. Null when it cannot be opened.
 std::unique_ptr<Line> OpenDeviceLine(const std::string& path);
 
-// What an inherited descriptor is, for a drop file that names one as the caller's line: not open,
-// a socket, a terminal (the door's controlling terminal apart), or something else.
-enum class HandleKind { Closed, Socket, Tty, ControllingTty, Other };
-HandleKind InheritedHandleKind(int fd);
+// What an inherited descriptor is (fd_line.cc).
+HandleKind DescribeHandle(int fd);
 
 // The line for a nonzero port digit under the given spec; null when it cannot be opened.
 std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit);

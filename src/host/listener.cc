@@ -1,6 +1,6 @@
 // The telnet listener: one poll loop over the listening socket, a self-pipe woken by signals, and
 // the busy callers being let go; a fork per accepted caller.
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
