@@ -138,6 +138,7 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       p.port.line->OnWait();
       if (CharsWaiting(p.port) > 0) return true;
     }
+    TestCarrier(p.port);
     if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
@@ -164,12 +165,19 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
     }
     pollfd fds[3];
     nfds_t n = 0;
+    int line = -1;
     if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
-    if (PortPollFd(p.port) >= 0) fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+    if (PortPollFd(p.port) >= 0) {
+      line = static_cast<int>(n);
+      fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+    }
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
     int r = ::poll(fds, n, timeout);
     if (r < 0 && errno != EINTR) return false;
+    // Bytes, an end of file or a hang-up: the line is read once, and a read that finds it ended
+    // raises the carrier-loss event.
+    if (r > 0 && line >= 0 && fds[line].revents) MarkLineReadable(p.port);
   }
 }
 

@@ -17,6 +17,7 @@ class Utf8Line : public Line {
 
   int PollFd() const override { return inner_->PollFd(); }
   size_t ReadAvailable(char* buf, size_t cap) override { return inner_->ReadAvailable(buf, cap); }
+  bool Drained() const override { return inner_->Drained(); }
   bool Write(std::string_view bytes) override {
     inner_->writeTimeoutMs = writeTimeoutMs;
     return inner_->Write(Cp437TextToUtf8(bytes));
