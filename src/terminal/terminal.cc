@@ -169,15 +169,20 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
     if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
     if (PortPollFd(p.port) >= 0) {
       line = static_cast<int>(n);
-      fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+      fds[n++] = {PortPollFd(p.port), POLLIN | POLLRDHUP, 0};
     }
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
     int r = ::poll(fds, n, timeout);
     if (r < 0 && errno != EINTR) return false;
-    // Bytes, an end of file or a hang-up: the line is read once, and a read that finds it ended
-    // raises the carrier-loss event.
-    if (r > 0 && line >= 0 && fds[line].revents) MarkLineReadable(p.port);
+    if (r > 0 && line >= 0) {
+      const short ready = fds[line].revents;
+      if (ready & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+        MarkLineHungUp(p.port);
+      } else if (ready) {
+        MarkLineReadable(p.port);
+      }
+    }
   }
 }
 

@@ -121,6 +121,10 @@ int PortPollFd(const Port& port) {
 
 void MarkLineReadable(Port& port) { port.lineReadable = true; }
 
+void MarkLineHungUp(Port& port) {
+  if (port.line && !port.carrierLost) RaiseEvent(port);
+}
+
 void TestCarrier(Port& port) {
   if (port.line && !port.carrierLost && !port.line->CarrierPresent()) RaiseEvent(port);
 }

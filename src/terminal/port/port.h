@@ -80,8 +80,12 @@ void DropDtr(Port& port);
 void PumpInput(Port& port);
 // The descriptor an input wait polls for the caller's bytes; -1 when none.
 int PortPollFd(const Port& port);
-// The input wait's poll found the line's descriptor ready (bytes, an end of file or a hang-up).
+// The input wait's poll found bytes on the line's descriptor.
 void MarkLineReadable(Port& port);
+// The input wait's poll found the caller gone (a hang-up, the caller's end of file, an error): the
+// carrier-loss event. Bytes still waiting are not taken, as the carrier is tested before the
+// receive buffer.
+void MarkLineHungUp(Port& port);
 // The carrier test of each input wait: DCD on a serial line with modem control, what reads and
 // writes have shown on any other. Raises the event when the carrier is gone.
 void TestCarrier(Port& port);
