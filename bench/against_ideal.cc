@@ -104,9 +104,9 @@ bool IdealKey(Door& d) {
     if (!d.ReadSome(5000)) return false;
   return true;
 }
-bool IdealReady(Door& d) {
+bool IdealReady(Door& d, int timeoutMs = 5000) {
   while (d.received.size() < kIdealScreen)
-    if (!d.ReadSome(5000)) return false;
+    if (!d.ReadSome(timeoutMs)) return false;
   return true;
 }
 
@@ -406,13 +406,16 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
   std::vector<std::thread> threads;
   for (int c = 0; c < callers; ++c)
     threads.emplace_back([&] {
+      // A caller beyond the listener's backlog is let in only at a retry of its connection, seconds
+      // later: the first wait is long.
+      constexpr int kFirstWaitMs = 60000;
       Door d;
       bool fine = Connect(d, l.port);
       if (ideal) {
-        fine = fine && IdealReady(d);
+        fine = fine && IdealReady(d, kFirstWaitMs);
         for (int k = 0; fine && k < 7; ++k) fine = IdealKey(d);
       } else {
-        fine = fine && d.Step(kNotice, "\r", false) && d.WaitFor(kNamePrompt) &&
+        fine = fine && d.WaitFor(kNotice, 0, kFirstWaitMs) && d.Step(kNotice, "\r", false) && d.WaitFor(kNamePrompt) &&
                d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
         for (char ch : std::string("BENCH"))
           fine = fine && Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}));
