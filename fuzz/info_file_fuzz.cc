@@ -3,15 +3,12 @@
 #include <cstdlib>
 
 #include "common/run_error.h"
-#include "scratch_dir.h"
 #include "visit/info_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mp::fuzz::WriteScratch("INFO.BBS", data, size);
   mp::VisitState v;
-  v.dataPath = mp::fuzz::ScratchDir();
   try {
-    mp::ReadInfoFile(v);
+    mp::TakeInfoFile(v, std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const mp::RunError& e) {
     if (e.code != mp::kErrReadPastEnd) std::abort();
     return 0;

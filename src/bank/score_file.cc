@@ -4,30 +4,11 @@
 #include "common/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace mp {
 
 namespace {
-
-// Splits content into lines without their CR LF or LF; a last line without an end counts.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view content) : text_(content) {}
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  std::string_view Next() {
-    if (AtEnd()) return {};
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string_view line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
 
 int32_t CashFromLine(std::string_view line) {
   ItemReader reader(line);

@@ -14,6 +14,7 @@
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
 #include "terminal/screens.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -46,12 +47,6 @@ struct HangmanGame {
 // What a guess or command leads to.
 enum class Next { Reprompt, EndTest, Leave, NewGame };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool HasN(const std::string& answer) { return answer.find('N') != std::string::npos; }
 
 std::string ReadLine(Terminal& t, int width) {
@@ -72,9 +67,7 @@ bool StartGame(Terminal& t, RandomSource& rng, VisitState& v, HangmanGame& g) {
   g.bet = DefaultBet(v.playerCash);
   g.payoff = g.bet;
   g.figurePieces.fill(' ');
-  std::string word;
-  PickHangmanWord(t, rng, word, v.playerCash, v.dataPath);
-  g.word = Upper(word);
+  g.word = UpperAscii(PickHangmanWord(t, rng, v.playerCash, v.dataPath));
   g.unrevealed = g.word;
   g.mask.assign(g.word.size(), '_');
   SetColor(t, 0, 6);

@@ -60,8 +60,7 @@ std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<b
   return word.empty() ? LastWord(list) : word;
 }
 
-void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t cash,
-                     const std::string& dataPath) {
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath) {
   std::ifstream list(dataPath + WordListFor(cash), std::ios::binary);
   int64_t length = 0;
   if (list) {
@@ -73,8 +72,9 @@ void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t 
   // A list of exactly 20 bytes would draw offset 1 every time; it counts as too short as well.
   if (!list || length <= 20) Fail(kErrBadRecordNumber);
   int64_t offset = static_cast<int64_t>(std::floor(r * static_cast<double>(length - 20))) + 1;
-  word = ReadWordAt(list, offset, [&t] { return TakeLocalKey(t); });
+  std::string word = ReadWordAt(list, offset, [&t] { return TakeLocalKey(t); });
   if (word.empty()) Fail(kErrBadRecordNumber);
+  return word;
 }
 
 }  // namespace mp

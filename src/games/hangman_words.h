@@ -20,8 +20,7 @@ const char* WordListFor(int32_t cash);
 // Reseeds from the time of day and draws Offset = floor(R * (length - 20)) + 1 in the list that
 // WordListFor names. A list that is missing or no longer than 20 bytes has no offset to draw and
 // throws RunError(63); so does a list without a single word.
-void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t cash,
-                     const std::string& dataPath);
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath);
 
 // Reads from the 1-based offset: the first CR starts the word, the second ends it; an offset on a
 // CR therefore gives the next line, one on an LF the line after. A key waiting on the local

@@ -54,7 +54,11 @@ bool ReadGuess(Terminal& t, WalletHunt& h) {
   for (;;) {
     const std::string answer = ReadCallerLine(t, 2);
     if (answer == "*") return false;
-    if (ParseCoordinates(answer, h.guessLetter, h.guessDigit)) return true;
+    if (std::optional<Coordinates> at = ParseCoordinates(answer)) {
+      h.guessLetter = at->letter;
+      h.guessDigit = at->digit;
+      return true;
+    }
     PrintBoth(t, "\a", ";");
     PrintAt(t, 3, 41, "        <----(try again)      ");
     MoveCursor(t, 3, 41);
@@ -127,12 +131,10 @@ WalletHunt DrawHunt(RandomSource& rng, Clock& clock, int32_t cash) {
   return h;
 }
 
-bool ParseCoordinates(std::string_view answer, int& letter, int& digit) {
-  if (answer.size() != 2) return false;
-  if (answer[0] < 'A' || answer[0] > 'Z' || answer[1] < '1' || answer[1] > '9') return false;
-  letter = answer[0];
-  digit = answer[1] - '0';
-  return true;
+std::optional<Coordinates> ParseCoordinates(std::string_view answer) {
+  if (answer.size() != 2) return std::nullopt;
+  if (answer[0] < 'A' || answer[0] > 'Z' || answer[1] < '1' || answer[1] > '9') return std::nullopt;
+  return Coordinates{answer[0], answer[1] - '0'};
 }
 
 void SetHints(WalletHunt& h) {

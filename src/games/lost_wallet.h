@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,11 @@ struct WalletHunt {
 WalletHunt DrawHunt(RandomSource& rng, Clock& clock, int32_t cash);
 
 // An answer at the coordinates prompt: exactly a letter A-Z and a digit 1-9.
-bool ParseCoordinates(std::string_view answer, int& letter, int& digit);
+struct Coordinates {
+  int letter = 0;  // character code, 65-90
+  int digit = 0;
+};
+std::optional<Coordinates> ParseCoordinates(std::string_view answer);
 
 // Sets the hunt's VerticalHint and HorizontalHint for its last guess.
 void SetHints(WalletHunt& h);

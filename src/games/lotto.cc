@@ -25,7 +25,7 @@ constexpr int kHighestNumber = 44;
 constexpr int kFirstYearOfWins = 1991;
 
 // Base percentage of the jackpot per ticket, by matches 0-6.
-constexpr std::array<std::string_view, 7> kBasePercent = {"0", "0", "1", "5", "15", "50", "100"};
+constexpr std::array<int64_t, 7> kBasePercent = {0, 0, 1, 5, 15, 50, 100};
 
 constexpr std::string_view kTemplate = "## - ## - ## - ## - ## - ##";
 constexpr std::string_view kNoMoneyForTicket =
@@ -196,7 +196,7 @@ PurchaseAnswer ReadPurchaseAnswer(std::string_view answer, int32_t cash, int max
 }
 
 int PayoffPercent(int matches, int tickets) {
-  int64_t base = static_cast<int64_t>(NumericValue(kBasePercent[std::clamp(matches, 0, 6)]));
+  const int64_t base = kBasePercent[std::clamp(matches, 0, 6)];
   int64_t percent = base * tickets;
   return percent > 100 ? 100 : static_cast<int>(percent);
 }

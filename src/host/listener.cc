@@ -17,8 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <vector>
+
+#include "common/caller_log.h"
+#include "common/clock.h"
+#include "common/visit_ending.h"
+#include "terminal/port/self_pipe.h"
 
 namespace mp {
 
@@ -30,29 +35,17 @@ constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to r
 constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-int wakePipe[2] = {-1, -1};
+SelfPipe wake;
 volatile sig_atomic_t stopRequested = 0;
-
-void Wake() {
-  int e = errno;
-  char c = 1;
-  ssize_t r = ::write(wakePipe[1], &c, 1);
-  (void)r;
-  errno = e;
-}
 
 void OnStopSignal(int) {
   stopRequested = 1;
-  Wake();
+  wake.Wake();
 }
 
-void OnChildSignal(int) { Wake(); }
+void OnChildSignal(int) { wake.Wake(); }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
 void Handle(int sig, void (*handler)(int)) {
   struct sigaction sa {};
@@ -87,6 +80,32 @@ std::string AddressText(const sockaddr_storage& a) {
   text += "]:";
   text += std::to_string(port);
   return text;
+}
+
+// A caller being served: who, and since when.
+struct Visit {
+  std::string peer;
+  int64_t startMs;
+};
+
+// One line per caller on standard output, once the visit has ended or the caller is turned away.
+void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
+  CallerRecord r;
+  std::time_t now = std::time(nullptr);
+  localtime_r(&now, &r.endedAt);
+  r.peer = peer;
+  r.pid = pid;
+  r.ending = ending;
+  r.lengthMs = NowMs() - startMs;
+  std::fputs(CallerLogLine(r).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// How a visit's process ended, in the log's words.
+std::string EndingOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return DescribeEndingStatus(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+  return "unknown";
 }
 
 // A busy caller: told so, its sending side shut, and what it still sends read and dropped until
@@ -140,7 +159,7 @@ class Listener {
   }
 
   void WaitForEvents() {
-    std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wake.readFd, POLLIN, 0}};
     int timeout = -1;
     if (!lingering_.empty()) {
       int64_t next = lingering_.front().deadline;
@@ -153,29 +172,37 @@ class Listener {
     if (::poll(p.data(), p.size(), timeout) < 0 && errno != EINTR) ::usleep(10000);
   }
 
-  void DrainWake() {
-    char buf[64];
-    while (::read(wakePipe[0], buf, sizeof buf) > 0) {
-    }
-  }
+  void DrainWake() { wake.Drain(); }
 
   void Reap() {
     int status;
     pid_t pid;
-    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) children_.erase(pid);
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) Ended(pid, status);
+  }
+
+  void Ended(pid_t pid, int status) {
+    auto child = children_.find(pid);
+    if (child == children_.end()) return;
+    LogCaller(child->second.peer, pid, EndingOf(status), child->second.startMs);
+    children_.erase(child);
   }
 
   void AcceptCallers() {
     for (;;) {
-      int caller = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      sockaddr_storage peerAddr{};
+      socklen_t peerLength = sizeof peerAddr;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peerAddr), &peerLength, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
       Reap();
-      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller)) {
+      const std::string peer = AddressText(peerAddr);
+      const int64_t start = NowMs();
+      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller, peer, start)) {
         TurnAway(caller);
+        LogCaller(peer, 0, "busy", start);
       } else {
         ::close(caller);
       }
@@ -189,8 +216,7 @@ class Listener {
     sigset_t handled = HandledSignals();
     sigprocmask(SIG_UNBLOCK, &handled, nullptr);
     ::close(fd_);
-    ::close(wakePipe[0]);
-    ::close(wakePipe[1]);
+    wake.Close();
     for (const Lingering& l : lingering_) ::close(l.fd);
     ::setsid();
     int devnull = ::open("/dev/null", O_RDWR);
@@ -201,7 +227,7 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  bool StartVisit(int caller) {
+  bool StartVisit(int caller, const std::string& peer, int64_t start) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -209,7 +235,7 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_.insert(pid);
+    children_[pid] = {peer, start};
     return true;
   }
 
@@ -246,23 +272,29 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
-    for (pid_t pid : children_) ::kill(pid, SIGTERM);
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
-      pollfd p{wakePipe[0], POLLIN, 0};
+      pollfd p{wake.readFd, POLLIN, 0};
       ::poll(&p, 1, 100);
       DrainWake();
       Reap();
     }
-    for (pid_t pid : children_) ::kill(pid, SIGKILL);
-    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
-    children_.clear();
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGKILL);
+    while (!children_.empty()) {
+      int status = 0;
+      pid_t pid = children_.begin()->first;
+      if (::waitpid(pid, &status, 0) == pid)
+        Ended(pid, status);
+      else
+        children_.erase(pid);
+    }
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::set<pid_t> children_;
+  std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
 };
 
@@ -296,7 +328,7 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out) {
 }
 
 int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (!wake.Open()) {
     std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
     return 1;
   }

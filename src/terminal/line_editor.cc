@@ -5,6 +5,7 @@
 
 #include "terminal/output.h"
 #include "terminal/terminal_parts.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -58,9 +59,7 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   }
   if (unit == "\r") return Outcome::Done;
   if (unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos) return Outcome::Command;
-  std::string upper = unit;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = UpperAscii(unit);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = upper + " ";
     SendString(Parts(t).port, echo + std::string(1, '\0'));

@@ -85,13 +85,18 @@ void ClearScreen(Terminal& t) {
   StepBoundary(t);
 }
 
+void EraseToEndOfRow(Terminal& t) {
+  constexpr std::string_view kErase = "\x1b[0K";
+  SendString(Parts(t).port, kErase);
+  WriteLocalAnsi(t, kErase);
+}
+
 void ClearMessageRows(Terminal& t) {
   SetColor(t, 7, 0);
   WriteLocalAnsi(t, "\x1b[0;37;40m");
   for (int row : {2, 3}) {
     MoveCursor(t, row, 3);
-    SendString(Parts(t).port, "\x1b[0K");
-    WriteLocalAnsi(t, "\x1b[0K");
+    EraseToEndOfRow(t);
     MoveCursor(t, row, 79);
     SendString(Parts(t).port, "\xb3");
     WriteText(Parts(t).screen, "\xb3");

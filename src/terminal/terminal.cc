@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "screen/ansi_interpreter.h"
+#include "terminal/port/fd_line.h"
+#include "terminal/port/no_line.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal_parts.h"
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/data_file.h"
 #include "common/numbers.h"
 #include "visit/drop_files.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -14,13 +16,8 @@ namespace {
 enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
+// A BBS that writes no descriptor for a telnet caller waits for the door to connect to it.
+constexpr std::string_view kConnectHint = "A BBS that listens for its doors needs --line connect:HOST:PORT.\n";
 
 bool Usable(HandleKind kind) {
   return kind == HandleKind::Socket || kind == HandleKind::Tty || kind == HandleKind::ControllingTty;
@@ -49,6 +46,7 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
         d.telnet = commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
       } else {
         d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) + " is not an open socket or tty.\n";
+        if (commType == kTelnet && handle < 0) d.note += kConnectHint;
       }
       break;
     default: d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n"; break;
@@ -64,9 +62,9 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
     portNumber = 1;
     return "";
   }
-  std::string typeLine, handleLine;
-  ReadNthLine(typeLine, 1, dropFilePath);
-  ReadNthLine(handleLine, 2, dropFilePath);
+  const std::string content = ReadWholeFile(dropFilePath);
+  const std::string typeLine = NthLineOf(content, 1);
+  const std::string handleLine = NthLineOf(content, 2);
   const int commType = static_cast<int>(NumericValue(typeLine));
   const int handle = HandleValue(handleLine);
   const HandleKind kind = InheritedHandleKind(handle);

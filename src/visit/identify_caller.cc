@@ -13,6 +13,8 @@
 #include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
+#include "common/text.h"
+#include "visit/startup_checks.h"
 
 namespace mp {
 
@@ -29,12 +31,6 @@ constexpr std::string_view kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 constexpr int kNameLength = 16;
 constexpr int kBlinkingRed = 20;
 constexpr int kSysopNoteRow = 8;  // below the notice
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
@@ -96,8 +92,12 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
   v.dataPath = DataPathOf(GetProgramPath());
   CallerCommandLine command = ParseCommandLine(args);
+  v.dropFilePath = command.dropFilePath;
   std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenLine(t, command.portNumber);
+  // Before the caller plays: a directory that cannot take the door's files ends the visit now,
+  // through the error log, rather than at the save.
+  CheckWritableDirectories(v.dataPath);
 
   ShowAnsiNotice(t);
   if (!lineNote.empty()) ShowSysopNote(t, kSysopNoteRow, lineNote);

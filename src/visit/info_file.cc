@@ -13,7 +13,10 @@ namespace mp {
 void ReadInfoFile(VisitState& v) {
   std::string path = v.dataPath + "INFO.BBS";
   if (!FileExists(path)) return;
-  std::string content = ReadWholeFile(path);
+  TakeInfoFile(v, ReadWholeFile(path));
+}
+
+void TakeInfoFile(VisitState& v, std::string_view content) {
   std::string* lines[3] = {&v.bbsName, &v.infoLine2, &v.infoLine3};
   for (int i = 0; i < 3; ++i) {
     bool found = false;

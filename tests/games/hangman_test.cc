@@ -119,9 +119,7 @@ TEST(HangmanWords, PickDrawsTheOffsetFromTheReseededSource) {
   // the third line (bytes 17-22), so the word is the fourth line.
   s.Write("WORDS1.LST", "WORDLIST\r\nAAAA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\nFFFF\r\nGGGG\r\nHHHH\r\n"
                         "IIII\r\nJJJJ\r\n");
-  std::string word;
-  PickHangmanWord(s.f.term, s.rng, word, 500, s.dir);
-  EXPECT_EQ(word, "CCCC");
+  EXPECT_EQ(PickHangmanWord(s.f.term, s.rng, 500, s.dir), "CCCC");
   EXPECT_EQ(s.rng.state, 6463939u);
 }
 
@@ -137,9 +135,7 @@ TEST(HangmanWords, PickReadsTheListOfTheBalance) {
   };
   for (const Case& c : {Case{4999999, "EASY"}, Case{5000000, "MEDIUM"}, Case{500000000, "MEDIUM"},
                         Case{500000001, "HARD"}}) {
-    std::string word;
-    PickHangmanWord(s.f.term, s.rng, word, c.cash, s.dir);
-    EXPECT_EQ(word, c.word) << c.cash;
+    EXPECT_EQ(PickHangmanWord(s.f.term, s.rng, c.cash, s.dir), c.word) << c.cash;
   }
 }
 
@@ -147,9 +143,8 @@ TEST(HangmanWords, AMissingOrTooShortListIsBadRecordNumber) {
   for (const char* content : {static_cast<const char*>(nullptr), "", "WORD\r\n", "WORDLIST\r\nABCDEFGH\r\n"}) {
     GameSession s;
     if (content) s.Write("WORDS1.LST", content);  // the last one is exactly 20 bytes
-    std::string word;
     try {
-      PickHangmanWord(s.f.term, s.rng, word, 500, s.dir);
+      PickHangmanWord(s.f.term, s.rng, 500, s.dir);
       ADD_FAILURE() << "no error for " << (content ? content : "a missing list");
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, 63);

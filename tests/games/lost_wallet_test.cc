@@ -58,11 +58,11 @@ TEST(LostWalletRules, CoordinatesAreALetterThenADigitOneToNine) {
       {"@1", false},        {"A:", false},
   };
   for (const Case& c : cases) {
-    int letter = -1, digit = -1;
-    ASSERT_EQ(ParseCoordinates(c.answer, letter, digit), c.valid) << c.answer;
+    const std::optional<Coordinates> at = ParseCoordinates(c.answer);
+    ASSERT_EQ(at.has_value(), c.valid) << c.answer;
     if (c.valid) {
-      EXPECT_EQ(letter, c.letter) << c.answer;
-      EXPECT_EQ(digit, c.digit) << c.answer;
+      EXPECT_EQ(at->letter, c.letter) << c.answer;
+      EXPECT_EQ(at->digit, c.digit) << c.answer;
     }
   }
 }

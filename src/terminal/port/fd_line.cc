@@ -14,7 +14,8 @@
 #include <cerrno>
 #include <string>
 
-#include "terminal/port/line.h"
+#include "terminal/port/fd_line.h"
+#include "terminal/port/raw_mode.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
@@ -45,12 +46,8 @@ class FdLine : public Line {
     if (kind_ == FdKind::Tty && tcgetattr(in_, &saved_) == 0) {
       haveSaved_ = true;
       RegisterTtyRestore(in_, saved_);
-      termios raw = saved_;
-      raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-      raw.c_oflag &= ~OPOST;
-      raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
+      termios raw = RawMode(saved_);
+      raw.c_iflag &= ~IXOFF;  // the door does XON/XOFF itself
       tcsetattr(in_, TCSANOW, &raw);
     }
   }
@@ -170,16 +167,25 @@ std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds) {
   return std::make_unique<FdLine>(inFd, outFd, ownsFds, false);
 }
 
+namespace {
+
+std::unique_ptr<Line> DeviceLine(int fd, bool owns) {
+  if (!isatty(fd)) return nullptr;
+  int status = 0;
+  bool modem = ioctl(fd, TIOCMGET, &status) == 0;
+  return std::make_unique<FdLine>(fd, fd, owns, modem);
+}
+
+}  // namespace
+
 std::unique_ptr<Line> OpenDeviceLine(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  if (!isatty(fd)) {
-    ::close(fd);
-    return nullptr;
-  }
-  int status = 0;
-  bool modem = ioctl(fd, TIOCMGET, &status) == 0;
-  return std::make_unique<FdLine>(fd, fd, true, modem);
+  std::unique_ptr<Line> line = DeviceLine(fd, true);
+  if (!line) ::close(fd);
+  return line;
 }
+
+std::unique_ptr<Line> AdoptDeviceLine(int fd) { return DeviceLine(fd, false); }
 
 }  // namespace mp

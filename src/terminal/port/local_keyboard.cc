@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 
+#include "terminal/port/raw_mode.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
@@ -28,14 +29,9 @@ void LocalKeyboard::Attach(int fd) {
   decoder_ = KeyDecoder();
   if (fd < 0 || tcgetattr(fd, &original_) != 0) return;
   RegisterTtyRestore(fd, original_);
-  termios raw = original_;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~(CSIZE | PARENB);
+  termios raw = RawMode(original_);
+  raw.c_cflag &= ~(CSIZE | PARENB);  // the sysop's own terminal: eight clean bits
   raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
   saved_ = tcsetattr(fd, TCSADRAIN, &raw) == 0;
 }
 

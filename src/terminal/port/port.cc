@@ -1,6 +1,9 @@
 // The serial-port component over whatever line the visit has.
 #include "terminal/port/port.h"
 
+#include "terminal/port/line_select.h"
+#include "terminal/port/no_line.h"
+
 #include <poll.h>
 
 #include "common/clock.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "terminal/line_spec.h"
 #include "terminal/port/line.h"
 
 namespace mp {
