@@ -428,13 +428,17 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
       if (ideal) {
         fine = fine && IdealKey(d);
       } else if (fine) {
-        d.Send("7");
-        fine = d.WaitFor("Now returning to ");
+        d.Send("7");  // every visit saves the score file, one after the other under its lock
+        fine = d.WaitFor("Now returning to ", 0, kFirstWaitMs);
       }
       while (fine && d.ReadSome(5000)) {
       }
       ::close(d.fd);
       if (fine) ++ok;
+      if (!fine && std::getenv("MOONPURSE_BENCH_DEBUG")) {
+        std::string tail = d.received.substr(d.received.size() > 120 ? d.received.size() - 120 : 0);
+        std::fprintf(stderr, "a visit failed after %zu bytes: ...%s\n", d.received.size(), tail.c_str());
+      }
     });
   {
     std::unique_lock<std::mutex> lock(gate.m);
