@@ -83,6 +83,24 @@ TEST(Port, ReceivedBytesAreBufferedAndFlushInputDropsTypeAhead) {
   EXPECT_EQ(ReadChar(c.port), 0);
 }
 
+// Keys typed while the caller looks at what the door last sent are type-ahead for the next field,
+// even when the door has not waited since: FlushInput asks the line for them.
+TEST(Port, FlushInputDropsWhatWasTypedAfterTheLastOutput) {
+  SocketCaller c;
+  EXPECT_EQ(CharsWaiting(c.port), 0u);
+  SendString(c.port, "a screen");
+  FlushOutput(c.port);
+  EXPECT_EQ(c.ReadCaller(8), "a screen");
+  c.Type("typed ahead");
+  ::usleep(20000);
+  FlushInput(c.port);
+  EXPECT_EQ(CharsWaiting(c.port), 0u);
+  c.Type("k");
+  c.DoorWaits();
+  EXPECT_EQ(CharsWaiting(c.port), 1u);
+  EXPECT_EQ(ReadChar(c.port), 'k');
+}
+
 TEST(Port, XonXoffNeverReachReadCharAndXoffHoldsOutput) {
   SocketCaller c;
   c.Type("a\x13" "b");
