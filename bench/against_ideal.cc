@@ -7,6 +7,7 @@
 //
 //   bench_against_ideal [--only syscalls|latency|visits|listener] [--callers N]
 //   bench_against_ideal --only callgrind OUT
+// MOONPURSE_BENCH_DEBUG=1 shows the last bytes of each listener visit that did not go as scripted.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
