@@ -46,7 +46,7 @@ void WaitWhileHeld(Port& port) {
     ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
     if (p[0].revents) MarkLineReadable(port);
     PumpInput(port);
-    if (LineEnded(port)) RaiseEvent(port);
+    if (LineEnded(port) || !port.line->CarrierPresent()) RaiseEvent(port);
   }
 }
 
