@@ -132,9 +132,13 @@ void TestCarrier(Port& port) {
   if (port.line && !port.carrierLost && !port.line->CarrierPresent()) RaiseEvent(port);
 }
 
-void FlushInput(Port& port) {
+void PumpTypeAhead(Port& port) {
   if (!port.drainedSinceSend) port.lineReadable = true;
   PumpInput(port);
+}
+
+void FlushInput(Port& port) {
+  PumpTypeAhead(port);
   port.rxHead = port.rxCount = 0;
   if (port.xoffSent) {
     port.xoffSent = false;

@@ -79,6 +79,9 @@ void DropDtr(Port& port);
 // Moves what the line is known to hold into the receive buffer, never waiting; XON/XOFF steer the
 // sender and are not kept. Called by CharsWaiting and by the input wait.
 void PumpInput(Port& port);
+// PumpInput for a flush of type-ahead: the line is also asked when the caller has been shown
+// something since it was last found empty (what was typed since then is type-ahead too).
+void PumpTypeAhead(Port& port);
 // The descriptor an input wait polls for the caller's bytes; -1 when none.
 int PortPollFd(const Port& port);
 // The input wait's poll found bytes on the line's descriptor.
