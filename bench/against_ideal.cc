@@ -302,8 +302,9 @@ Listener StartListener(const std::string& binary, const std::string& cwd, int ma
     ::dup2(out[1], 1);
     ::close(out[0]);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            static_cast<char*>(nullptr));
+    // The scripted callers are no terminals: the door is told their profile rather than asking.
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(), "--terminal",
+            "bbs", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(out[1]);
