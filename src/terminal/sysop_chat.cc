@@ -1,10 +1,7 @@
 // The sysop's chat: both sides typing on one screen, then the screen put back.
 #include "terminal/sysop_chat.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "screen/screen_ansi.h"
@@ -142,18 +139,13 @@ int64_t RunSysopChat(Terminal& t) {
     if (p.port.line) p.port.line->OnWait();
     if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p)) continue;
     Show(t);
-    int timeout = -1;
-    std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
-    if (std::optional<int64_t> held = CallerKeyDeadline(p.callerKeys)) wake = wake ? std::min(*wake, *held) : *held;
-    if (std::optional<int64_t> status = NextStatusChangeMs(t)) wake = wake ? std::min(*wake, *status) : *status;
-    if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - p.clock->MonotonicMs(), 0, 1000000));
-    pollfd fds[3];
-    nfds_t n = 0;
-    if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
-    if (PortPollFd(p.port) >= 0) fds[n++] = {PortPollFd(p.port), POLLIN, 0};
-    if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
-    if (n == 0 && timeout < 0) break;  // nothing can ever arrive
-    if (::poll(fds, n, timeout) < 0 && errno != EINTR) break;
+    // Woken by either side's keys, a lone ESC coming due, and the status line's changes.
+    std::optional<int64_t> wake;
+    for (std::optional<int64_t> at :
+         {p.keyboard.EscapeDeadline(), CallerKeyDeadline(p.callerKeys), NextStatusChangeMs(t)})
+      if (at) wake = wake ? std::min(*wake, *at) : *at;
+    if (wake) *wake -= p.clock->MonotonicMs();
+    if (!PollInputs(p, wake)) break;
   }
   ShiftTimersAfterPause(t, p.clock->MonotonicMs() - last);
   p.sysop.inChat = false;

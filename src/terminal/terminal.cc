@@ -187,32 +187,37 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
     Earliest(wake, CallerKeyDeadline(p.callerKeys));
     Earliest(wake, NextTimeLimitEventMs(t));
     Earliest(wake, NextStatusChangeMs(t));
-    int timeout = -1;
-    if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - now, 0, 1000000));
-    pollfd fds[3];
-    nfds_t n = 0;
-    int line = -1;
-    if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
-    if (PortPollFd(p.port) >= 0) {
-      line = static_cast<int>(n);
-      fds[n++] = {PortPollFd(p.port), POLLIN | POLLRDHUP, 0};
-    }
-    if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
-    if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
-    int r = ::poll(fds, n, timeout);
-    if (r < 0 && errno != EINTR) return false;
-    if (r > 0 && line >= 0) {
-      const short ready = fds[line].revents;
-      if (ready & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
-        MarkLineHungUp(p.port);
-      } else if (ready) {
-        MarkLineReadable(p.port);
-      }
-    }
+    if (wake) *wake -= now;
+    if (!PollInputs(p, wake)) return false;
   }
 }
 
 }  // namespace
+
+bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs) {
+  const int timeout = timeoutMs ? static_cast<int>(std::clamp<int64_t>(*timeoutMs, 0, 1000000)) : -1;
+  pollfd fds[3];
+  nfds_t n = 0;
+  int line = -1;
+  if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
+  if (PortPollFd(p.port) >= 0) {
+    line = static_cast<int>(n);
+    fds[n++] = {PortPollFd(p.port), POLLIN | POLLRDHUP, 0};
+  }
+  if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+  if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
+  int r = ::poll(fds, n, timeout);
+  if (r < 0 && errno != EINTR) return false;
+  if (r > 0 && line >= 0) {
+    const short ready = fds[line].revents;
+    if (ready & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+      MarkLineHungUp(p.port);
+    } else if (ready) {
+      MarkLineReadable(p.port);
+    }
+  }
+  return true;
+}
 
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
   FlushBoth(t);

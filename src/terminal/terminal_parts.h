@@ -38,4 +38,9 @@ struct TerminalParts {
 TerminalParts& Parts(Terminal& t);
 const TerminalParts& Parts(const Terminal& t);
 
+// One poll of the sysop's keyboard, the caller's line and the signal wake, for up to timeoutMs
+// (none: until something comes); the line is marked readable, or hung up, as the poll found it.
+// False when nothing can ever arrive or the poll failed.
+bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs);
+
 }  // namespace mp
