@@ -42,6 +42,7 @@ struct LineSpec {
   std::string device;    // Kind::Device
   bool telnet = false;   // the door speaks telnet on the line
   bool utf8 = false;     // CP437 output is translated to UTF-8
+  bool modern = false;   // a modern terminal: UTF-8, a home after each clear, DEL as BS
 };
 
 // A line that sends nothing and never receives (port 0).

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <vector>
 
 namespace mp {
@@ -70,6 +70,20 @@ sigset_t HandledSignals() {
   return set;
 }
 
+}  // namespace
+
+std::string HostText(const sockaddr_storage& a) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (a.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, host, sizeof host);
+  } else if (a.ss_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, host, sizeof host);
+  }
+  return host;
+}
+
+namespace {
+
 std::string AddressText(const sockaddr_storage& a) {
   char host[INET6_ADDRSTRLEN] = "?";
   int port = 0;
@@ -108,6 +122,14 @@ class Listener {
       Reap();
       if (stopRequested) break;
       AcceptCallers();
+      if (options_.reception) {
+        arriving_ = options_.reception->Serve(NowMs());
+        for (Arrival& a : arriving_) {
+          Admit(a);
+          a.fd = -1;
+        }
+        arriving_.clear();
+      }
       ServeLingering(false);
     }
     Stop();
@@ -133,23 +155,21 @@ class Listener {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-    std::printf("moonpurse: listening on %s, at most %d callers at once\n", AddressText(bound).c_str(),
-                options_.maxCallers);
+    std::printf("moonpurse: listening on %s, at most %d %s at once\n", AddressText(bound).c_str(),
+                options_.maxCallers, options_.what);
     std::fflush(stdout);
     return true;
   }
 
   void WaitForEvents() {
     std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int timeout = -1;
-    if (!lingering_.empty()) {
-      int64_t next = lingering_.front().deadline;
-      for (const Lingering& l : lingering_) {
-        p.push_back({l.fd, POLLIN, 0});
-        if (l.deadline < next) next = l.deadline;
-      }
-      timeout = static_cast<int>(std::max<int64_t>(0, next - NowMs()) + 1);
+    int64_t next = INT64_MAX;
+    for (const Lingering& l : lingering_) {
+      p.push_back({l.fd, POLLIN, 0});
+      next = std::min(next, l.deadline);
     }
+    if (options_.reception) options_.reception->Watch(p, next);
+    int timeout = next == INT64_MAX ? -1 : static_cast<int>(std::max<int64_t>(0, next - NowMs()) + 1);
     if (::poll(p.data(), p.size(), timeout) < 0 && errno != EINTR) ::usleep(10000);
   }
 
@@ -167,18 +187,39 @@ class Listener {
 
   void AcceptCallers() {
     for (;;) {
-      int caller = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      Arrival a;
+      socklen_t len = sizeof a.peer;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&a.peer), &len, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
-      Reap();
-      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller)) {
-        TurnAway(caller);
-      } else {
-        ::close(caller);
+      if (options_.reception) {
+        options_.reception->Take(caller, a.peer);
+        continue;
       }
+      a.fd = caller;
+      a.busy = kAllNodesBusy;
+      Admit(a);
+    }
+  }
+
+  // A caller gets a node of its own, or its busy text when every node, or every node its host
+  // may have, is taken.
+  void Admit(const Arrival& a) {
+    Reap();
+    std::string host = HostText(a.peer);
+    bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
+    if (options_.maxPerAddress > 0) {
+      int fromHost = 0;
+      for (const auto& [pid, h] : children_) fromHost += h == host;
+      full = full || fromHost >= options_.maxPerAddress;
+    }
+    if (full || !StartVisit(a.fd, host)) {
+      TurnAway(a.fd, a.busy);
+    } else {
+      ::close(a.fd);
     }
   }
 
@@ -192,6 +233,9 @@ class Listener {
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
     for (const Lingering& l : lingering_) ::close(l.fd);
+    if (options_.reception) options_.reception->CloseAll();
+    for (const Arrival& a : arriving_)
+      if (a.fd >= 0 && a.fd != caller) ::close(a.fd);
     ::setsid();
     int devnull = ::open("/dev/null", O_RDWR);
     if (devnull >= 0) {
@@ -201,7 +245,7 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  bool StartVisit(int caller) {
+  bool StartVisit(int caller, const std::string& host) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -209,12 +253,12 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_.insert(pid);
+    children_[pid] = host;
     return true;
   }
 
-  void TurnAway(int caller) {
-    ssize_t r = ::send(caller, kAllNodesBusy, std::strlen(kAllNodesBusy), MSG_NOSIGNAL | MSG_DONTWAIT);
+  void TurnAway(int caller, const std::string& busy) {
+    ssize_t r = ::send(caller, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     (void)r;
     ::shutdown(caller, SHUT_WR);
     if (static_cast<int>(lingering_.size()) >= kMaxLingering) {
@@ -246,7 +290,8 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
-    for (pid_t pid : children_) ::kill(pid, SIGTERM);
+    if (options_.reception) options_.reception->CloseAll();
+    for (const auto& [pid, host] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wakePipe[0], POLLIN, 0};
@@ -254,16 +299,17 @@ class Listener {
       DrainWake();
       Reap();
     }
-    for (pid_t pid : children_) ::kill(pid, SIGKILL);
-    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+    for (const auto& [pid, host] : children_) ::kill(pid, SIGKILL);
+    for (const auto& [pid, host] : children_) ::waitpid(pid, nullptr, 0);
     children_.clear();
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::set<pid_t> children_;
+  std::map<pid_t, std::string> children_;  // each visit's process and its caller's host
   std::vector<Lingering> lingering_;
+  std::vector<Arrival> arriving_;  // callers the reception handed over, not yet admitted
 };
 
 }  // namespace

@@ -1,0 +1,31 @@
+# Builds the door's web page into a C++ source: the HTML with the terminal's style and scripts
+# (from the locked npm packages) put in its place holders, as one string.
+# cmake -DPAGE=index.html -DXTERM_DIR=... -DWEBGL_DIR=... -DOUT=web_page_data.cc -P embed_web_page.cmake
+file(READ ${PAGE} page)
+file(READ ${XTERM_DIR}/css/xterm.css css)
+file(READ ${XTERM_DIR}/lib/xterm.js xterm)
+file(READ ${WEBGL_DIR}/lib/addon-webgl.js webgl)
+foreach(v xterm webgl)
+  string(REGEX REPLACE "//# sourceMappingURL=[^\n]*" "" ${v} "${${v}}")
+endforeach()
+string(REPLACE "/*XTERM_CSS*/" "${css}" page "${page}")
+string(REPLACE "/*XTERM_JS*/" "${xterm}" page "${page}")
+string(REPLACE "/*WEBGL_JS*/" "${webgl}" page "${page}")
+string(FIND "${page}" ")MOONPURSE_PAGE\"" clash)
+if(NOT clash EQUAL -1)
+  message(FATAL_ERROR "the page holds the string's own delimiter")
+endif()
+# A raw string literal is limited only by the compiler; split in pieces all the same, so that no
+# single literal grows past what every compiler takes.
+string(LENGTH "${page}" length)
+set(out "// Generated from web/index.html and the npm packages by tools/embed_web_page.cmake.\n")
+string(APPEND out "#include \"host/web_page.h\"\n\n#include <string>\n\nnamespace mp {\n\nnamespace {\n\nconstexpr const char* kPieces[] = {\n")
+set(at 0)
+while(at LESS length)
+  string(SUBSTRING "${page}" ${at} 30000 piece)
+  string(APPEND out "R\"MOONPURSE_PAGE(${piece})MOONPURSE_PAGE\",\n")
+  math(EXPR at "${at} + 30000")
+endwhile()
+string(APPEND out "};\n\n}  // namespace\n\nstd::string_view WebPage() {\n  static const std::string page = [] {\n    std::string all;\n    for (const char* p : kPieces) all += p;\n    return all;\n  }();\n  return page;\n}\n\n}  // namespace mp\n")
+file(WRITE ${OUT}.tmp "${out}")
+file(RENAME ${OUT}.tmp ${OUT})
