@@ -95,7 +95,7 @@ class Bridge {
     error_code ec;
     visit_.close(ec);
     beast::get_lowest_layer(ws_).close(ec);
-    signals_.cancel(ec);
+    ioc_.stop();  // the WebSocket's own timers have nothing left to time
   }
 
   // Everything the visit wrote has been sent: a normal close, waiting for the browser's.
@@ -107,7 +107,7 @@ class Bridge {
     ws_.async_close(websocket::close_code::normal, [this](error_code) {
       error_code ec;
       beast::get_lowest_layer(ws_).close(ec);
-      signals_.cancel(ec);
+      ioc_.stop();
     });
   }
 

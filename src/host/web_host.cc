@@ -10,7 +10,6 @@ namespace mp {
 int RunWebHost(ListenerOptions options, const std::function<int(int lineFd)>& visit) {
   WebReception reception;
   options.reception = &reception;
-  options.what = "web callers";
   return RunListener(options, [&reception, &visit](int fd) {
     WebRequest request = reception.TakeRequest(fd);
     return RunWebVisit(fd, request, visit);

@@ -88,6 +88,11 @@ bool WebSocketClient::Pump(int timeoutMs) {
 }
 
 void WebSocketClient::Parse() {
+  if (headDone_ && !upgraded_) {  // a refusal: the rest is its body
+    head += raw_;
+    raw_.clear();
+    return;
+  }
   if (!upgraded_) {
     size_t end = raw_.find("\r\n\r\n");
     if (end == std::string::npos) {
@@ -96,6 +101,7 @@ void WebSocketClient::Parse() {
     }
     head = raw_.substr(0, end + 4);
     raw_.erase(0, end + 4);
+    headDone_ = true;
     upgraded_ = head.rfind("HTTP/1.1 101", 0) == 0;
     if (!upgraded_) {
       head += raw_;

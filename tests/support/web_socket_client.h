@@ -51,6 +51,7 @@ class WebSocketClient {
  private:
   void Parse();
   std::string raw_;  // bytes after the head not yet parsed as frames
+  bool headDone_ = false;
   bool upgraded_ = false;
 };
 

@@ -155,8 +155,8 @@ class Listener {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-    std::printf("moonpurse: listening on %s, at most %d %s at once\n", AddressText(bound).c_str(),
-                options_.maxCallers, options_.what);
+    std::printf("moonpurse: listening on %s, at most %d callers at once\n", AddressText(bound).c_str(),
+                options_.maxCallers);
     std::fflush(stdout);
     return true;
   }

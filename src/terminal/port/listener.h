@@ -57,7 +57,6 @@ struct ListenerOptions {
   int maxCallers = kDefaultMaxCallers;
   int maxPerAddress = 0;            // callers from one host address at once; 0: no limit
   Reception* reception = nullptr;   // none: every connection is a caller
-  const char* what = "callers";     // how the listening line names them
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
