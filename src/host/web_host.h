@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 
 namespace mp {
 

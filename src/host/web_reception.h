@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/web_request.h"
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 
 namespace mp {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/port/utf8_line.h"
+#include "screen/cp437.h"
 
 namespace mp {
 

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "terminal/port/self_pipe.h"
+
 namespace mp {
 
 namespace {
 
-int wakePipe[2] = {-1, -1};
+SelfPipe wake;
 volatile sig_atomic_t hangup = 0;
 
 struct SavedTty {
@@ -23,14 +25,8 @@ SavedTty saved[4];
 std::atomic<int> savedCount{0};
 
 void OnHangupSignal(int) {
-  int e = errno;
   hangup = 1;
-  if (wakePipe[1] >= 0) {
-    char c = 1;
-    ssize_t r = ::write(wakePipe[1], &c, 1);
-    (void)r;
-  }
-  errno = e;
+  wake.Wake();
 }
 
 void OnFatalSignal(int sig) {
@@ -42,7 +38,7 @@ void OnFatalSignal(int sig) {
 }  // namespace
 
 void InstallDoorSignals() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  wake.Open();
   struct sigaction sa {};
   sa.sa_handler = OnHangupSignal;
   sigemptyset(&sa.sa_mask);
@@ -62,7 +58,7 @@ void InstallDoorSignals() {
   }
 }
 
-int SignalWakeFd() { return wakePipe[0]; }
+int SignalWakeFd() { return wake.readFd; }
 
 bool HangupSignalled() { return hangup != 0; }
 
