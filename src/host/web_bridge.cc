@@ -69,7 +69,8 @@ class Bridge {
   // The caller's messages, whatever their kind, carry its keys.
   void ReadCaller() {
     ws_.async_read(in_, [this](error_code ec, size_t) {
-      if (ec) return CallerGone();
+      // After the visit's end, the read is what sees the browser's answer to the close.
+      if (ec) return visitEnded_ ? Finish() : CallerGone();
       asio::async_write(visit_, in_.data(), [this](error_code ec, size_t n) {
         in_.consume(n);
         if (ec) return;  // the visit has ended; its end closes the WebSocket
@@ -94,8 +95,7 @@ class Bridge {
     callerGone_ = true;
     error_code ec;
     visit_.close(ec);
-    beast::get_lowest_layer(ws_).close(ec);
-    ioc_.stop();  // the WebSocket's own timers have nothing left to time
+    Finish();
   }
 
   // Everything the visit wrote has been sent: a normal close, waiting for the browser's.
@@ -104,11 +104,14 @@ class Bridge {
     visitEnded_ = true;
     error_code ec;
     visit_.close(ec);
-    ws_.async_close(websocket::close_code::normal, [this](error_code) {
-      error_code ec;
-      beast::get_lowest_layer(ws_).close(ec);
-      ioc_.stop();
-    });
+    ws_.async_close(websocket::close_code::normal, [this](error_code) { Finish(); });
+  }
+
+  // Both sides are done with: the WebSocket's own timers have nothing left to time.
+  void Finish() {
+    error_code ec;
+    beast::get_lowest_layer(ws_).close(ec);
+    ioc_.stop();
   }
 
   // The listener's stop reaches the visit, which says goodbye; the bridge carries it out.

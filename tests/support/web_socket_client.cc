@@ -83,7 +83,7 @@ bool WebSocketClient::Pump(int timeoutMs) {
     Parse();
     return true;
   }
-  if (n == 0 || (errno != EAGAIN && errno != EINTR)) closed = true;
+  if (n == 0 || (errno != EAGAIN && errno != EINTR)) Drop();  // closed in turn, as a browser does
   return !closed;
 }
 
