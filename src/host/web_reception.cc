@@ -17,7 +17,6 @@ namespace mp {
 namespace {
 
 constexpr size_t kMaxConnections = 256;  // browsers being read or answered at once
-constexpr size_t kMaxPerHost = 32;       // of them from one host
 constexpr int64_t kHeadMs = 10000;       // for the whole request head to arrive
 constexpr int64_t kAnswerMs = 30000;     // for the browser to take the answer
 constexpr int64_t kDrainMs = 2000;       // for the browser to close after the answer
@@ -48,13 +47,19 @@ bool ReadArrived(int fd, std::string& into, size_t max) {
 
 WebReception::~WebReception() { CloseAll(); }
 
+// When every place is taken, the host holding the most gives up its oldest connection: one host
+// that opens connections and sends nothing cannot keep the others out (all callers behind a
+// reverse proxy share its one address, so a host is never refused outright).
 void WebReception::Take(int fd, const sockaddr_storage& peer) {
-  std::string host = HostText(peer);
-  size_t fromHost = 0;
-  for (const Connection& c : connections_) fromHost += HostText(c.peer) == host;
-  if (connections_.size() >= kMaxConnections || fromHost >= kMaxPerHost) {
-    ::close(fd);
-    return;
+  if (connections_.size() >= kMaxConnections) {
+    std::map<std::string, size_t> perHost;
+    for (const Connection& c : connections_) ++perHost[HostText(c.peer)];
+    auto most = std::max_element(perHost.begin(), perHost.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto oldest = std::find_if(connections_.begin(), connections_.end(),
+                               [&](const Connection& c) { return HostText(c.peer) == most->first; });
+    ::close(oldest->fd);
+    connections_.erase(oldest);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   Connection c;

@@ -2,7 +2,9 @@
 // and their bounds, a visit played with split, fragmented and interleaved frames, the faults a
 // browser can commit (unmasked and oversized frames, a close or a drop mid-visit), and a hundred
 // connections from one address under the per-address limit.
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -99,6 +101,43 @@ TEST(WebHost, AnswersEveryRequestAndReadsNoFile) {
   EXPECT_NE(page.find("<title>MOONPURSE</title>"), std::string::npos);
   EXPECT_NE(page.find("cols: 80, rows: 25"), std::string::npos);
   EXPECT_TRUE(door.listener.WaitForChildren(0));  // no request made a visit
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
+// A connection to the door from the given loopback source address.
+int ConnectFrom(const char* source, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source, &a.sin_addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+  return fd;
+}
+
+TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  std::vector<int> idle;  // connections that never send a byte
+  for (int i = 0; i < 300; ++i) {
+    idle.push_back(ConnectFrom("127.0.0.1", door.listener.port()));
+    ASSERT_GE(idle.back(), 0);
+  }
+  WebSocketClient other(door.listener.port());
+  ::close(other.fd);
+  other.fd = ConnectFrom("127.0.0.2", door.listener.port());
+  ASSERT_GE(other.fd, 0);
+  other.SendRaw("GET / HTTP/1.1\r\nHost: d\r\n\r\n");
+  EXPECT_TRUE(other.WaitForClose(10000));
+  EXPECT_EQ(other.head.substr(0, 15), "HTTP/1.1 200 OK");
+  // The oldest idle ones made room; the newest still wait for their request.
+  char byte;
+  EXPECT_EQ(::recv(idle.front(), &byte, 1, 0), 0);
+  pollfd p{idle.back(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 100), 0);
+  for (int fd : idle) ::close(fd);
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 

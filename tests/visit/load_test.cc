@@ -142,26 +142,32 @@ struct WebCaller {
   bool played = false;
   int closeCode = -1;
   int64_t finalCash = -1;
+  std::string failure;  // where the script stopped, and what the caller had seen by then
 };
 
 void PlayOneWebCaller(WebCaller& c, int port) {
   const std::string field = "\x1b[47m _ ";
   WebSocketClient ws(port);
-  if (!ws.Handshake()) return;
+  auto fail = [&](const std::string& where) {
+    size_t from = ws.received.size() > 600 ? ws.received.size() - 600 : 0;
+    c.failure = where + " (" + ws.head + ") " + ws.received.substr(from);
+  };
+  if (!ws.Handshake()) return fail("handshake");
   std::vector<ScriptStep> steps = ToMenuScript(c.name);
   for (const ScriptStep& s : DiceScript(c.bet, kRolls)) steps.push_back(s);
   steps.push_back({kMenuPrompt, "7"});
   size_t mark = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     const ScriptStep& step = steps[i];
-    if (!ws.WaitForText(step.prompt, 30000, mark)) return;
+    if (!ws.WaitForText(step.prompt, 30000, mark)) return fail("step " + std::to_string(i));
     size_t at = ws.received.find(step.prompt, mark);
-    if (step.field && !ws.WaitForText(field, 30000, at + step.prompt.size())) return;
+    if (step.field && !ws.WaitForText(field, 30000, at + step.prompt.size()))
+      return fail("field of step " + std::to_string(i));
     if (i + 2 == steps.size()) c.finalCash = CashOnBoard(Cp437FromUtf8(ws.received));  // before "*"
     mark = ws.received.size();
     ws.SendKeys(step.keys);
   }
-  if (!ws.WaitForClose(30000)) return;
+  if (!ws.WaitForClose(30000)) return fail("close");
   c.closeCode = ws.closeCode;
   c.played = true;
 }
@@ -188,7 +194,7 @@ TEST(Load, FiftyWebCallersAtOnceLoseNoBalance) {
   ScoreTable table = ParseScoreFile(dir.Read("SCORES.DAT"));
   for (const WebCaller& c : callers) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.played);
+    ASSERT_TRUE(c.played) << c.failure;
     EXPECT_EQ(c.closeCode, 1000);
     EXPECT_GE(c.finalCash, 500 - c.bet * kRolls);
     auto e = std::find_if(std::begin(table.slots), std::end(table.slots), [&](const ScoreEntry& x) { return x.name == c.name; });
