@@ -91,6 +91,16 @@ async function main() {
 
     await waitForPrompt(page, "Press [Q] to Quit, or [ENTER] to Play...", false);
     check(true, "the notice is in the terminal's rows");
+    // The notice's blinking line: its text is drawn, then hidden, then drawn again.
+    const term = await page.$("#terminal");
+    const phase = async (hiddenWanted) => {
+      await page.waitForFunction((h) => { const b = window.moonpurse.blink(); return b.hidden === h && (!h || b.cells > 0); },
+                                 hiddenWanted, { timeout: 3000 });
+      await page.waitForTimeout(100);  // drawn
+      return term.screenshot();
+    };
+    const shown = await phase(false), hiddenShot = await phase(true), shownAgain = await phase(false);
+    check(!shown.equals(hiddenShot) && shown.equals(shownAgain), "the blinking line blinks");
     await page.keyboard.press("Enter");
     await waitForPrompt(page, "ENTER YOUR NAME OR HANDLE:");
     await page.keyboard.type("webby");

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/door_process.h"
@@ -217,6 +218,28 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
   EXPECT_TRUE(DoorsRunningFrom(door.dir).empty());
 }
 
+TEST(WebHost, SigtermEndsEveryVisitWithItsGoodbyeAndANormalClose) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  std::vector<std::unique_ptr<WebSocketClient>> callers;
+  for (int i = 0; i < 3; ++i) callers.push_back(std::make_unique<WebSocketClient>(door.listener.port()));
+  ASSERT_TRUE(ReachMenu(*callers[0], "SIGNALLED")) << callers[0]->received;  // the others at the notice
+  for (int i = 1; i < 3; ++i) ASSERT_TRUE(callers[i]->Handshake() && callers[i]->WaitForText(kNotice, 10000));
+  ASSERT_TRUE(door.listener.WaitForChildren(3));
+  std::vector<size_t> marks;
+  for (auto& c : callers) marks.push_back(c->received.size());
+  int status = -2;
+  std::thread stop([&] { status = door.listener.Stop(); });
+  for (size_t i = 0; i < callers.size(); ++i) {
+    EXPECT_TRUE(callers[i]->WaitForClose(10000)) << i;
+    EXPECT_EQ(callers[i]->closeCode, 1000) << i;
+    EXPECT_NE(callers[i]->received.find("Now returning to", marks[i]), std::string::npos) << i;
+  }
+  stop.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(DoorsRunningFrom(door.dir).empty());
+}
+
 TEST(WebHost, AHundredConnectionsFromOneAddress) {
   WebDoor door({"--max-per-address", "10", "--max-callers", "50"});
   ASSERT_TRUE(door.started) << door.listener.output;
@@ -247,6 +270,8 @@ TEST(WebHost, AHundredConnectionsFromOneAddress) {
   EXPECT_TRUE(door.listener.WaitForChildren(0));
   WebSocketClient again(door.listener.port());
   EXPECT_TRUE(again.Handshake() && again.WaitForText(kNotice, 10000)) << again.received;
+  again.Drop();
+  EXPECT_TRUE(door.listener.WaitForChildren(0));
   EXPECT_EQ(door.listener.Stop(), 0);
   EXPECT_TRUE(DoorsRunningFrom(door.dir).empty());
 }
