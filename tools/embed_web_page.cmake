@@ -15,17 +15,11 @@ string(FIND "${page}" ")MOONPURSE_PAGE\"" clash)
 if(NOT clash EQUAL -1)
   message(FATAL_ERROR "the page holds the string's own delimiter")
 endif()
-# A raw string literal is limited only by the compiler; split in pieces all the same, so that no
-# single literal grows past what every compiler takes.
-string(LENGTH "${page}" length)
+# One raw string literal: neither compiler limits its length (splitting it could cut a UTF-8
+# character in two, which clang rejects).
 set(out "// Generated from web/index.html and the npm packages by tools/embed_web_page.cmake.\n")
-string(APPEND out "#include \"host/web_page.h\"\n\n#include <string>\n\nnamespace mp {\n\nnamespace {\n\nconstexpr const char* kPieces[] = {\n")
-set(at 0)
-while(at LESS length)
-  string(SUBSTRING "${page}" ${at} 30000 piece)
-  string(APPEND out "R\"MOONPURSE_PAGE(${piece})MOONPURSE_PAGE\",\n")
-  math(EXPR at "${at} + 30000")
-endwhile()
-string(APPEND out "};\n\n}  // namespace\n\nstd::string_view WebPage() {\n  static const std::string page = [] {\n    std::string all;\n    for (const char* p : kPieces) all += p;\n    return all;\n  }();\n  return page;\n}\n\n}  // namespace mp\n")
+string(APPEND out "#include \"host/web_page.h\"\n\nnamespace mp {\n\nnamespace {\n\n")
+string(APPEND out "constexpr char kPage[] = R\"MOONPURSE_PAGE(${page})MOONPURSE_PAGE\";\n\n}  // namespace\n\n")
+string(APPEND out "std::string_view WebPage() { return {kPage, sizeof kPage - 1}; }\n\n}  // namespace mp\n")
 file(WRITE ${OUT}.tmp "${out}")
 file(RENAME ${OUT}.tmp ${OUT})

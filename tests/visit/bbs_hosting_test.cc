@@ -375,6 +375,24 @@ TEST(Listener, FortyCallersWithALimitOfThirtyTwo) {
   EXPECT_EQ(listener.Stop(), 0);
 }
 
+TEST(Listener, APerAddressLimitTurnsAwayTheHostsNextCaller) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--max-per-address", "2"})) << listener.output;
+  std::vector<std::unique_ptr<NetCaller>> callers;
+  for (int i = 0; i < 3; ++i) {
+    callers.push_back(std::make_unique<NetCaller>(listener.port()));
+    NetCaller& c = *callers.back();
+    ASSERT_TRUE(i < 2 ? c.WaitFor(kNotice) : c.WaitForClose()) << i << ": " << c.got;
+  }
+  EXPECT_EQ(callers[2]->got, kBusy);
+  callers[0]->Hangup();
+  ASSERT_TRUE(listener.WaitForChildren(1));
+  NetCaller next(listener.port());
+  EXPECT_TRUE(next.WaitFor(kNotice));
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
 TEST(Listener, SigtermStopsTheListenerAndEveryVisit) {
   DataDir dir;
   ListenerProcess listener(dir);
