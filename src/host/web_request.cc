@@ -17,8 +17,6 @@ namespace {
 
 namespace http = boost::beast::http;
 
-// The head can hold the request line and kMaxHeaders header lines at their longest.
-constexpr size_t kMaxHead = (kMaxHeaders + 2) * (kMaxRequestLine + 2);
 constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
 // A key is 16 bytes in base64: 22 characters, the last of them with its low four bits unused, and
@@ -50,6 +48,7 @@ WebRequestReader::WebRequestReader() {
 WebRoute WebRequestReader::Feed(std::string_view bytes) {
   if (route_ != WebRoute::NeedMore) return route_;
   for (char c : bytes) {
+    if (head_.size() == kMaxHead) return route_ = WebRoute::BadRequest;
     head_ += c;
     if (c != '\n') {
       if (c != '\r' && ++lineLength_ > kMaxRequestLine) return route_ = WebRoute::BadRequest;

@@ -14,6 +14,7 @@ namespace mp {
 
 constexpr size_t kMaxRequestLine = 8192;  // the request line and each header line, CR LF apart
 constexpr size_t kMaxHeaders = 50;
+constexpr size_t kMaxHead = 65536;        // the whole head, so that a waiting browser costs little
 
 using WebRequest = boost::beast::http::request<boost::beast::http::empty_body>;
 

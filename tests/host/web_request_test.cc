@@ -80,6 +80,13 @@ TEST(WebRequest, LinesAndHeadersAreBounded) {
   EXPECT_EQ(fifty.Feed(Get("/", headers)), WebRoute::Page);
   WebRequestReader fiftyOne;
   EXPECT_EQ(fiftyOne.Feed(Get("/", headers + "X-Last: v\r\n")), WebRoute::BadRequest);
+  // Long lines that are each allowed, but not all together.
+  std::string big;
+  for (int i = 0; i < 9; ++i) big += "X-" + std::to_string(i) + ": " + std::string(kMaxHead / 10, 'c') + "\r\n";
+  WebRequestReader nine;
+  EXPECT_EQ(nine.Feed(Get("/", big)), WebRoute::Page);
+  WebRequestReader ten;
+  EXPECT_EQ(ten.Feed(Get("/", big + "X-9: " + std::string(kMaxHead / 10, 'c') + "\r\n")), WebRoute::BadRequest);
 
   // An endless line is refused once it is too long, without waiting for its end.
   WebRequestReader endless;
