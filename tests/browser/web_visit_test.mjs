@@ -91,16 +91,23 @@ async function main() {
 
     await waitForPrompt(page, "Press [Q] to Quit, or [ENTER] to Play...", false);
     check(true, "the notice is in the terminal's rows");
-    // The notice's blinking line: its text is drawn, then hidden, then drawn again.
+    // The notice's blinking line: it alternates by itself, and its text is hidden in one phase and
+    // drawn in the other (each phase held while the terminal is photographed).
+    const flips = await page.evaluate(() => new Promise((done) => {
+      const seen = new Set();
+      const timer = setInterval(() => seen.add(window.moonpurse.blink().hidden), 50);
+      setTimeout(() => { clearInterval(timer); done(seen.size); }, 1500);
+    }));
     const term = await page.$("#terminal");
     const phase = async (hiddenWanted) => {
-      await page.waitForFunction((h) => { const b = window.moonpurse.blink(); return b.hidden === h && (!h || b.cells > 0); },
-                                 hiddenWanted, { timeout: 3000 });
-      await page.waitForTimeout(100);  // drawn
+      await page.evaluate((h) => window.moonpurse.holdBlink(h), hiddenWanted);
       return term.screenshot();
     };
     const shown = await phase(false), hiddenShot = await phase(true), shownAgain = await phase(false);
-    check(!shown.equals(hiddenShot) && shown.equals(shownAgain), "the blinking line blinks");
+    const hiddenCells = await page.evaluate(() => window.moonpurse.holdBlink(true).then(() => window.moonpurse.blink().cells));
+    await page.evaluate(() => window.moonpurse.holdBlink(null));
+    check(flips === 2 && hiddenCells > 0 && !shown.equals(hiddenShot) && shown.equals(shownAgain),
+          `the blinking line blinks (${flips} phases, ${hiddenCells} runs hidden)`);
     await page.keyboard.press("Enter");
     await waitForPrompt(page, "ENTER YOUR NAME OR HANDLE:");
     await page.keyboard.type("webby");
