@@ -20,7 +20,9 @@
 #include <map>
 #include <vector>
 
+#include "common/caller_log.h"
 #include "common/clock.h"
+#include "common/visit_ending.h"
 #include "terminal/port/self_pipe.h"
 
 namespace mp {
@@ -92,6 +94,33 @@ std::string AddressText(const sockaddr_storage& a) {
   text += "]:";
   text += std::to_string(port);
   return text;
+}
+
+// A caller being served: who, and since when.
+struct Visit {
+  std::string peer;
+  std::string host;  // the peer's address without its port, for the per-address limit
+  int64_t startMs;
+};
+
+// One line per caller on standard output, once the visit has ended or the caller is turned away.
+void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
+  CallerRecord r;
+  std::time_t now = std::time(nullptr);
+  localtime_r(&now, &r.endedAt);
+  r.peer = peer;
+  r.pid = pid;
+  r.ending = ending;
+  r.lengthMs = NowMs() - startMs;
+  std::fputs(CallerLogLine(r).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// How a visit's process ended, in the log's words.
+std::string EndingOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return DescribeEndingStatus(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+  return "unknown";
 }
 
 // A busy caller: told so, its sending side shut, and what it still sends read and dropped until
@@ -169,7 +198,14 @@ class Listener {
   void Reap() {
     int status;
     pid_t pid;
-    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) children_.erase(pid);
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) Ended(pid, status);
+  }
+
+  void Ended(pid_t pid, int status) {
+    auto child = children_.find(pid);
+    if (child == children_.end()) return;
+    LogCaller(child->second.peer, pid, EndingOf(status), child->second.startMs);
+    children_.erase(child);
   }
 
   void AcceptCallers() {
@@ -196,15 +232,16 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    std::string host = HostText(a.peer);
+    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
-      for (const auto& [pid, h] : children_) fromHost += h == host;
+      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
       full = full || fromHost >= options_.maxPerAddress;
     }
-    if (full || !StartVisit(a.fd, host)) {
+    if (full || !StartVisit(a.fd, visit)) {
       TurnAway(a.fd, a.busy);
+      LogCaller(visit.peer, 0, "busy", visit.startMs);
     } else {
       ::close(a.fd);
     }
@@ -231,7 +268,7 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  bool StartVisit(int caller, const std::string& host) {
+  bool StartVisit(int caller, const Visit& visit) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -239,7 +276,7 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_[pid] = host;
+    children_[pid] = visit;
     return true;
   }
 
@@ -277,7 +314,7 @@ class Listener {
     ::close(fd_);
     ServeLingering(true);
     if (options_.reception) options_.reception->CloseAll();
-    for (const auto& [pid, host] : children_) ::kill(pid, SIGTERM);
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wake.readFd, POLLIN, 0};
@@ -285,15 +322,21 @@ class Listener {
       DrainWake();
       Reap();
     }
-    for (const auto& [pid, host] : children_) ::kill(pid, SIGKILL);
-    for (const auto& [pid, host] : children_) ::waitpid(pid, nullptr, 0);
-    children_.clear();
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGKILL);
+    while (!children_.empty()) {
+      int status = 0;
+      pid_t pid = children_.begin()->first;
+      if (::waitpid(pid, &status, 0) == pid)
+        Ended(pid, status);
+      else
+        children_.erase(pid);
+    }
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::map<pid_t, std::string> children_;  // each visit's process and its caller's host
+  std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
   std::vector<Arrival> arriving_;  // callers the reception handed over, not yet admitted
 };

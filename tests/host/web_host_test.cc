@@ -175,6 +175,7 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   EXPECT_TRUE(c.WaitForClose(10000));
   EXPECT_EQ(c.closeCode, 1000);
   EXPECT_NE(door.dir.Read("SCORES.DAT").find("DAVE\r\n"), std::string::npos) << door.dir.Read("SCORES.DAT");
+  EXPECT_TRUE(door.listener.WaitForOutput(" orderly ")) << door.listener.output;  // the caller log
   EXPECT_TRUE(door.listener.WaitForChildren(0));
   EXPECT_EQ(door.listener.Stop(), 0);
   EXPECT_TRUE(DoorsRunningFrom(door.dir).empty());
@@ -185,24 +186,20 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
   ASSERT_TRUE(door.started) << door.listener.output;
   struct Row {
     const char* what;
-    bool atMenu;                 // the fault comes at the menu (else at the notice)
-    std::string frames;          // what the caller sends; empty: the connection is dropped
-    int closeCode;               // the door's close frame; -1: none expected
+    std::string frames;  // what the caller sends at the menu; empty: the connection is dropped
+    int closeCode;       // the door's close frame; -1: none expected
   };
   const Row rows[] = {
-      {"an unmasked frame", false, WsFrame(kWsBinary, "\r", true, false), 1002},
-      {"a frame over the size limit", false, WsFrame(kWsBinary, std::string(100000, 'A')), 1009},
-      {"a close mid-visit", true, WsFrame(kWsClose, "\x03\xe9"), 1001},  // the echo of the caller's
-      {"a drop mid-visit", true, "", -1},
+      {"an unmasked frame", WsFrame(kWsBinary, "1", true, false), 1002},
+      {"a frame over the size limit", WsFrame(kWsBinary, std::string(100000, '1')), 1009},
+      {"a close mid-visit", WsFrame(kWsClose, "\x03\xe9"), 1001},  // the echo of the caller's
+      {"a drop mid-visit", "", -1},
   };
+  size_t faults = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     WebSocketClient c(door.listener.port());
-    if (r.atMenu) {
-      ASSERT_TRUE(ReachMenu(c, "FAULTY")) << c.received;
-    } else {
-      ASSERT_TRUE(c.Handshake() && c.WaitForText(kNotice, 10000)) << c.received;
-    }
+    ASSERT_TRUE(ReachMenu(c, "FAULTY")) << c.received;
     ASSERT_TRUE(door.listener.WaitForChildren(1));
     if (r.frames.empty()) {
       c.Drop();
@@ -213,6 +210,8 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
     }
     EXPECT_TRUE(door.listener.WaitForChildren(0));
     EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));  // a lost carrier saves nothing
+    ++faults;
+    EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", faults)) << door.listener.output;
   }
   EXPECT_EQ(door.listener.Stop(), 0);
   EXPECT_TRUE(DoorsRunningFrom(door.dir).empty());
@@ -264,6 +263,7 @@ TEST(WebHost, AHundredConnectionsFromOneAddress) {
   }
   EXPECT_EQ(served.size(), 10u);
   EXPECT_EQ(busy, 90);
+  EXPECT_TRUE(door.listener.WaitForOutput(" busy ", 90)) << door.listener.output;
   EXPECT_TRUE(door.listener.WaitForChildren(10));
   // Once they hang up, the address is served again.
   for (WebSocketClient* c : served) c->Drop();
