@@ -423,6 +423,12 @@ TEST(Listener, RefusesWhatItCannotServe) {
       {{"--listen", "127.0.0.1:0", "--max-callers", "0"}, "bad --max-callers value '0'"},
       {{"--listen", "127.0.0.1:0", "DOOR.SYS", "1"}, "--listen takes no"},
       {{"--max-callers", "4", "1"}, "--max-callers goes with --listen"},
+      {{"--max-per-address", "2", "1"}, "--max-per-address goes with --listen"},
+      {{"--listen", "127.0.0.1:0", "--max-per-address", "x"}, "bad --max-per-address value 'x'"},
+      {{"--listen-web", "localhost:8080"}, "bad --listen-web address 'localhost:8080'"},
+      {{"--listen-web", "127.0.0.1:0", "--utf8"}, "--listen-web takes no --telnet or --utf8"},
+      {{"--listen-web", "127.0.0.1:0", "--line", "stdio"}, "--listen-web takes no"},
+      {{"--listen", "127.0.0.1:0", "--listen-web", "127.0.0.1:0"}, "one listening address only"},
   };
   for (const Row& r : rows) {
     std::string cmd = "'" + dir.binary() + "'";
