@@ -1,13 +1,15 @@
-# Builds the door's web page into a C++ source: the HTML with the terminal's style and scripts
-# (from the locked npm packages) put in its place holders, as one string.
+# Builds the door's web page into a C++ source: the HTML with the terminal's style, scripts and
+# licence (from the locked npm packages) put in its place holders, as one string.
 # cmake -DPAGE=index.html -DXTERM_DIR=... -DWEBGL_DIR=... -DOUT=web_page_data.cc -P embed_web_page.cmake
 file(READ ${PAGE} page)
 file(READ ${XTERM_DIR}/css/xterm.css css)
 file(READ ${XTERM_DIR}/lib/xterm.js xterm)
 file(READ ${WEBGL_DIR}/lib/addon-webgl.js webgl)
+file(READ ${XTERM_DIR}/LICENSE licence)
 foreach(v xterm webgl)
   string(REGEX REPLACE "//# sourceMappingURL=[^\n]*" "" ${v} "${${v}}")
 endforeach()
+string(REPLACE "LICENCES" "${licence}" page "${page}")
 string(REPLACE "/*XTERM_CSS*/" "${css}" page "${page}")
 string(REPLACE "/*XTERM_JS*/" "${xterm}" page "${page}")
 string(REPLACE "/*WEBGL_JS*/" "${webgl}" page "${page}")
