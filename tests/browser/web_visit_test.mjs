@@ -2,7 +2,8 @@
 // found on PATH or in MOONPURSE_CHROMIUM), driven by playwright-core. The notice appears in the
 // terminal's rows, Enter and a name lead to the main menu (saved as a screenshot), one Lucky Dice
 // roll is played, 7 leaves; the WebSocket is closed normally and SCORES.DAT holds the balance the
-// board showed.
+// board showed. The notice's blinking line blinks; a second page closed at the menu is a carrier
+// loss.
 //
 // node web_visit_test.mjs DOOR_BINARY BUILD_DIR SCREENSHOT_PNG
 import { spawn, execFileSync } from "node:child_process";
@@ -57,7 +58,7 @@ function startDoor(dir) {
       const m = out.match(/listening on 127\.0\.0\.1:(\d+)/);
       if (m) {
         clearTimeout(timer);
-        resolve({ proc: p, port: Number(m[1]) });
+        resolve({ proc: p, port: Number(m[1]), output: () => out });
       }
     });
     p.on("exit", (code) => reject(new Error("the door ended with " + code + ": " + out)));
@@ -79,7 +80,7 @@ async function waitForPrompt(page, text, field = true) {
 
 async function main() {
   const dir = makeDataDir();
-  const { proc, port } = await startDoor(dir);
+  const { proc, port, output } = await startDoor(dir);
   const args = ["--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"];
   const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
@@ -139,6 +140,22 @@ async function main() {
     const lines = scores.split("\r\n");
     const at = lines.indexOf("WEBBY");
     check(at >= 0 && Number(lines[at + 1]) === cash, `SCORES.DAT holds WEBBY at ${cash}: ${JSON.stringify(lines.slice(at, at + 2))}`);
+
+    // A second caller closes the page at the main menu: the visit ends as a carrier loss, in the
+    // caller log, and saves nothing.
+    const tab = await browser.newPage();
+    await tab.goto(`http://127.0.0.1:${port}/`);
+    await waitForPrompt(tab, "Press [Q] to Quit, or [ENTER] to Play...", false);
+    await tab.keyboard.press("Enter");
+    await waitForPrompt(tab, "ENTER YOUR NAME OR HANDLE:");
+    await tab.keyboard.type("tabby");
+    await tab.keyboard.press("Enter");
+    await waitForPrompt(tab, "Enter the number of your choice:");
+    await tab.close();
+    const deadline = Date.now() + STEP_MS;
+    while (!/ carrier /.test(output()) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    check(/ carrier /.test(output()), "a closed page is a carrier loss in the caller log");
+    check(!fs.readFileSync(path.join(dir, "SCORES.DAT"), "latin1").includes("TABBY"), "and saves nothing");
   } finally {
     await browser.close();
     proc.kill("SIGTERM");
