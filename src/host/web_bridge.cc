@@ -118,7 +118,7 @@ class Bridge {
   void WaitForSignal() {
     signals_.async_wait([this](error_code ec, int) {
       if (ec) return;
-      ::kill(pid_, SIGTERM);
+      if (pid_ > 0) ::kill(pid_, SIGTERM);
       WaitForSignal();
     });
   }
@@ -136,6 +136,11 @@ class Bridge {
 
 }  // namespace
 
+void BridgeWebSocket(int callerFd, int visitFd, const WebRequest& request, pid_t visitPid) {
+  Bridge bridge(callerFd, visitFd, visitPid);
+  bridge.Run(request);
+}
+
 int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int lineFd)>& visit) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return 1;
@@ -147,10 +152,7 @@ int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int l
     _exit(visit(sv[1]));
   }
   ::close(sv[1]);
-  {
-    Bridge bridge(fd, sv[0], pid);
-    bridge.Run(request);
-  }
+  BridgeWebSocket(fd, sv[0], request, pid);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
