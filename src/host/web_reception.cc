@@ -113,11 +113,10 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       callers.push_back(std::move(a));
       return false;
     }
-    if (!open) {
-      ::close(c.fd);
-      return false;
+    if (route == WebRoute::NeedMore) {  // a browser that ends its side here has asked nothing
+      if (!open) ::close(c.fd);
+      return open;
     }
-    if (route == WebRoute::NeedMore) return true;
     c.head = ResponseHead(route);
     c.body = ResponseBody(route);
     c.deadline = nowMs + kAnswerMs;

@@ -95,6 +95,12 @@ TEST(WebHost, AnswersEveryRequestAndReadsNoFile) {
     EXPECT_EQ(response.substr(0, r.status.size()), r.status) << r.request.substr(0, 80);
     EXPECT_EQ(response.find("SECRET"), std::string::npos);
   }
+  // A request whose sender then ends its side of the connection is answered all the same.
+  WebSocketClient halfClosed(door.listener.port());
+  halfClosed.SendRaw("GET /nothing HTTP/1.1\r\nHost: d\r\n\r\n");
+  ::shutdown(halfClosed.fd, SHUT_WR);
+  EXPECT_TRUE(halfClosed.WaitForClose(10000));
+  EXPECT_EQ(halfClosed.head.substr(0, 12), "HTTP/1.1 404");
   std::string page = Exchange(door.listener.port(), rows[0].request);
   size_t body = page.find("\r\n\r\n") + 4;
   size_t length = std::stoul(page.substr(page.find("Content-Length: ") + 16));
