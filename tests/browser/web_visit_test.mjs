@@ -11,9 +11,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 
 const require = createRequire(import.meta.url);
-const { chromium } = require(path.join(import.meta.dirname, "../../web/node_modules/playwright-core"));
+const here = path.dirname(fileURLToPath(import.meta.url));  // (Node 18 has no import.meta.dirname)
+const { chromium } = require(path.join(here, "../../web/node_modules/playwright-core"));
 
 const [door, buildDir, screenshot] = process.argv.slice(2);
 const STEP_MS = 15000;
