@@ -1,6 +1,4 @@
-// The modern-terminal layer: UTF-8 and a home after each clear on the way out, DEL as BS on the
-// way in. A clear split across writes is still found: the layer remembers how much of it the last
-// write ended with.
+// The modern terminal layer: a translation each way, the screen erase followed by a home.
 #include "terminal/port/modern_line.h"
 
 #include <string>
@@ -12,7 +10,7 @@ namespace mp {
 
 namespace {
 
-constexpr std::string_view kClear = "\x1b[2J";
+constexpr std::string_view kErase = "\x1b[2J";
 constexpr std::string_view kHome = "\x1b[H";
 constexpr char kDel = 0x7f;
 constexpr char kBs = 0x08;
@@ -24,29 +22,16 @@ class ModernLine : public Line {
   }
 
   int PollFd() const override { return inner_->PollFd(); }
-
   size_t ReadAvailable(char* buf, size_t cap) override {
-    size_t n = inner_->ReadAvailable(buf, cap);
+    const size_t n = inner_->ReadAvailable(buf, cap);
     for (size_t i = 0; i < n; ++i)
       if (buf[i] == kDel) buf[i] = kBs;
     return n;
   }
-
   bool Write(std::string_view bytes) override {
-    std::string out;
-    out.reserve(bytes.size() + kHome.size());
-    for (char c : bytes) {
-      out += c;
-      matched_ = c == kClear[matched_] ? matched_ + 1 : (c == kClear[0] ? 1 : 0);
-      if (matched_ == kClear.size()) {
-        out += kHome;
-        matched_ = 0;
-      }
-    }
     inner_->writeTimeoutMs = writeTimeoutMs;
-    return inner_->Write(Cp437TextToUtf8(out));
+    return inner_->Write(Cp437TextToUtf8(WithHomes(bytes)));
   }
-
   bool CarrierPresent() override { return inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
   void Close() override { inner_->Close(); }
@@ -54,8 +39,26 @@ class ModernLine : public Line {
   long WriteCalls() const override { return inner_->WriteCalls(); }
 
  private:
+  // The bytes with ESC[H after every ESC[2J, also one whose bytes came in two writes.
+  std::string WithHomes(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + kHome.size());
+    for (char c : bytes) {
+      out += c;
+      if (c == kErase[matched_]) {
+        if (++matched_ == kErase.size()) {
+          out.append(kHome);
+          matched_ = 0;
+        }
+      } else {
+        matched_ = c == kErase[0] ? 1 : 0;
+      }
+    }
+    return out;
+  }
+
   std::unique_ptr<Line> inner_;
-  size_t matched_ = 0;  // how much of kClear the output so far ends with
+  size_t matched_ = 0;  // bytes of ESC[2J at the end of what was written so far
 };
 
 }  // namespace

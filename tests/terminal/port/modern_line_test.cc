@@ -1,17 +1,17 @@
-// The modern-terminal layer: every clear is followed by a home, also when the clear is split
-// across writes; CP437 leaves as UTF-8; DEL arrives as BS and every other byte as sent.
+// The modern terminal layer: CP437 out as UTF-8 (checked against the caller terminal's own CP437
+// table), ESC[2J followed by ESC[H however the writes cut it, every other escape sequence and
+// control untouched; the caller's DEL in as BS, every other byte untouched.
 #include "terminal/port/modern_line.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
+#include "support/caller_screen.h"
 #include "support/fake_line.h"
 
 namespace mp {
 namespace {
 
+using test::CallerScreen;
 using test::FakeLine;
 
 struct Wrapped {
@@ -24,33 +24,58 @@ struct Wrapped {
   std::unique_ptr<Line> line;
 };
 
-TEST(ModernLine, EveryClearHomesWhateverTheWrites) {
+TEST(ModernLine, BoardBytesBecomeTheirCharacters) {
   struct Row {
-    std::vector<std::string> writes;
-    std::string sent;
+    std::string cp437, utf8;
   };
   const Row rows[] = {
-      {{"\x1b[2J"}, "\x1b[2J\x1b[H"},
-      {{"\x1b[0m\x1b[2JA\x1b[2J"}, "\x1b[0m\x1b[2J\x1b[HA\x1b[2J\x1b[H"},
-      {{"\x1b[", "2", "J"}, "\x1b[2J\x1b[H"},           // split at every byte boundary
-      {{"\x1b\x1b[2J"}, "\x1b\x1b[2J\x1b[H"},           // a stray ESC before the clear
-      {{"\x1b[2K\x1b[1J\x1b[J"}, "\x1b[2K\x1b[1J\x1b[J"}, // other erases stay as they are
-      {{"\x1b[2", "K"}, "\x1b[2K"},
-      {{"\xc9\xcd\x1b[2J\xbb"}, "\u2554\u2550\x1b[2J\x1b[H\u2557"},  // CP437 as UTF-8 around it
+      {"\xc9\xcd\xbb", "\u2554\u2550\u2557"},  // a double frame's top: corner, bar, corner
+      {"\xdb\xb0\xb2", "\u2588\u2591\u2593"},  // full block, light and dark shade
+      {"\xfe\xf9", "\u25a0\u2219"},            // the pips' square and bullet
+      {"\x9c" "5", "\u00a35"},                 // pound sign before an ASCII digit
+      {"\xff", "\u00a0"},                      // the last byte: a no-break space, no 0xFF left
   };
   for (const Row& r : rows) {
     Wrapped w;
-    for (const std::string& s : r.writes) ASSERT_TRUE(w.line->Write(s));
-    EXPECT_EQ(w.fake->sent, r.sent) << testing::PrintToString(r.writes);
+    ASSERT_TRUE(w.line->Write(r.cp437));
+    EXPECT_EQ(w.fake->sent, r.utf8) << r.cp437;
   }
 }
 
-TEST(ModernLine, DelArrivesAsBackspaceAndNothingElseChanges) {
+TEST(ModernLine, EveryHighByteMatchesTheCp437Table) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    Wrapped w;
+    std::string one(1, static_cast<char>(b));
+    ASSERT_TRUE(w.line->Write(one));
+    EXPECT_EQ(w.fake->sent, CallerScreen::Utf8FromCp437(one)) << "byte " << b;
+  }
+}
+
+TEST(ModernLine, EscapesAndControlsPassUntouchedAndEachEraseHomes) {
   Wrapped w;
-  w.fake->ready = std::string("DA\x7fVE\x08\x1b[A\xc4\r", 11);
-  char buf[32];
-  size_t n = w.line->ReadAvailable(buf, sizeof buf);
-  EXPECT_EQ(std::string(buf, n), std::string("DA\x08VE\x08\x1b[A\xc4\r", 11));
+  const std::string ansi = std::string("\x1b[1;31mHi\r\n\a\b") + std::string(1, '\0');
+  ASSERT_TRUE(w.line->Write("\x1b[2J" + ansi + "\xc4"));
+  EXPECT_EQ(w.fake->sent, "\x1b[2J\x1b[H" + ansi + "\u2500");
+  EXPECT_EQ(w.fake->writes, 1);
+}
+
+TEST(ModernLine, AnEraseCutAcrossWritesStillHomesOnce) {
+  const std::string bytes = "ab\x1b[2J\x1b[2J\x1b[0Jc\x1b[2\x1b[2Jd";
+  const std::string expected = "ab\x1b[2J\x1b[H\x1b[2J\x1b[H\x1b[0Jc\x1b[2\x1b[2J\x1b[Hd";
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    Wrapped w;
+    ASSERT_TRUE(w.line->Write(bytes.substr(0, cut)));
+    ASSERT_TRUE(w.line->Write(bytes.substr(cut)));
+    EXPECT_EQ(w.fake->sent, expected) << "cut at " << cut;
+  }
+}
+
+TEST(ModernLine, TheCallersDelIsBsAndNothingElseChanges) {
+  Wrapped w;
+  w.fake->ready = "a\x7f\b\xc4\xff\x1b[A\r";
+  char buf[16];
+  ASSERT_EQ(w.line->ReadAvailable(buf, sizeof buf), 9u);
+  EXPECT_EQ(std::string(buf, 9), "a\b\b\xc4\xff\x1b[A\r");
 }
 
 }  // namespace
