@@ -18,6 +18,13 @@ void RaiseEvent(Port& port) {
   if (port.onCarrierLoss) port.onCarrierLoss();
 }
 
+// What the line has shown without being asked: a descriptor line that met an end of file, a
+// hang-up or a write error has no descriptor to poll any more. A line without a descriptor (a
+// test's scripted line) is asked each time.
+bool LineEnded(Port& port) {
+  return port.pollable ? port.line->PollFd() < 0 : !port.line->CarrierPresent();
+}
+
 void SendControl(Port& port, char c) {
   if (!port.line->Write(std::string_view(&c, 1))) RaiseEvent(port);
 }
@@ -37,8 +44,9 @@ void WaitWhileHeld(Port& port) {
     }
     pollfd p[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
+    if (p[0].revents) MarkLineReadable(port);
     PumpInput(port);
-    if (!port.line->CarrierPresent()) RaiseEvent(port);
+    if (LineEnded(port) || !port.line->CarrierPresent()) RaiseEvent(port);
   }
 }
 
@@ -52,6 +60,9 @@ bool OpenPort(Port& port, int number) {
   port.carrierLost = false;
   port.number = number;
   port.open = true;
+  port.pollable = false;
+  port.lineReadable = true;  // whatever the line already holds is read once
+  port.drainedSinceSend = false;
   if (number <= 0) {
     port.line = MakeNoLine();
     return true;
@@ -62,6 +73,7 @@ bool OpenPort(Port& port, int number) {
     port.number = 0;
     return false;
   }
+  port.pollable = port.line->PollFd() >= 0;
   return true;
 }
 
@@ -76,12 +88,16 @@ void ClosePort(Port& port) {
 
 void PumpInput(Port& port) {
   if (!port.line || port.carrierLost) return;
+  if (port.pollable && !port.lineReadable) return;
   char buf[kReceiveBufferSize];
   for (;;) {
     size_t room = kReceiveBufferSize - port.rxCount;
-    if (room == 0) break;
+    if (room == 0) break;  // still readable: the line may hold more once ReadChar makes room
     size_t n = port.line->ReadAvailable(buf, room);
-    if (n == 0) break;
+    if (port.pollable && port.line->Drained()) {
+      port.lineReadable = false;
+      port.drainedSinceSend = true;
+    }
     for (size_t i = 0; i < n; ++i) {
       char c = buf[i];
       if (c == kXoff) {
@@ -97,6 +113,7 @@ void PumpInput(Port& port) {
       port.xoffSent = true;
       SendControl(port, kXoff);
     }
+    if (n == 0 || (port.pollable && !port.lineReadable)) break;
   }
 }
 
@@ -105,8 +122,23 @@ int PortPollFd(const Port& port) {
   return port.line->PollFd();
 }
 
-void FlushInput(Port& port) {
+void MarkLineReadable(Port& port) { port.lineReadable = true; }
+
+void MarkLineHungUp(Port& port) {
+  if (port.line && !port.carrierLost) RaiseEvent(port);
+}
+
+void TestCarrier(Port& port) {
+  if (port.line && !port.carrierLost && !port.line->CarrierPresent()) RaiseEvent(port);
+}
+
+void PumpTypeAhead(Port& port) {
+  if (!port.drainedSinceSend) port.lineReadable = true;
   PumpInput(port);
+}
+
+void FlushInput(Port& port) {
+  PumpTypeAhead(port);
   port.rxHead = port.rxCount = 0;
   if (port.xoffSent) {
     port.xoffSent = false;
@@ -117,7 +149,7 @@ void FlushInput(Port& port) {
 size_t CharsWaiting(Port& port) {
   if (!port.line) return 0;
   PumpInput(port);
-  if (port.carrierLost || !port.line->CarrierPresent()) {
+  if (port.carrierLost || LineEnded(port)) {
     RaiseEvent(port);
     return 0;
   }
@@ -153,6 +185,8 @@ void FlushOutput(Port& port) {
     RaiseEvent(port);
     return;
   }
+  // An XOFF can only be about output the caller was shown after the line was last found empty.
+  if (!port.drainedSinceSend) port.lineReadable = true;
   PumpInput(port);
   if (port.xoffReceived) WaitWhileHeld(port);
   if (port.carrierLost) {
@@ -161,6 +195,7 @@ void FlushOutput(Port& port) {
   }
   bool ok = port.line->Write(port.tx);
   port.tx.clear();
+  port.drainedSinceSend = false;
   if (!ok) RaiseEvent(port);
 }
 

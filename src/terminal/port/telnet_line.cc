@@ -46,7 +46,7 @@ class TelnetLine : public Line {
 
   // Decoded bytes are fewer than raw ones, so at most cap raw bytes are read; what a stream the
   // caller switched to compression yields beyond cap waits for the next read. A read that held
-  // only protocol commands is followed by another.
+  // only protocol commands is followed by another, unless it drained the line.
   size_t ReadAvailable(char* buf, size_t cap) override {
     if (failed_ || cap == 0) return 0;
     out_ = buf;
@@ -60,6 +60,7 @@ class TelnetLine : public Line {
       if (n == 0) break;
       telnet_recv(telnet_, raw.data(), n);
       SendPending();
+      if (inner_->Drained()) break;
     }
     out_ = nullptr;
     return failed_ ? 0 : outCount_;
@@ -71,6 +72,7 @@ class TelnetLine : public Line {
     return SendPending();
   }
 
+  bool Drained() const override { return held_.empty() && inner_->Drained(); }
   bool CarrierPresent() override { return !failed_ && inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
   void Close() override { inner_->Close(); }
