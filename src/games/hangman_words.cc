@@ -2,8 +2,10 @@
 #include "games/hangman_words.h"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
+#include "common/data_file.h"
 #include "common/run_error.h"
 
 namespace mp {
@@ -65,16 +67,13 @@ std::string ReadWordAt(std::istream& list, int64_t offset, LocalKeyboard& keys) 
 
 void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t cash,
                      const std::string& dataPath) {
-  std::ifstream list(dataPath + WordListFor(cash), std::ios::binary);
-  int64_t length = 0;
-  if (list) {
-    list.seekg(0, std::ios::end);
-    length = static_cast<int64_t>(list.tellg());
-  }
+  std::optional<std::string> content = ReadFileIfExists(dataPath + WordListFor(cash));
+  std::istringstream list(content.value_or(""));
+  const auto length = static_cast<int64_t>(content ? content->size() : 0);
   ReseedFromClock(rng, *t.clock);
   double r = NextRandom(rng);
   // A list of exactly 20 bytes would draw offset 1 every time; it counts as too short as well.
-  if (!list || length <= 20) Fail(kErrBadRecordNumber);
+  if (!content || length <= 20) Fail(kErrBadRecordNumber);
   int64_t offset = static_cast<int64_t>(std::floor(r * static_cast<double>(length - 20))) + 1;
   word = ReadWordAt(list, offset, t.keyboard);
   if (word.empty()) Fail(kErrBadRecordNumber);

@@ -25,7 +25,7 @@ bool ShowLocalImage(Terminal& t, const std::string& name) {
   if (FileExists(image) != 0) return false;
   int kind = 0, columns = 0;
   DetectVideo(kind, columns);
-  LoadImage(t.screen, ReadWholeFile(image), kind);
+  LoadImage(t.screen, ReadWholeFile(image, kSmallFileCap), kind);
   MoveTo(t.screen, 2, 4);
   WriteText(t.screen, kCatchUpMessage);
   return true;

@@ -1,11 +1,16 @@
 // Reading the caller's name from the BBS drop files.
 #include "visit/drop_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "common/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
+#include "common/safe_file.h"
 
 namespace mp {
 
@@ -27,7 +32,7 @@ bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Text read the way DOS reads a text file: it ends at the first end-of-file byte.
 std::string ReadTextFile(const std::string& file) {
-  std::string content = ReadWholeFile(file);
+  std::string content = ReadWholeFile(file, kSmallFileCap);
   size_t eof = content.find(kDosEndOfFile);
   if (eof != std::string::npos) content.resize(eof);
   return content;
@@ -67,6 +72,15 @@ const DropFileKind& FindDropFileKind(std::string_view path) {
   return kTypedNameKind;
 }
 
+bool DropFileRefused(const std::string& file) {
+  int fd = OpenPlainFile(file, O_RDONLY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return IsRefusal(errno);
+}
+
 void ReadNthLine(std::string& destination, int n, const std::string& file) {
   std::string content = ReadTextFile(file);
   bool found = false;
@@ -83,7 +97,7 @@ void NameFromWords(std::string& destination, const std::string& file) {
 }
 
 std::string PcboardName(const std::string& file) {
-  std::string content = ReadWholeFile(file);
+  std::string content = ReadWholeFile(file, kSmallFileCap);
   if (content.size() <= kPcboardNameOffset) return "";
   return content.substr(kPcboardNameOffset, kPcboardNameLength);
 }

@@ -42,6 +42,10 @@ const DropFileKind& FindDropFileKind(std::string_view path);
 
 // Line n (from 1) of a text file, CR LF or bare LF ended; a DOS end-of-file byte (26) ends the
 // text. A file with fewer lines throws RunError(62), a missing one RunError(53).
+// True when the drop file's name is one the door will not read (a FIFO, a device, a directory, a
+// symbolic link someone else owns, a file with a second name): such a drop file counts as missing.
+bool DropFileRefused(const std::string& file);
+
 void ReadNthLine(std::string& destination, int n, const std::string& file);
 
 // Appends the name words of the file's first line, each followed by one blank: words are

@@ -12,7 +12,7 @@ namespace mp {
 void ReadInfoFile(VisitState& v) {
   std::string path = v.DataPath + "INFO.BBS";
   if (FileExists(path) != 0) return;
-  std::string content = ReadWholeFile(path);
+  std::string content = ReadWholeFile(path, kSmallFileCap);
   std::string* lines[3] = {&v.BbsName, &v.InfoLine2, &v.InfoLine3};
   for (int i = 0; i < 3; ++i) {
     bool found = false;

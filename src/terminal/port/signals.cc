@@ -8,12 +8,13 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "common/hangup.h"
+
 namespace mp {
 
 namespace {
 
 int wakePipe[2] = {-1, -1};
-volatile sig_atomic_t hangup = 0;
 
 struct SavedTty {
   int fd;
@@ -24,7 +25,7 @@ std::atomic<int> savedCount{0};
 
 void OnHangupSignal(int) {
   int e = errno;
-  hangup = 1;
+  NoteHangup();
   if (wakePipe[1] >= 0) {
     char c = 1;
     ssize_t r = ::write(wakePipe[1], &c, 1);
@@ -64,7 +65,7 @@ void InstallDoorSignals() {
 
 int SignalWakeFd() { return wakePipe[0]; }
 
-bool HangupSignalled() { return hangup != 0; }
+bool HangupSignalled() { return HangupNoted(); }
 
 void RegisterTtyRestore(int fd, const termios& original) {
   int n = savedCount.load();
