@@ -60,6 +60,9 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   std::string upper = unit;
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // A unit that would run past the field (a paste) is cut at its last slot.
+  const size_t room = length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
+  if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = upper + " ";
     SendString(t.port, echo + std::string(1, '\0'));

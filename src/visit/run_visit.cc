@@ -1,8 +1,10 @@
 // The spine of a visit, and how each way out reaches the goodbye.
 #include "visit/run_visit.h"
 
+#include <new>
 #include <optional>
 
+#include "common/hangup.h"
 #include "common/run_error.h"
 #include "visit/identify_caller.h"
 
@@ -10,7 +12,9 @@ namespace mp {
 
 namespace {
 
-// How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure.
+// How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure. Memory
+// running out is a failure like any other (code 7): the allocation that failed is given up, so
+// the goodbye and the error record still find the little they need.
 struct Ending {
   enum Kind { Orderly, Carrier, Inactivity, Error } kind = Orderly;
   int code = 0;
@@ -42,8 +46,12 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
     Visit(t, v, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
+  } catch (const HangupDuringWait&) {
+    ending = {Ending::Carrier, 0};
   } catch (const RunError& e) {
     ending = {Ending::Error, e.code};
+  } catch (const std::bad_alloc&) {
+    ending = {Ending::Error, kErrOutOfMemory};
   }
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
@@ -60,9 +68,14 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
       break;
     } catch (const TrapFired& f) {
       ending = FromTrap(f);
+    } catch (const HangupDuringWait&) {
+      ending = {Ending::Carrier, 0};
     } catch (const RunError& e) {
       if (t.traps.errorHandled) break;
       ending = {Ending::Error, e.code};
+    } catch (const std::bad_alloc&) {
+      if (t.traps.errorHandled) break;
+      ending = {Ending::Error, kErrOutOfMemory};
     }
   }
   if (t.port.open) {

@@ -19,6 +19,22 @@ void SendControl(Port& port, char c) {
   if (!port.line->Write(std::string_view(&c, 1))) RaiseEvent(port);
 }
 
+// While output is held the line is still read, so that an XON behind a full receive buffer is
+// seen (and the line does not stay readable for poll): what the buffer cannot take is lost, as a
+// full UART buffer loses it.
+void PumpWhileHeld(Port& port) {
+  PumpInput(port);
+  char buf[kReceiveBufferSize];
+  while (port.rxCount == kReceiveBufferSize && !port.carrierLost) {
+    size_t n = port.line->ReadAvailable(buf, sizeof buf);
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) {
+      if (buf[i] == kXoff) port.xoffReceived = true;
+      if (buf[i] == kXon) port.xoffReceived = false;
+    }
+  }
+}
+
 // Waits, blocked, while the caller holds XOFF: until XON, a carrier loss, a hang-up signal, or a
 // minute without XON (a terminal that never sends XON must not hang the line).
 void WaitWhileHeld(Port& port) {
@@ -33,7 +49,7 @@ void WaitWhileHeld(Port& port) {
     }
     pollfd p[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
-    PumpInput(port);
+    PumpWhileHeld(port);
     if (!port.line->CarrierPresent()) RaiseEvent(port);
   }
 }
