@@ -62,7 +62,7 @@ Listener StartListener(const std::string& dir, int maxCallers) {
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) _exit(126);
     ::execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            static_cast<char*>(nullptr));
+            "--max-per-address", limit.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(out[1]);

@@ -42,6 +42,8 @@ constexpr const char* kUsage =
     "                    and run one visit per caller, as if a BBS had started the door on them\n"
     "  --max-callers N   with --listen: at most N callers at once (32); the rest are told\n"
     "                    \"all nodes busy\"\n"
+    "  --max-per-address N  with --listen: at most N callers from one address at once (4);\n"
+    "                    the rest are told \"all nodes busy\"\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -52,7 +54,8 @@ constexpr const char* kUsage =
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
-    "makes writes to the data file NAME fail.\n";
+    "makes writes to the data file NAME fail; MOONPURSE_LOCK_WAIT_SECONDS sets how long a save\n"
+    "waits for another node's lock (10 s).\n";
 
 bool ParseLine(const std::string& value, mp::LineSpec& spec) {
   if (value == "stdio") {
@@ -120,6 +123,8 @@ struct Options {
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
+  int maxPerAddress = mp::kDefaultMaxPerAddress;
+  bool maxPerAddressGiven = false;
 };
 
 // One option's value, from "--name=value" or the next argument; false when it has none.
@@ -177,6 +182,7 @@ int ListenForCallers(const Options& o) {
     return Usage("moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)", o.listen);
   }
   lo.maxCallers = o.maxCallers;
+  lo.maxPerAddress = o.maxPerAddress;
   const bool utf8 = o.spec.utf8;
   return mp::RunListener(lo, [utf8](int fd) {
     mp::LineSpec spec;
@@ -231,6 +237,15 @@ int main(int argc, char** argv) {
         return Usage("moonpurse: bad --max-callers value '%s'", value);
       o.maxCallers = static_cast<int>(n);
       o.maxCallersGiven = true;
+    } else if (IsOption(a, "--max-per-address")) {
+      if (!TakeValue(a, "--max-per-address", argc, argv, i, value))
+        return Usage("moonpurse: %s needs a number", a);
+      char* end = nullptr;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || n < 1 || n > 10000)
+        return Usage("moonpurse: bad --max-per-address value '%s'", value);
+      o.maxPerAddress = static_cast<int>(n);
+      o.maxPerAddressGiven = true;
     } else if (a.rfind("--", 0) == 0) {
       return Usage("moonpurse: unknown option '%s'", a);
     } else {
@@ -245,5 +260,6 @@ int main(int argc, char** argv) {
     return ListenForCallers(o);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
+  if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   return RunDoor(o.spec, args, true);
 }

@@ -115,7 +115,7 @@ class ListenerProcess {
   bool exited_ = false;
 };
 
-// Connects to 127.0.0.1:port; -1 on failure.
-int ConnectLoopback(int port);
+// Connects to 127.0.0.1:port from the loopback address `from` (any of 127.0.0.0/8); -1 on failure.
+int ConnectLoopback(int port, const char* from = "127.0.0.1");
 
 }  // namespace mp::test

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <vector>
 
 namespace mp {
@@ -68,6 +68,16 @@ sigset_t HandledSignals() {
   sigaddset(&set, SIGCHLD);
   for (int sig : kStopSignals) sigaddset(&set, sig);
   return set;
+}
+
+// The caller's host alone (no port): what the per-address limit counts.
+std::string HostOf(const sockaddr_storage& a) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (a.ss_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, host, sizeof host);
+  else if (a.ss_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, host, sizeof host);
+  return host;
 }
 
 std::string AddressText(const sockaddr_storage& a) {
@@ -133,8 +143,8 @@ class Listener {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-    std::printf("moonpurse: listening on %s, at most %d callers at once\n", AddressText(bound).c_str(),
-                options_.maxCallers);
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
+                AddressText(bound).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }
@@ -167,14 +177,18 @@ class Listener {
 
   void AcceptCallers() {
     for (;;) {
-      int caller = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      sockaddr_storage from{};
+      socklen_t fromLength = sizeof from;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
       Reap();
-      if (static_cast<int>(children_.size()) >= options_.maxCallers || !StartVisit(caller)) {
+      const std::string host = HostOf(from);
+      if (static_cast<int>(children_.size()) >= options_.maxCallers ||
+          VisitsFrom(host) >= options_.maxPerAddress || !StartVisit(caller, host)) {
         TurnAway(caller);
       } else {
         ::close(caller);
@@ -201,7 +215,13 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  bool StartVisit(int caller) {
+  int VisitsFrom(const std::string& host) const {
+    int n = 0;
+    for (const auto& [pid, from] : children_) n += from == host;
+    return n;
+  }
+
+  bool StartVisit(int caller, const std::string& host) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -209,7 +229,7 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_.insert(pid);
+    children_[pid] = host;
     return true;
   }
 
@@ -246,7 +266,7 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
-    for (pid_t pid : children_) ::kill(pid, SIGTERM);
+    for (const auto& [pid, from] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wakePipe[0], POLLIN, 0};
@@ -254,15 +274,15 @@ class Listener {
       DrainWake();
       Reap();
     }
-    for (pid_t pid : children_) ::kill(pid, SIGKILL);
-    for (pid_t pid : children_) ::waitpid(pid, nullptr, 0);
+    for (const auto& [pid, from] : children_) ::kill(pid, SIGKILL);
+    for (const auto& [pid, from] : children_) ::waitpid(pid, nullptr, 0);
     children_.clear();
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::set<pid_t> children_;
+  std::map<pid_t, std::string> children_;  // each visit and the host it came from
   std::vector<Lingering> lingering_;
 };
 

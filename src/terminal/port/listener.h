@@ -11,6 +11,9 @@
 namespace mp {
 
 constexpr int kDefaultMaxCallers = 32;
+// Visits from one address at once: one host cannot take every node by opening sockets that never
+// send (each would hold its node until the notice times out).
+constexpr int kDefaultMaxPerAddress = 4;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
@@ -26,11 +29,13 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out);
 struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
+  int maxPerAddress = kDefaultMaxPerAddress;
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
 // or SIGHUP: each caller is accepted and handed to visit(fd) in a child process of its own (which
-// exits with visit's result); callers beyond maxCallers get kAllNodesBusy and are closed. Ended
+// exits with visit's result); callers beyond maxCallers, or beyond maxPerAddress from one address,
+// get kAllNodesBusy and are closed. Ended
 // children are reaped as they end; at the stop every child is sent SIGTERM and waited for (killed
 // after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
