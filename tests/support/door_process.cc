@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +161,10 @@ void DoorProcess::Start(const DoorOptions& o) {
       ::dup2(sv[1], 3);
     }
     if (::chdir(cwd.c_str()) != 0) _exit(126);
+    if (o.addressSpaceLimit) {
+      rlimit limit{o.addressSpaceLimit, o.addressSpaceLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     for (const auto& [k, v] : o.env) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());

@@ -46,6 +46,7 @@ struct DoorOptions {
   // given whole). Standard error is a pipe of its own (DoorProcess::errors).
   bool callerOnPty = false;
   std::string cwd;            // working directory; the data directory when empty
+  size_t addressSpaceLimit = 0;  // RLIMIT_AS of the door in bytes; 0 for none
 };
 
 class DoorProcess {
