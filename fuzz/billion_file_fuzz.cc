@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mp::test::FakeTerminal f;
   for (int i = 0; i < 1000; ++i) f.line->incoming.push_back("\r");
   mp::VisitState v;
-  v.PlayerName = "FUZZ";
-  v.DataPath = mp::fuzz::ScratchDir();
+  v.playerName = "FUZZ";
+  v.dataPath = mp::fuzz::ScratchDir();
   try {
     mp::ShowBillionaires(f.term, v);
   } catch (const mp::RunError&) {

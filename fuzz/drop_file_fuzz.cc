@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/run_error.h"
-#include "scratch_dir.h"
 #include "visit/drop_files.h"
 
 namespace {
@@ -17,10 +16,10 @@ const char* const kNames[] = {"CALLINFO.BBS", "DOORUSER.DAT", "CHAIN.TXT",  "SFD
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const char* name : kNames) {
-    std::string path = mp::fuzz::WriteScratch(name, data, size);
     try {
-      auto raw = mp::ReadDropFileName(mp::FindDropFileKind(path), path);
+      auto raw = mp::DropFileName(mp::FindDropFileKind(name), bytes);
       if (!raw) continue;
       std::string shown = mp::NormaliseName(*raw);
       for (unsigned char c : shown)
@@ -29,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const mp::RunError& e) {
       if (e.code != mp::kErrReadPastEnd) std::abort();
     }
-    mp::fuzz::RemoveScratch(name);
   }
   return 0;
 }

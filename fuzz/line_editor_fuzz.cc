@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto line = std::make_unique<BurstLine>();
   line->clock = &f.clock;
   f.line = line.get();
-  f.term.port.line = std::move(line);
+  Parts(f.term).port.line = std::move(line);
   // Each burst is a length byte and that many bytes: what one read of the line may bring.
   for (size_t i = 1; i < size;) {
     size_t n = data[i++] % 64 + 1;
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (;;) {
       std::string result;
-      f.term.screen.row = 2;
-      f.term.screen.col = 4;
-      mp::ReadCallerLine(f.term, result, length);
+      Parts(f.term).screen.row = 2;
+      Parts(f.term).screen.col = 4;
+      result = mp::ReadCallerLine(f.term, length);
       // A burst of printable bytes is appended whole, so it may run past the field; one read of
       // the line takes at most 1024 bytes.
       if (static_cast<int>(result.size()) >= length + 1024) std::abort();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "terminal/port/local_screen.h"
+#include "screen/ansi_interpreter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/run_error.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view image(reinterpret_cast<const char*>(data), size);

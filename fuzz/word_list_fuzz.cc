@@ -6,17 +6,15 @@
 #include <string>
 
 #include "games/hangman_words.h"
-#include "terminal/port/local_keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   size_t pick = (size_t{data[0]} << 8 | data[1]);
   std::string content(reinterpret_cast<const char*>(data) + 2, size - 2);
-  mp::LocalKeyboard keys;  // no keyboard: nothing cuts the read short
   for (int64_t offset : {int64_t{1}, static_cast<int64_t>(pick % (content.size() + 2)) + 1,
                          static_cast<int64_t>(content.size())}) {
     std::istringstream list(content);
-    std::string word = mp::ReadWordAt(list, offset, keys);
+    std::string word = mp::ReadWordAt(list, offset, [] { return false; });  // no key cuts the read short
     if (word.find_first_of("\r") != std::string::npos) std::abort();
     if (word.size() > content.size()) std::abort();
   }

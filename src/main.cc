@@ -13,7 +13,7 @@
 
 #include "common/visit_state.h"
 #include "games/random_source.h"
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
 #include "visit/run_visit.h"
@@ -147,22 +147,17 @@ bool IsOption(const std::string& a, const char* name) {
 int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool console) {
   mp::InstallDoorSignals();
   mp::Terminal t;
-  t.port.spec = spec;
+  mp::SetLineSpec(t, spec);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
-    if (s > 0) t.traps.intervalMs = static_cast<int64_t>(s * 1000);
+    if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
   }
   int sysop = console ? OpenSysopTerminal(spec) : -1;
-  if (sysop >= 0) {
-    t.keyboard.Attach(sysop);
-    t.presenter.Attach(sysop);
-  }
+  if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   mp::RandomSource rng;
   int status = mp::RunVisit(t, v, rng, args);
-  t.presenter.Present(t.screen);
-  t.presenter.Detach();
-  t.keyboard.Restore();
+  mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return status;
 }

@@ -9,7 +9,7 @@
 #include "common/clock.h"
 #include "common/data_file.h"
 #include "common/items.h"
-#include "common/shown_text.h"
+#include "common/text.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -41,19 +41,16 @@ struct Billionaire {
   std::string date;
 };
 
-std::string ListPath(const VisitState& v) { return v.DataPath + std::string(kListFile); }
+std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kListFile); }
 
-// The file's lines without their CR LF or LF ends; a last line without an end counts too.
+// The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
+// end counts too.
 std::vector<std::string_view> Lines(std::string_view content) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    std::string_view line = content.substr(start, next - start);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  for (LineCursor cursor(content); !cursor.AtEnd();) {
+    std::string_view line = cursor.Next();
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
-    start = next;
   }
   return lines;
 }
@@ -107,23 +104,22 @@ std::string EntryLine(const Billionaire& b) {
 void ShowEmptyList(Terminal& t, const VisitState& v) {
   PausePrompt(t, kNobodyYet, 12, 15);
   MoveCursor(t, kFirstEntryRow, 12);
-  PrintBoth(t, ShownText(v.PlayerName, kEmptyListNameWidth), ";");
+  PrintBoth(t, ShownText(v.playerName, kEmptyListNameWidth), ";");
   MoveCursor(t, kFirstEntryRow, 60);
-  PrintBoth(t, DateText(*t.clock), ";");
+  PrintBoth(t, DateText(TerminalClock(t)), ";");
   PausePrompt(t, kHint, 12, 15);
 }
 
 void ShowPages(Terminal& t, const std::vector<Billionaire>& entries) {
   int count = 0;
   for (const Billionaire& b : entries) {
-    MoveCursor(t, t.screen.row, kEntryColumn);
+    MoveCursor(t, CursorRow(t), kEntryColumn);
     PrintBoth(t, EntryLine(b), "");
     ++count;
     if (count % kPageSize == 0) {
       MoveCursor(t, 24, 1);
       PrintBoth(t, kMorePrompt, ";");
-      std::string key;
-      ReadCallerLine(t, key, 1);
+      ReadCallerLine(t, 1);
       MoveCursor(t, kFirstEntryRow, kEntryColumn);
     }
   }
@@ -131,8 +127,8 @@ void ShowPages(Terminal& t, const std::vector<Billionaire>& entries) {
   // column 1: one that started at the entry column would run past column 80 and wrap, leaving
   // most of the next row's old entry standing.
   if (count > kPageSize) {
-    while (t.screen.row < kRowBelowPage) {
-      MoveCursor(t, t.screen.row, 1);
+    while (CursorRow(t) < kRowBelowPage) {
+      MoveCursor(t, CursorRow(t), 1);
       PrintBoth(t, std::string(72, ' '), "");
     }
   }
@@ -144,9 +140,9 @@ void AddBillionaire(Terminal& t, VisitState& v) {
   std::string path = ListPath(v);
   {
     FileLock lock(path);
-    AppendToFile(path, v.PlayerName + "\r\n" + DateText(*t.clock) + "\r\n");
+    AppendToFile(path, v.playerName + "\r\n" + DateText(TerminalClock(t)) + "\r\n");
   }
-  v.PlayerCash = kStartingCash;
+  v.playerCash = kStartingCash;
   PausePrompt(t, kCongratulations, 2, 5);
 }
 

@@ -4,30 +4,11 @@
 #include "common/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace mp {
 
 namespace {
-
-// Splits content into lines without their CR LF or LF; a last line without an end counts.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view content) : text_(content) {}
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  std::string_view Next() {
-    if (AtEnd()) return {};
-    size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    std::string_view line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
 
 int32_t CashFromLine(std::string_view line) {
   ItemReader reader(line);
@@ -41,7 +22,7 @@ void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
   out += "\r\n";
 }
 
-std::string ScoreFilePath(const VisitState& v) { return v.DataPath + std::string(kScoreFileName); }
+std::string ScoreFilePath(const VisitState& v) { return v.dataPath + std::string(kScoreFileName); }
 
 }  // namespace
 
@@ -70,21 +51,21 @@ std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, i
 }
 
 void LoadScoreTable(VisitState& v) {
-  v.Scores = ScoreTable{};
-  v.PlayerCash = 0;
+  v.scores = ScoreTable{};
+  v.playerCash = 0;
   if (auto content = ReadFileIfExists(ScoreFilePath(v))) {
-    v.Scores = ParseScoreFile(*content);
+    v.scores = ParseScoreFile(*content);
     for (int i = 1; i <= kScoreSlots; ++i)
-      if (v.Scores.slots[i].name == v.PlayerName) v.PlayerCash = v.Scores.slots[i].cash;
+      if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
   }
-  if (v.PlayerCash <= 100) v.PlayerCash = kStartingCash;
+  if (v.playerCash <= 100) v.playerCash = kStartingCash;
 }
 
 void SaveScoreFile(VisitState& v) {
   const std::string path = ScoreFilePath(v);
   FileLock lock(path);
   ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
-  ReplaceFileAtomically(path, ComposeScoreFile(current, v.PlayerName, v.PlayerCash));
+  ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
 }
 
 }  // namespace mp

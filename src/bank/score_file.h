@@ -37,11 +37,11 @@ bool BelongsBeforeSlot(const ScoreTable& table, int i, int32_t cash);
 // caller's name left out, the caller written once before the slot where he belongs.
 std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, int32_t cash);
 
-// Fills v.Scores and sets v.PlayerCash from the caller's last entry; a missing file, a caller not
+// Fills v.scores and sets v.playerCash from the caller's last entry; a missing file, a caller not
 // listed and any stored balance of 100 or less give 500.
 void LoadScoreTable(VisitState& v);
 
-// Rewrites the file with the caller at v.PlayerCash; a failure throws its RunError and leaves the
+// Rewrites the file with the caller at v.playerCash; a failure throws its RunError and leaves the
 // old file whole.
 void SaveScoreFile(VisitState& v);
 

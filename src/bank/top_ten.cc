@@ -6,7 +6,7 @@
 
 #include "bank/score_file.h"
 #include "common/numbers.h"
-#include "common/shown_text.h"
+#include "common/text.h"
 #include "terminal/money.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -21,7 +21,6 @@ constexpr int kLastListRow = 18;
 constexpr int kNameColumn = 21;
 constexpr int kMoneyColumn = 55;
 constexpr size_t kNameWidth = 32;  // columns 21 to 52: the "$ " of the frame stands at 53
-constexpr std::string_view kEraseToEnd = "\x1b[0K";
 
 void DrawFrame(Terminal& t) {
   SetColor(t, 7, 0);
@@ -48,7 +47,7 @@ int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
   PrintBoth(t, ShownText(name, kNameWidth), ";");
   MoveCursor(t, row, kMoneyColumn);
   PrintMoney(t, cash);
-  return t.screen.row;
+  return CursorRow(t);
 }
 
 }  // namespace
@@ -58,15 +57,14 @@ void ShowTopTen(Terminal& t, VisitState& v) {
   SetColor(t, 7, 0);
   int row = kFirstListRow;
   for (int i = 1; i <= kShownSlots; ++i) {
-    if (BelongsBeforeSlot(v.Scores, i, v.PlayerCash)) row = PrintLine(t, row, v.PlayerName, v.PlayerCash);
-    const ScoreEntry& entry = v.Scores.slots[i];
-    if (entry.name != v.PlayerName && !entry.name.empty()) row = PrintLine(t, row, entry.name, entry.cash);
+    if (BelongsBeforeSlot(v.scores, i, v.playerCash)) row = PrintLine(t, row, v.playerName, v.playerCash);
+    const ScoreEntry& entry = v.scores.slots[i];
+    if (entry.name != v.playerName && !entry.name.empty()) row = PrintLine(t, row, entry.name, entry.cash);
   }
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
-  if (t.screen.row > kLastListRow + 1) {
+  if (CursorRow(t) > kLastListRow + 1) {
     MoveCursor(t, kLastListRow + 1, 15);
-    SendString(t.port, kEraseToEnd);
-    WriteLocalAnsi(t, kEraseToEnd);
+    EraseToEndOfRow(t);
   }
   PausePrompt(t, "", 23, 23);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -36,19 +37,14 @@ std::optional<int32_t> ItemReader::NextNumber() {
 }
 
 std::string_view NthLine(std::string_view content, int n, bool* found) {
-  size_t pos = 0;
+  LineCursor lines(content);
   std::string_view line;
   for (int i = 1; i <= n; ++i) {
-    if (pos >= content.size()) {
+    if (lines.AtEnd()) {
       if (found) *found = false;
       return {};
     }
-    size_t end = content.find('\n', pos);
-    size_t next = end == std::string_view::npos ? content.size() : end + 1;
-    if (end == std::string_view::npos) end = content.size();
-    line = content.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = next;
+    line = lines.Next();
   }
   if (found) *found = true;
   return line;

@@ -21,19 +21,26 @@ struct ScoreTable {
 constexpr int32_t kStartingCash = 500;
 constexpr int32_t kBillion = 1000000000;
 
+// How the visit is played: undecided until the first key at the ANSI notice, then at the caller's
+// terminal or at the local keyboard; refused when that key was "Q" (on either side).
+enum class VisitMode { Undecided, Remote, Local, RefusedRemote, RefusedLocal };
+
+// Off once the carrier was lost or the caller timed out: the goodbye then hangs up the line.
+enum class CarrierState { On, Off };
+
 struct VisitState {
-  std::string PlayerName;
-  int32_t PlayerCash = 0;
-  std::string VisitMode;  // "REMOTE", "LOCAL", "NO ANSI R", "NO ANSI L"
-  std::string DataPath;   // the program's directory with its trailing "/"
-  ScoreTable Scores;
-  std::string CarrierState;  // "" or "OFF"
-  std::string BbsName;
-  std::string InfoLine2, InfoLine3;
-  bool InfoShown = false;
-  int16_t InfoGap = 0;
-  std::string ExitMessage;
-  std::string MenuChoice;
+  std::string playerName;
+  int32_t playerCash = 0;
+  VisitMode visitMode = VisitMode::Undecided;
+  std::string dataPath;  // the program's directory with its trailing "/"
+  ScoreTable scores;
+  CarrierState carrierState = CarrierState::On;
+  std::string bbsName;
+  std::string infoLine2, infoLine3;
+  bool infoShown = false;
+  int16_t infoGap = 0;
+  std::string exitMessage;
+  std::string menuChoice;
 };
 
 }  // namespace mp

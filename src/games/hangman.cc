@@ -13,8 +13,8 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
-#include "terminal/port/local_screen.h"
 #include "terminal/screens.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -28,104 +28,94 @@ constexpr std::string_view kDuplicate = "DUPLICATE GUESS!  (not too smart!!)";
 constexpr int kGuesses = 9;
 
 struct HangmanGame {
-  std::string Word;        // upper case
-  std::string Unrevealed;  // Word with every found letter blanked
-  std::string Mask;        // "_" per hidden letter, the letter once found
-  std::string Misses;      // every wrong letter in the order typed, repeats included
-  int16_t GuessesLeft = kGuesses;
-  int32_t Bet = 0;
-  int32_t Payoff = 0;
-  std::array<char, 9> FigurePieces{};
+  std::string word;        // upper case
+  std::string unrevealed;  // Word with every found letter blanked
+  std::string mask;        // "_" per hidden letter, the letter once found
+  std::string misses;      // every wrong letter in the order typed, repeats included
+  int16_t guessesLeft = kGuesses;
+  int32_t bet = 0;
+  int32_t payoff = 0;
+  std::array<char, 9> figurePieces{};
   size_t nextPiece = 0;  // reading position in kFigurePieces
-  std::string StripMessage;
-  bool FirstTurn = true;
-  bool MissedThisTurn = false, FoundThisTurn = false, DuplicateMiss = false;
-  int AlreadyGuessedCounter = 0;
+  std::string stripMessage;
+  bool firstTurn = true;
+  bool missedThisTurn = false, foundThisTurn = false, duplicateMiss = false;
+  int alreadyGuessedCounter = 0;
   char lastGuess = ' ';
 };
 
 // What a guess or command leads to.
 enum class Next { Reprompt, EndTest, Leave, NewGame };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool HasN(const std::string& answer) { return answer.find('N') != std::string::npos; }
 
 std::string ReadLine(Terminal& t, int width) {
-  std::string answer;
-  ReadCallerLine(t, answer, width);
-  return answer;
+  return ReadCallerLine(t, width);
 }
 
 // Start of a game; false when there is no cash left to play with.
 bool StartGame(Terminal& t, RandomSource& rng, VisitState& v, HangmanGame& g) {
-  if (v.PlayerCash <= 0) return false;
-  if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
+  if (v.playerCash <= 0) return false;
+  if (v.playerCash >= kBillion) AddBillionaire(t, v);
   g.nextPiece = 0;
-  if (!g.Word.empty()) {
+  if (!g.word.empty()) {
     SetColor(t, 7, 0);
-    BlankWord(t, g.Word.size());
+    BlankWord(t, g.word.size());
   }
-  g.FirstTurn = true;
-  g.GuessesLeft = kGuesses;
-  g.Bet = DefaultBet(v.PlayerCash);
-  g.Payoff = g.Bet;
-  g.FigurePieces.fill(' ');
-  std::string word;
-  PickHangmanWord(t, rng, word, v.PlayerCash, v.DataPath);
-  g.Word = Upper(word);
-  g.Unrevealed = g.Word;
-  g.Mask.assign(g.Word.size(), '_');
+  g.firstTurn = true;
+  g.guessesLeft = kGuesses;
+  g.bet = DefaultBet(v.playerCash);
+  g.payoff = g.bet;
+  g.figurePieces.fill(' ');
+  g.word = UpperAscii(PickHangmanWord(t, rng, v.playerCash, v.dataPath));
+  g.unrevealed = g.word;
+  g.mask.assign(g.word.size(), '_');
   SetColor(t, 0, 6);
-  PrintAt(t, place::kMisses.row, place::kMisses.column, std::string(g.Misses.size(), ' '));
-  g.Misses.clear();
-  DrawStats(t, v.PlayerName, v.PlayerCash, g.Bet, g.Payoff);
+  PrintAt(t, place::kMisses.row, place::kMisses.column, std::string(g.misses.size(), ' '));
+  g.misses.clear();
+  DrawStats(t, v.playerName, v.playerCash, g.bet, g.payoff);
   return true;
 }
 
 // The repaints at the top of a turn, selected by what the last guess did.
 void RepaintTurn(Terminal& t, const VisitState& v, HangmanGame& g) {
-  if (g.FirstTurn || g.MissedThisTurn) {
+  if (g.firstTurn || g.missedThisTurn) {
     SetColor(t, 0, 7);
-    DrawMoney(t, place::kPayoff, g.Payoff);
-    DrawMisses(t, g.Misses, g.GuessesLeft);
+    DrawMoney(t, place::kPayoff, g.payoff);
+    DrawMisses(t, g.misses, g.guessesLeft);
   }
-  if (!g.StripMessage.empty() || g.FirstTurn) {
-    PrintAt(t, place::kStrip.row, place::kStrip.column, std::string(g.StripMessage.size(), ' '));
-    g.StripMessage.clear();
-    if (g.FirstTurn) g.DuplicateMiss = false;
+  if (!g.stripMessage.empty() || g.firstTurn) {
+    PrintAt(t, place::kStrip.row, place::kStrip.column, std::string(g.stripMessage.size(), ' '));
+    g.stripMessage.clear();
+    if (g.firstTurn) g.duplicateMiss = false;
   }
-  if (g.AlreadyGuessedCounter != 0 && ++g.AlreadyGuessedCounter == 3) {
+  if (g.alreadyGuessedCounter != 0 && ++g.alreadyGuessedCounter == 3) {
     SetColor(t, 7, 0);
     PrintAt(t, place::kSecondLine.row, place::kSecondLine.column,
-            std::string(v.PlayerName.size() + 35, ' '));
-    g.AlreadyGuessedCounter = 0;
+            std::string(v.playerName.size() + 35, ' '));
+    g.alreadyGuessedCounter = 0;
   }
-  if (g.DuplicateMiss) {
+  if (g.duplicateMiss) {
     const std::string letter(1, g.lastGuess);
     SetColor(t, 20, 6);
-    const int first = static_cast<int>(g.Misses.find(g.lastGuess)) + 1;
+    const int first = static_cast<int>(g.misses.find(g.lastGuess)) + 1;
     PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + first, letter);
-    PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + static_cast<int>(g.Misses.size()), letter);
+    PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + static_cast<int>(g.misses.size()), letter);
     SetColor(t, 0, 6);
-    g.StripMessage = kDuplicate;
-    PrintAt(t, place::kStrip.row, place::kStrip.column, g.StripMessage);
-    g.DuplicateMiss = false;
+    g.stripMessage = kDuplicate;
+    PrintAt(t, place::kStrip.row, place::kStrip.column, g.stripMessage);
+    g.duplicateMiss = false;
   }
-  if (g.FirstTurn || g.FoundThisTurn) {
+  if (g.firstTurn || g.foundThisTurn) {
     SetColor(t, 7, 0);
-    DrawWord(t, g.Mask);
+    DrawWord(t, g.mask);
   }
-  if (g.FirstTurn || g.MissedThisTurn) {
+  if (g.firstTurn || g.missedThisTurn) {
     SetColor(t, 7, 0);
-    DrawFigure(t, g.FigurePieces);
+    DrawFigure(t, g.figurePieces);
   }
-  if (g.FirstTurn) {
-    g.FirstTurn = false;
+  if (g.firstTurn) {
+    g.firstTurn = false;
     ShowLetterPrompt(t);
   }
 }
@@ -133,14 +123,14 @@ void RepaintTurn(Terminal& t, const VisitState& v, HangmanGame& g) {
 // ENTER alone plays the first letter that is neither a wrong one nor revealed ("" when none is left).
 std::string FirstUntriedLetter(const HangmanGame& g) {
   for (char c = 'A'; c <= 'Z'; ++c)
-    if (g.Misses.find(c) == std::string::npos && g.Mask.find(c) == std::string::npos) return std::string(1, c);
+    if (g.misses.find(c) == std::string::npos && g.mask.find(c) == std::string::npos) return std::string(1, c);
   return "";
 }
 
 // Reads at the letter field until a letter or command comes; other keys are read again.
 char ReadGuess(Terminal& t, HangmanGame& g) {
   for (;;) {
-    g.MissedThisTurn = g.FoundThisTurn = false;
+    g.missedThisTurn = g.foundThisTurn = false;
     MoveCursor(t, place::kLetterField.row, place::kLetterField.column);
     std::string guess = ReadLine(t, 1);
     if (guess.empty()) guess = FirstUntriedLetter(g);
@@ -152,32 +142,32 @@ void ChangeBet(Terminal& t, const VisitState& v, HangmanGame& g) {
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, "Press [ENTER] to bet ALL your cash, or...");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column,
-          "ENTER A NEW BET (0-" + std::to_string(v.PlayerCash) + ") : ");
+          "ENTER A NEW BET (0-" + std::to_string(v.playerCash) + ") : ");
   for (;;) {
-    const std::string answer = ReadLine(t, DecimalLength(v.PlayerCash));
+    const std::string answer = ReadLine(t, DecimalLength(v.playerCash));
     const double value = NumericValue(answer);
-    g.Bet = answer.empty() || value > v.PlayerCash ? v.PlayerCash : RoundHalfEven(value);
-    g.Payoff = g.Bet;
-    if (g.Bet >= 0 && g.Bet <= v.PlayerCash) break;
+    g.bet = answer.empty() || value > v.playerCash ? v.playerCash : RoundHalfEven(value);
+    g.payoff = g.bet;
+    if (g.bet >= 0 && g.bet <= v.playerCash) break;
     PrintBoth(t, "\a", ";");
-    const int column = 22 + 2 * static_cast<int>(SignedDecimal(v.PlayerCash).size());
+    const int column = 22 + 2 * static_cast<int>(SignedDecimal(v.playerCash).size());
     MoveCursor(t, place::kSecondLine.row, column);
     SetColor(t, 4, 0);
     PrintBoth(t, kTryAgain, ";");
     MoveCursor(t, place::kSecondLine.row, column);
   }
   SetColor(t, 0, 7);
-  DrawMoney(t, place::kBet, g.Bet);
-  DrawMoney(t, place::kPayoff, g.Payoff);
+  DrawMoney(t, place::kBet, g.bet);
+  DrawMoney(t, place::kPayoff, g.payoff);
 }
 
 Next Quit(Terminal& t, VisitState& v, const HangmanGame& g) {
-  if (g.GuessesLeft == kGuesses) return Next::Leave;
+  if (g.guessesLeft == kGuesses) return Next::Leave;
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, "If you quit now, you must forfeit your bet!!");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "Quit anyway? (Y/n) ");
   if (HasN(ReadLine(t, 1))) return Next::Reprompt;
-  v.PlayerCash = AddClamped(v.PlayerCash, -static_cast<int64_t>(g.Bet));
+  v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
   return Next::Leave;
 }
 
@@ -187,48 +177,48 @@ Next GuessWord(Terminal& t, VisitState& v, HangmanGame& g) {
   SetColor(t, 23, 0);
   PrintBoth(t, "_", ";");
   MoveCursor(t, place::kPrompt.row, 36);
-  const std::string answer = ReadLine(t, static_cast<int>(g.Word.size()));
+  const std::string answer = ReadLine(t, static_cast<int>(g.word.size()));
   std::string result;
-  if (answer == g.Word) {
-    const int64_t win = static_cast<int64_t>(g.Payoff) + 50;
+  if (answer == g.word) {
+    const int64_t win = static_cast<int64_t>(g.payoff) + 50;
     result = "THAT IS CORRECT!! You win $" + SignedDecimal(win) + " ( $50 BONUS for guessing)";
-    v.PlayerCash = AddClamped(v.PlayerCash, win);
-    DrawWord(t, g.Word);
+    v.playerCash = AddClamped(v.playerCash, win);
+    DrawWord(t, g.word);
   } else {
-    result = "SORRY...the word was " + g.Word;
-    v.PlayerCash = AddClamped(v.PlayerCash, -static_cast<int64_t>(g.Bet));
+    result = "SORRY...the word was " + g.word;
+    v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
   }
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, result);
   SetColor(t, 0, 7);
-  DrawMoney(t, place::kCash, v.PlayerCash);
+  DrawMoney(t, place::kCash, v.playerCash);
   SetColor(t, 7, 0);
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "PLAY AGAIN?(Y/n)  ");
   return HasN(ReadLine(t, 1)) ? Next::Leave : Next::NewGame;
 }
 
 void GuessLetter(Terminal& t, const VisitState& v, HangmanGame& g, char letter) {
-  if (g.Unrevealed.find(letter) != std::string::npos) {
+  if (g.unrevealed.find(letter) != std::string::npos) {
     SetColor(t, 7, 0);
-    g.FoundThisTurn = true;
-    for (size_t at; (at = g.Unrevealed.find(letter)) != std::string::npos;) {
-      g.Mask[at] = letter;
-      g.Unrevealed[at] = ' ';
-      DrawWord(t, g.Mask);
+    g.foundThisTurn = true;
+    for (size_t at; (at = g.unrevealed.find(letter)) != std::string::npos;) {
+      g.mask[at] = letter;
+      g.unrevealed[at] = ' ';
+      DrawWord(t, g.mask);
     }
-  } else if (g.Mask.find(letter) != std::string::npos) {
-    WriteText(t.screen, "\a");
+  } else if (g.mask.find(letter) != std::string::npos) {
+    RingLocalBell(t);
     SetColor(t, 12, 0);
     PrintAt(t, place::kSecondLine.row, place::kSecondLine.column,
-            "You already guessed that letter, " + v.PlayerName);
-    g.AlreadyGuessedCounter = 1;
+            "You already guessed that letter, " + v.playerName);
+    g.alreadyGuessedCounter = 1;
   } else {
-    g.DuplicateMiss = g.Misses.find(letter) != std::string::npos;
-    g.MissedThisTurn = true;
-    --g.GuessesLeft;
-    g.Payoff = NextPayoff(g.Payoff);
-    g.Misses += letter;
-    g.FigurePieces[kGuesses - g.GuessesLeft - 1] = kFigurePieces[g.nextPiece++];
+    g.duplicateMiss = g.misses.find(letter) != std::string::npos;
+    g.missedThisTurn = true;
+    --g.guessesLeft;
+    g.payoff = NextPayoff(g.payoff);
+    g.misses += letter;
+    g.figurePieces[kGuesses - g.guessesLeft - 1] = kFigurePieces[g.nextPiece++];
   }
 }
 
@@ -237,7 +227,7 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess) {
     case '*':
       return Quit(t, v, g);
     case '$':
-      if (g.GuessesLeft == kGuesses) {
+      if (g.guessesLeft == kGuesses) {
         ChangeBet(t, v, g);
       } else {
         PausePrompt(t, "SORRY..YOU CAN'T CHANGE YOUR BET AFTER THE GAME HAS STARTED!", 2, 5);
@@ -254,16 +244,16 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess) {
 
 Next EndByLetters(Terminal& t, VisitState& v, HangmanGame& g) {
   std::string result;
-  if (g.Mask == g.Word) {
-    result = "CONGRATULATIONS, " + v.PlayerName + ", You guessed the word! ";
-    v.PlayerCash = AddClamped(v.PlayerCash, g.Payoff);
+  if (g.mask == g.word) {
+    result = "CONGRATULATIONS, " + v.playerName + ", You guessed the word! ";
+    v.playerCash = AddClamped(v.playerCash, g.payoff);
   } else {
     SetColor(t, 0, 6);
     PrintAt(t, place::kGuessesLeft.row, place::kGuessesLeft.column + 1, "0");
     SetColor(t, 7, 0);
-    PrintAt(t, 11, 20, std::string(1, g.FigurePieces[8]));
-    result = "SORRY, " + v.PlayerName + " ...YOU'VE BEEN HUNG!  (the word was " + g.Word + ")";
-    v.PlayerCash = AddClamped(v.PlayerCash, -static_cast<int64_t>(g.Bet));
+    PrintAt(t, 11, 20, std::string(1, g.figurePieces[8]));
+    result = "SORRY, " + v.playerName + " ...YOU'VE BEEN HUNG!  (the word was " + g.word + ")";
+    v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
   }
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, result);
@@ -278,7 +268,7 @@ Next PlayGame(Terminal& t, VisitState& v, HangmanGame& g) {
     Next next;
     while ((next = Act(t, v, g, ReadGuess(t, g))) == Next::Reprompt) ShowLetterPrompt(t);
     if (next != Next::EndTest) return next;
-    if (g.Mask == g.Word || g.GuessesLeft == 0) return EndByLetters(t, v, g);
+    if (g.mask == g.word || g.guessesLeft == 0) return EndByLetters(t, v, g);
   }
 }
 
@@ -291,7 +281,7 @@ int32_t NextPayoff(int32_t payoff) {
 }
 
 void PlayHangman(Terminal& t, RandomSource& rng, VisitState& v) {
-  ShowScreen(t, v.DataPath + "HANGMAN.ANS", v.VisitMode, v.DataPath);
+  ShowScreen(t, v.dataPath + "HANGMAN.ANS", v.visitMode);
   HangmanGame g;
   while (StartGame(t, rng, v, g))
     if (PlayGame(t, v, g) == Next::Leave) return;

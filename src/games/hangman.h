@@ -13,7 +13,7 @@
 namespace mp {
 
 // Plays games until the caller declines another, quits with "*" or has no cash left. Changes
-// v.PlayerCash in memory only; the score file is written when the caller leaves the door.
+// v.playerCash in memory only; the score file is written when the caller leaves the door.
 void PlayHangman(Terminal& t, RandomSource& rng, VisitState& v);
 
 // Half the cash, halves to the even dollar (501 -> 250, 503 -> 252).

@@ -43,17 +43,14 @@ const char* WordListFor(int32_t cash) {
   return "WORDS3.LST";
 }
 
-std::string ReadWordAt(std::istream& list, int64_t offset, LocalKeyboard& keys) {
+std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<bool()>& keyPressed) {
   list.clear();
   list.seekg(offset - 1);
   std::string collected;
   int lineEnds = 0;
   char c;
   while (lineEnds < 2) {
-    if (keys.KeyWaiting()) {
-      keys.ReadUnit();
-      break;
-    }
+    if (keyPressed()) break;
     if (!list.get(c)) break;
     if (c == '\r') {
       ++lineEnds;
@@ -65,18 +62,18 @@ std::string ReadWordAt(std::istream& list, int64_t offset, LocalKeyboard& keys) 
   return word.empty() ? LastWord(list) : word;
 }
 
-void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t cash,
-                     const std::string& dataPath) {
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath) {
   std::optional<std::string> content = ReadFileIfExists(dataPath + WordListFor(cash));
   std::istringstream list(content.value_or(""));
   const auto length = static_cast<int64_t>(content ? content->size() : 0);
-  ReseedFromClock(rng, *t.clock);
+  ReseedFromClock(rng, TerminalClock(t));
   double r = NextRandom(rng);
   // A list of exactly 20 bytes would draw offset 1 every time; it counts as too short as well.
   if (!content || length <= 20) Fail(kErrBadRecordNumber);
   int64_t offset = static_cast<int64_t>(std::floor(r * static_cast<double>(length - 20))) + 1;
-  word = ReadWordAt(list, offset, t.keyboard);
+  std::string word = ReadWordAt(list, offset, [&t] { return TakeLocalKey(t); });
   if (word.empty()) Fail(kErrBadRecordNumber);
+  return word;
 }
 
 }  // namespace mp

@@ -6,6 +6,8 @@
 #include <istream>
 #include <string>
 
+#include <functional>
+
 #include "games/random_source.h"
 #include "terminal/terminal.h"
 
@@ -18,8 +20,7 @@ const char* WordListFor(int32_t cash);
 // Reseeds from the time of day and draws Offset = floor(R * (length - 20)) + 1 in the list that
 // WordListFor names. A list that is missing or no longer than 20 bytes has no offset to draw and
 // throws RunError(63); so does a list without a single word.
-void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t cash,
-                     const std::string& dataPath);
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath);
 
 // Reads from the 1-based offset: the first CR starts the word, the second ends it; an offset on a
 // CR therefore gives the next line, one on an LF the line after. A key waiting on the local
@@ -27,6 +28,6 @@ void PickHangmanWord(Terminal& t, RandomSource& rng, std::string& word, int32_t 
 // read yields no word, because the end of the list came first or the key came before a letter,
 // the word is the list's last one, so the read never waits at the end of a file. Returns "" only
 // for a list with no word after its first line.
-std::string ReadWordAt(std::istream& list, int64_t offset, LocalKeyboard& keys);
+std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<bool()>& keyPressed);
 
 }  // namespace mp

@@ -35,14 +35,14 @@ constexpr OwnerTexts kNotYours = {"NOT YOURS", "ADDITIONAL"};
 void ShowPurses(Terminal& t, const VisitState& v, const WalletHunt& h) {
   SetColor(t, 0, 7);
   MoveCursor(t, 21, 20);
-  PrintMoney(t, v.PlayerCash);
+  PrintMoney(t, v.playerCash);
   MoveCursor(t, 22, 20);
-  PrintMoney(t, h.WalletCash);
+  PrintMoney(t, h.walletCash);
 }
 
 void ShowHuntStart(Terminal& t, const VisitState& v, const WalletHunt& h) {
   SetColor(t, 0, 7);
-  PrintAt(t, 20, 17, v.PlayerName);
+  PrintAt(t, 20, 17, v.playerName);
   ShowPurses(t, v, h);
   ClearMessageRows(t);
 }
@@ -52,10 +52,13 @@ bool ReadGuess(Terminal& t, WalletHunt& h) {
   SetColor(t, 7, 0);
   PrintAt(t, 3, 3, "Look for wallet at what coordinates? ");
   for (;;) {
-    std::string answer;
-    ReadCallerLine(t, answer, 2);
+    const std::string answer = ReadCallerLine(t, 2);
     if (answer == "*") return false;
-    if (ParseCoordinates(answer, h.GuessLetter, h.GuessDigit)) return true;
+    if (std::optional<Coordinates> at = ParseCoordinates(answer)) {
+      h.guessLetter = at->letter;
+      h.guessDigit = at->digit;
+      return true;
+    }
     PrintBoth(t, "\a", ";");
     PrintAt(t, 3, 41, "        <----(try again)      ");
     MoveCursor(t, 3, 41);
@@ -64,36 +67,35 @@ bool ReadGuess(Terminal& t, WalletHunt& h) {
 
 void ShowFind(Terminal& t, const WalletHunt& h) {
   ClearMessageRows(t);
-  PrintAt(t, 2, 3, "CONGRATULATIONS! YOU FOUND IT IN " + SignedDecimal(h.Tries) + " TRIES!");
+  PrintAt(t, 2, 3, "CONGRATULATIONS! YOU FOUND IT IN " + SignedDecimal(h.tries) + " TRIES!");
   PrintAt(t, 3, 3,
-          "THE WALLET WAS " + h.OwnerText + " SO YOUR " + h.CashKindText +
-              " CASH = " + SignedDecimal(h.WalletCash));
+          "THE WALLET WAS " + h.ownerText + " SO YOUR " + h.cashKindText +
+              " CASH = " + SignedDecimal(h.walletCash));
   SetColor(t, 20, 0);
   PrintAt(t, 2, 67, " press");
   PrintAt(t, 3, 67, "[ENTER] ");
-  std::string ignored;
-  ReadCallerLine(t, ignored, 1);
+  ReadCallerLine(t, 1);
 }
 
 // One hunt's guesses up to the find; false when the caller quits with "*".
 bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots) {
   for (;;) {
     if (!ReadGuess(t, h)) return false;
-    Spot s = GridSpot(h.GuessLetter, h.GuessDigit);
+    Spot s = GridSpot(h.guessLetter, h.guessDigit);
     spots.Append(s);
     SetColor(t, 4, 0);
-    PrintAt(t, s.row, s.column, TryMark(h.Tries));
+    PrintAt(t, s.row, s.column, TryMark(h.tries));
     SetHints(h);
     bool found = WalletFound(h);
     if (found) {
       ShowFind(t, h);
-      v.PlayerCash = CashAfterFind(v.PlayerCash, h.WalletCash, h.WalletIsYours);
+      v.playerCash = CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours);
     } else {
       ClearMessageRows(t);
-      PrintAt(t, 2, 3, "THE WALLET IS FURTHER " + h.VerticalHint + h.HorizontalHint);
+      PrintAt(t, 2, 3, "THE WALLET IS FURTHER " + h.verticalHint + h.horizontalHint);
     }
-    ++h.Tries;
-    h.WalletCash = ShrinkWallet(h.WalletCash, v.PlayerCash);
+    ++h.tries;
+    h.walletCash = ShrinkWallet(h.walletCash, v.playerCash);
     ShowPurses(t, v, h);
     if (found) return true;
   }
@@ -102,9 +104,7 @@ bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots) {
 bool WantsAnotherHunt(Terminal& t) {
   ClearMessageRows(t);
   PrintAt(t, 2, 3, "PLAY AGAIN? (y/N) ");
-  std::string answer;
-  ReadCallerLine(t, answer, 1);
-  return answer.find('Y') != std::string::npos;
+  return ReadCallerLine(t, 1).find('Y') != std::string::npos;
 }
 
 void ClearMarks(Terminal& t, SpotsFile& spots) {
@@ -118,38 +118,36 @@ void ClearMarks(Terminal& t, SpotsFile& spots) {
 WalletHunt DrawHunt(RandomSource& rng, Clock& clock, int32_t cash) {
   WalletHunt h;
   ReseedFromClock(rng, clock);
-  h.WalletIsYours = static_cast<int>(std::floor(NextRandom(rng) * 10)) + 1 == 1;
-  const OwnerTexts& texts = h.WalletIsYours ? kYours : kNotYours;
-  h.OwnerText = texts.owner;
-  h.CashKindText = texts.cashKind;
+  h.walletIsYours = static_cast<int>(std::floor(NextRandom(rng) * 10)) + 1 == 1;
+  const OwnerTexts& texts = h.walletIsYours ? kYours : kNotYours;
+  h.ownerText = texts.owner;
+  h.cashKindText = texts.cashKind;
   ReseedFromClock(rng, clock);
-  h.HiddenLetter = static_cast<int>(std::floor(NextRandom(rng) * 26)) + 65;
+  h.hiddenLetter = static_cast<int>(std::floor(NextRandom(rng) * 26)) + 65;
   ReseedFromClock(rng, clock);
-  h.HiddenDigit = static_cast<int>(std::floor(NextRandom(rng) * 9)) + 1;
-  h.WalletCash = cash;
-  h.Tries = 1;
+  h.hiddenDigit = static_cast<int>(std::floor(NextRandom(rng) * 9)) + 1;
+  h.walletCash = cash;
+  h.tries = 1;
   return h;
 }
 
-bool ParseCoordinates(std::string_view answer, int& letter, int& digit) {
-  if (answer.size() != 2) return false;
-  if (answer[0] < 'A' || answer[0] > 'Z' || answer[1] < '1' || answer[1] > '9') return false;
-  letter = answer[0];
-  digit = answer[1] - '0';
-  return true;
+std::optional<Coordinates> ParseCoordinates(std::string_view answer) {
+  if (answer.size() != 2) return std::nullopt;
+  if (answer[0] < 'A' || answer[0] > 'Z' || answer[1] < '1' || answer[1] > '9') return std::nullopt;
+  return Coordinates{answer[0], answer[1] - '0'};
 }
 
 void SetHints(WalletHunt& h) {
-  h.HorizontalHint = h.HiddenLetter < h.GuessLetter   ? "WEST"
-                     : h.HiddenLetter > h.GuessLetter ? "EAST"
+  h.horizontalHint = h.hiddenLetter < h.guessLetter   ? "WEST"
+                     : h.hiddenLetter > h.guessLetter ? "EAST"
                                                       : "";
-  h.VerticalHint = h.HiddenDigit > h.GuessDigit   ? "NORTH"
-                   : h.HiddenDigit < h.GuessDigit ? "SOUTH"
+  h.verticalHint = h.hiddenDigit > h.guessDigit   ? "NORTH"
+                   : h.hiddenDigit < h.guessDigit ? "SOUTH"
                                                   : "";
 }
 
 bool WalletFound(const WalletHunt& h) {
-  return h.HiddenLetter == h.GuessLetter && h.HiddenDigit == h.GuessDigit;
+  return h.hiddenLetter == h.guessLetter && h.hiddenDigit == h.guessDigit;
 }
 
 Spot GridSpot(int letter, int digit) { return {17 - digit, 2 * letter - 128}; }
@@ -172,14 +170,14 @@ int32_t CashAfterFind(int32_t playerCash, int32_t walletCash, bool yours) {
 }
 
 void PlayLostWallet(Terminal& t, RandomSource& rng, VisitState& v) {
-  ShowScreen(t, v.DataPath + "WALLET.ANS", v.VisitMode, v.DataPath);
+  ShowScreen(t, v.dataPath + "WALLET.ANS", v.visitMode);
   SetColor(t, 0, 7);
   PrintAt(t, 21, 14, ".....$ ");
   SpotsFile spots;
   for (;;) {
-    if (v.PlayerCash <= 0) return;
-    if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
-    WalletHunt h = DrawHunt(rng, *t.clock, v.PlayerCash);
+    if (v.playerCash <= 0) return;
+    if (v.playerCash >= kBillion) AddBillionaire(t, v);
+    WalletHunt h = DrawHunt(rng, TerminalClock(t), v.playerCash);
     ShowHuntStart(t, v, h);
     spots.Start();
     if (!PlayHunt(t, v, h, spots)) return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,14 +16,14 @@ namespace mp {
 
 // The state of one hunt.
 struct WalletHunt {
-  bool WalletIsYours = false;
-  std::string OwnerText, CashKindText;
-  int HiddenLetter = 'A';  // character code, 65-90
-  int HiddenDigit = 1;
-  int32_t WalletCash = 0;
-  int Tries = 1;
-  int GuessLetter = 0, GuessDigit = 0;
-  std::string VerticalHint, HorizontalHint;
+  bool walletIsYours = false;
+  std::string ownerText, cashKindText;
+  int hiddenLetter = 'A';  // character code, 65-90
+  int hiddenDigit = 1;
+  int32_t walletCash = 0;
+  int tries = 1;
+  int guessLetter = 0, guessDigit = 0;
+  std::string verticalHint, horizontalHint;
 };
 
 // A new hunt for a caller holding `cash`: owner, then letter, then digit, each drawn after a
@@ -30,7 +31,11 @@ struct WalletHunt {
 WalletHunt DrawHunt(RandomSource& rng, Clock& clock, int32_t cash);
 
 // An answer at the coordinates prompt: exactly a letter A-Z and a digit 1-9.
-bool ParseCoordinates(std::string_view answer, int& letter, int& digit);
+struct Coordinates {
+  int letter = 0;  // character code, 65-90
+  int digit = 0;
+};
+std::optional<Coordinates> ParseCoordinates(std::string_view answer);
 
 // Sets the hunt's VerticalHint and HorizontalHint for its last guess.
 void SetHints(WalletHunt& h);

@@ -25,7 +25,7 @@ constexpr int kHighestNumber = 44;
 constexpr int kFirstYearOfWins = 1991;
 
 // Base percentage of the jackpot per ticket, by matches 0-6.
-constexpr std::array<std::string_view, 7> kBasePercent = {"0", "0", "1", "5", "15", "50", "100"};
+constexpr std::array<int64_t, 7> kBasePercent = {0, 0, 1, 5, 15, 50, 100};
 
 constexpr std::string_view kTemplate = "## - ## - ## - ## - ## - ##";
 constexpr std::string_view kNoMoneyForTicket =
@@ -41,44 +41,43 @@ enum class Flow { Go, Leave, Restart };
 void ShowPurses(Terminal& t, const VisitState& v, const LottoGame& g) {
   SetColor(t, 0, 7);
   MoveCursor(t, 21, 21);
-  PrintMoney(t, v.PlayerCash);
+  PrintMoney(t, v.playerCash);
   MoveCursor(t, 22, 21);
-  PrintMoney(t, g.Jackpot);
+  PrintMoney(t, g.jackpot);
   SetColor(t, 7, 0);
 }
 
 void Charge(VisitState& v, LottoGame& g, int tickets) {
   int64_t cost = static_cast<int64_t>(kTicketPrice) * tickets;
-  v.PlayerCash = AddClamped(v.PlayerCash, -cost);
-  g.Jackpot = AddClamped(g.Jackpot, cost);
+  v.playerCash = AddClamped(v.playerCash, -cost);
+  g.jackpot = AddClamped(g.jackpot, cost);
 }
 
 // The "$" command: Go once tickets were bought (or none), Leave on "Q", Restart when the caller
 // cannot pay for one.
 Flow BuyTickets(Terminal& t, VisitState& v, LottoGame& g) {
-  if (v.PlayerCash < kTicketPrice) {
+  if (v.playerCash < kTicketPrice) {
     PausePrompt(t, kNoMoneyForMore, 2, 5);
     return Flow::Restart;
   }
-  int before = g.Tickets;
-  while (g.Tickets <= before) {
+  int before = g.tickets;
+  while (g.tickets <= before) {
     ClearMessageRows(t);
     PrintAt(t, 2, 4, "HOW MANY ADDITIONAL TICKETS?  ");
-    int max = MaxTickets(v.PlayerCash);
+    int max = MaxTickets(v.playerCash);
     PrintBoth(t, "(1-" + std::to_string(max) + ") :     ", ";");
     SetColor(t, 4, 0);
-    std::string answer;
-    ReadCallerLine(t, answer, TicketFieldWidth(max));
-    PurchaseAnswer a = ReadPurchaseAnswer(answer, v.PlayerCash, max);
+    const std::string answer = ReadCallerLine(t, TicketFieldWidth(max));
+    PurchaseAnswer a = ReadPurchaseAnswer(answer, v.playerCash, max);
     if (a.step == PurchaseStep::Negative) PausePrompt(t, kNegativeTickets, 2, 5);
     if (a.step == PurchaseStep::Quit) return Flow::Leave;
     if (a.step == PurchaseStep::Negative || a.step == PurchaseStep::Stop) break;
-    if (a.step == PurchaseStep::Add) g.Tickets += a.tickets;
+    if (a.step == PurchaseStep::Add) g.tickets += a.tickets;
   }
-  Charge(v, g, g.Tickets - before);
+  Charge(v, g, g.tickets - before);
   ShowPurses(t, v, g);
   PrintAt(t, 2, 4,
-          "YOU NOW HAVE " + std::to_string(g.Tickets) + " TICKETS..." + std::string(30, ' '));
+          "YOU NOW HAVE " + std::to_string(g.tickets) + " TICKETS..." + std::string(30, ' '));
   return Flow::Go;
 }
 
@@ -89,12 +88,12 @@ Flow EnterNumbers(Terminal& t, VisitState& v, LottoGame& g) {
     PrintAt(t, 2, 4, "You must enter SIX SETS of 2 digit numbers (01-44)");
     Flow flow = Flow::Go;
     for (int k = 1; k <= 6 && flow == Flow::Go; ++k) {
-      std::string& slot = g.Numbers[k - 1];
+      std::string& slot = g.numbers[k - 1];
       for (;;) {
         PrintAt(t, 3, 4, "Enter set #" + SignedDecimal(k) + " :");
         MoveCursor(t, 3, 20);
         SetColor(t, 4, 0);
-        ReadCallerLine(t, slot, 2);
+        slot = ReadCallerLine(t, 2);
         if (slot == "*") return Flow::Leave;
         if (slot == "$") {
           flow = BuyTickets(t, v, g);
@@ -112,39 +111,39 @@ Flow EnterNumbers(Terminal& t, VisitState& v, LottoGame& g) {
 
 void Draw(Terminal& t, RandomSource& rng, LottoGame& g) {
   for (int k = 7; k <= 12; ++k) {
-    ReseedFromClock(rng, *t.clock);
+    ReseedFromClock(rng, TerminalClock(t));
     int n = static_cast<int>(std::floor(NextRandom(rng) * kHighestNumber)) + 1;
-    std::string& slot = g.Numbers[k - 1];
+    std::string& slot = g.numbers[k - 1];
     slot = DrawnNumberText(n);
     PrintAt(t, 16, 10 + 5 * k, slot);
-    if (std::find(g.Numbers.begin(), g.Numbers.begin() + 6, slot) != g.Numbers.begin() + 6)
-      ++g.Matches;
+    if (std::find(g.numbers.begin(), g.numbers.begin() + 6, slot) != g.numbers.begin() + 6)
+      ++g.matches;
   }
 }
 
 void PayOff(Terminal& t, VisitState& v, LottoGame& g) {
-  g.Percent = PayoffPercent(g.Matches, g.Tickets);
+  g.percent = PayoffPercent(g.matches, g.tickets);
   ClearMessageRows(t);
-  PrintAt(t, 2, 4, PayoffLine(g.Matches, g.Tickets, g.Percent));
-  int32_t win = WinAmount(g.Percent, g.Jackpot);
-  v.PlayerCash = AddClamped(v.PlayerCash, win);
-  g.Jackpot = AddClamped(g.Jackpot, -static_cast<int64_t>(win));
+  PrintAt(t, 2, 4, PayoffLine(g.matches, g.tickets, g.percent));
+  int32_t win = WinAmount(g.percent, g.jackpot);
+  v.playerCash = AddClamped(v.playerCash, win);
+  g.jackpot = AddClamped(g.jackpot, -static_cast<int64_t>(win));
 }
 
 // One turn; false when the caller leaves the game.
 bool PlayTurn(Terminal& t, RandomSource& rng, VisitState& v, LottoGame& g) {
-  const std::string path = v.DataPath + kJackpotFileName;
-  if (v.PlayerCash < kTicketPrice) {
+  const std::string path = v.dataPath + kJackpotFileName;
+  if (v.playerCash < kTicketPrice) {
     PausePrompt(t, kNoMoneyForTicket, 2, 5);
     return false;
   }
-  if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
-  if (JackpotGoneForToday(g.Jackpot, DateText(*t.clock))) {
+  if (v.playerCash >= kBillion) AddBillionaire(t, v);
+  if (JackpotGoneForToday(g.jackpot, DateText(TerminalClock(t)))) {
     PausePrompt(t, kAlreadyWon, 2, 5);
     return false;
   }
-  g.Tickets = 1;
-  g.Matches = 0;
+  g.tickets = 1;
+  g.matches = 0;
   Charge(v, g, 1);
   SetColor(t, 7, 0);
   PrintAt(t, 13, 45, kTemplate);
@@ -153,21 +152,21 @@ bool PlayTurn(Terminal& t, RandomSource& rng, VisitState& v, LottoGame& g) {
   if (EnterNumbers(t, v, g) == Flow::Leave) return false;
   Draw(t, rng, g);
   PayOff(t, v, g);
-  if (g.Jackpot <= 0) {
+  if (g.jackpot <= 0) {
     PausePrompt(t, kGameOver, 2, 5);
-    g.LeaveAnswer = "N";
-    g.Jackpot = 0;
+    g.leaveAnswer = "N";
+    g.jackpot = 0;
   }
   ShowPurses(t, v, g);
-  if (g.Jackpot > 0) {
+  if (g.jackpot > 0) {
     PrintAt(t, 3, 4, "Buy another ticket? (Y/n)  ");
     SetColor(t, 4, 0);
-    ReadCallerLine(t, g.LeaveAnswer, 1);
+    g.leaveAnswer = ReadCallerLine(t, 1);
   }
-  int64_t change = static_cast<int64_t>(g.Jackpot) - g.jackpotSaved;
-  g.Jackpot = SaveJackpot(path, DateText(*t.clock), g.Jackpot, change);
-  g.jackpotSaved = g.Jackpot;
-  return g.LeaveAnswer.find('N') == std::string::npos;
+  int64_t change = static_cast<int64_t>(g.jackpot) - g.jackpotSaved;
+  g.jackpot = SaveJackpot(path, DateText(TerminalClock(t)), g.jackpot, change);
+  g.jackpotSaved = g.jackpot;
+  return g.leaveAnswer.find('N') == std::string::npos;
 }
 
 }  // namespace
@@ -197,7 +196,7 @@ PurchaseAnswer ReadPurchaseAnswer(std::string_view answer, int32_t cash, int max
 }
 
 int PayoffPercent(int matches, int tickets) {
-  int64_t base = static_cast<int64_t>(NumericValue(kBasePercent[std::clamp(matches, 0, 6)]));
+  const int64_t base = kBasePercent[std::clamp(matches, 0, 6)];
   int64_t percent = base * tickets;
   return percent > 100 ? 100 : static_cast<int>(percent);
 }
@@ -221,12 +220,12 @@ bool JackpotGoneForToday(int32_t& jackpot, std::string_view today) {
 }
 
 void PlayLotto(Terminal& t, RandomSource& rng, VisitState& v) {
-  ShowScreen(t, v.DataPath + "LOTTO.ANS", v.VisitMode, v.DataPath);
+  ShowScreen(t, v.dataPath + "LOTTO.ANS", v.visitMode);
   SetColor(t, 0, 7);
-  PrintAt(t, 20, 19, v.PlayerName);
+  PrintAt(t, 20, 19, v.playerName);
   LottoGame g;
-  g.Jackpot = LoadJackpot(v.DataPath + kJackpotFileName, DateText(*t.clock));
-  g.jackpotSaved = g.Jackpot;
+  g.jackpot = LoadJackpot(v.dataPath + kJackpotFileName, DateText(TerminalClock(t)));
+  g.jackpotSaved = g.jackpot;
   while (PlayTurn(t, rng, v, g)) {
   }
 }

@@ -17,12 +17,12 @@ inline constexpr int32_t kTicketPrice = 5;
 
 // The state of a game. Numbers 0-5 hold the caller's six entries as typed, 6-11 the draws.
 struct LottoGame {
-  int32_t Jackpot = 0;
-  int Tickets = 1;
-  std::array<std::string, 12> Numbers;
-  int Matches = 0;
-  int Percent = 0;
-  std::string LeaveAnswer;
+  int32_t jackpot = 0;
+  int tickets = 1;
+  std::array<std::string, 12> numbers;
+  int matches = 0;
+  int percent = 0;
+  std::string leaveAnswer;
   int32_t jackpotSaved = 0;  // the jackpot as last read from or written to the file
 };
 

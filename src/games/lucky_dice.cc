@@ -12,7 +12,6 @@
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
 #include "terminal/output.h"
-#include "terminal/port/local_screen.h"
 #include "terminal/screens.h"
 
 namespace mp {
@@ -27,17 +26,15 @@ constexpr int kDiceTopRow = 13;
 constexpr int kLuckyAnswerColumn = 31;
 
 struct DiceGame {
-  int32_t Bet = 0;
-  int16_t LuckyNumber = 3;
-  std::array<int16_t, 3> DiceValues{};
-  int16_t MatchingDice = 0;
-  bool QuitRequested = false;
+  int32_t bet = 0;
+  int16_t luckyNumber = 3;
+  std::array<int16_t, 3> diceValues{};
+  int16_t matchingDice = 0;
+  bool quitRequested = false;
 };
 
 std::string ReadLine(Terminal& t, int width) {
-  std::string answer;
-  ReadCallerLine(t, answer, width);
-  return answer;
+  return ReadCallerLine(t, width);
 }
 
 void DrawMoneyAt(Terminal& t, int row, int32_t amount) {
@@ -55,25 +52,25 @@ void TryAgainAt(Terminal& t, int column) {
 
 void Roll(Terminal& t, RandomSource& rng, VisitState& v, DiceGame& g) {
   SetColor(t, 0, 7);
-  g.MatchingDice = 0;
+  g.matchingDice = 0;
   for (int k = 1; k <= 3; ++k) {
-    ReseedFromClock(rng, *t.clock);
+    ReseedFromClock(rng, TerminalClock(t));
     const int16_t value = static_cast<int16_t>(std::floor(NextRandom(rng) * 6) + 1);
-    g.DiceValues[k - 1] = value;
+    g.diceValues[k - 1] = value;
     for (int r = 0; r < 3; ++r) PrintAt(t, kDiceTopRow + r, 48 + 8 * k, kDiceFaces[value - 1][r]);
-    if (value == g.LuckyNumber) ++g.MatchingDice;
+    if (value == g.luckyNumber) ++g.matchingDice;
   }
-  const RollSettlement s = SettleRoll(v.PlayerCash, g.Bet, g.MatchingDice);
+  const RollSettlement s = SettleRoll(v.playerCash, g.bet, g.matchingDice);
   ClearMessageRows(t);
   SetColor(t, 7, 0);
-  PrintAt(t, 2, 4, std::to_string(g.MatchingDice) + " DICE MATCHED YOUR NUMBER; ");
+  PrintAt(t, 2, 4, std::to_string(g.matchingDice) + " DICE MATCHED YOUR NUMBER; ");
   PrintBoth(t, "YOU ", ";");
   PrintBoth(t, s.won ? "WON $" : "LOST $", ";");
   PrintBoth(t, std::to_string(s.amount), ";");
-  v.PlayerCash = s.cash;
-  if (v.PlayerCash < 1) g.QuitRequested = true;
+  v.playerCash = s.cash;
+  if (v.playerCash < 1) g.quitRequested = true;
   SetColor(t, 0, 7);
-  DrawMoneyAt(t, kCashRow, v.PlayerCash);
+  DrawMoneyAt(t, kCashRow, v.playerCash);
 }
 
 void ChangeLuckyNumber(Terminal& t, DiceGame& g) {
@@ -83,11 +80,11 @@ void ChangeLuckyNumber(Terminal& t, DiceGame& g) {
   PrintBoth(t, "_", ";");
   SetColor(t, 4, 0);
   MoveCursor(t, 2, kLuckyAnswerColumn);
-  g.LuckyNumber = 0;
+  g.luckyNumber = 0;
   for (;;) {
     const std::string answer = ReadLine(t, 1);
     if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '6') {
-      g.LuckyNumber = static_cast<int16_t>(answer[0] - '0');
+      g.luckyNumber = static_cast<int16_t>(answer[0] - '0');
       break;
     }
     TryAgainAt(t, kLuckyAnswerColumn);
@@ -95,31 +92,31 @@ void ChangeLuckyNumber(Terminal& t, DiceGame& g) {
     MoveCursor(t, 2, kLuckyAnswerColumn);
   }
   SetColor(t, 0, 7);
-  PrintAt(t, kLuckyRow, 19, std::to_string(g.LuckyNumber) + "  ");
+  PrintAt(t, kLuckyRow, 19, std::to_string(g.luckyNumber) + "  ");
   ClearMessageRows(t);
 }
 
 void ChangeBet(Terminal& t, const VisitState& v, DiceGame& g) {
   ClearMessageRows(t);
-  PrintAt(t, 2, 4, "ENTER A NEW BET (0 -" + SignedDecimal(v.PlayerCash) + ") : ");
+  PrintAt(t, 2, 4, "ENTER A NEW BET (0 -" + SignedDecimal(v.playerCash) + ") : ");
   SetColor(t, 4, 0);
   for (;;) {
-    std::string answer = ReadLine(t, DecimalLength(v.PlayerCash));
+    std::string answer = ReadLine(t, DecimalLength(v.playerCash));
     const double value = NumericValue(answer);
-    if (answer.empty() || value > v.PlayerCash) {
-      g.Bet = v.PlayerCash;
-      answer = std::to_string(v.PlayerCash);
+    if (answer.empty() || value > v.playerCash) {
+      g.bet = v.playerCash;
+      answer = std::to_string(v.playerCash);
     } else {
-      g.Bet = RoundHalfEven(value);
+      g.bet = RoundHalfEven(value);
     }
-    if (g.Bet >= 0 && g.Bet <= v.PlayerCash) break;
+    if (g.bet >= 0 && g.bet <= v.playerCash) break;
     // the answer began two columns per character before the cursor
-    const int column = std::max(1, t.screen.col - 2 * static_cast<int>(answer.size()));
+    const int column = std::max(1, CursorColumn(t) - 2 * static_cast<int>(answer.size()));
     TryAgainAt(t, column);
     MoveCursor(t, 2, column);
   }
   SetColor(t, 0, 7);
-  DrawMoneyAt(t, kBetRow, g.Bet);
+  DrawMoneyAt(t, kBetRow, g.bet);
   ClearMessageRows(t);
 }
 
@@ -127,10 +124,8 @@ void ChangeBet(Terminal& t, const VisitState& v, DiceGame& g) {
 std::string ReadCommand(Terminal& t) {
   SetColor(t, 7, 0);
   PrintAt(t, 3, 4, "ENTER YOUR COMMAND : ");
-  SetWriterColor(t.screen, 23, 0);
-  WriteText(t.screen, "_");
-  SetWriterColor(t.screen, 7, 0);
-  SendString(t.port, "_");
+  WriteLocalMark(t, "_", 23, 0);
+  SendString(t, "_");
   MoveCursor(t, 3, 25);
   return ReadLine(t, 1);
 }
@@ -148,21 +143,21 @@ RollSettlement SettleRoll(int32_t cash, int32_t bet, int matches) {
 }
 
 void PlayLuckyDice(Terminal& t, RandomSource& rng, VisitState& v) {
-  ShowScreen(t, v.DataPath + "DICE.ANS", v.VisitMode, v.DataPath);
-  if (v.PlayerCash < 0) return;
+  ShowScreen(t, v.dataPath + "DICE.ANS", v.visitMode);
+  if (v.playerCash < 0) return;
   DiceGame g;
-  g.Bet = RoundHalfEven(v.PlayerCash / 2.0);
+  g.bet = RoundHalfEven(v.playerCash / 2.0);
   SetColor(t, 0, 7);
-  PrintAt(t, kNameRow, kNameColumn, v.PlayerName);
-  DrawMoneyAt(t, kCashRow, v.PlayerCash);
-  DrawMoneyAt(t, kBetRow, g.Bet);
-  PrintAt(t, kLuckyRow, 18, SignedDecimal(g.LuckyNumber));
+  PrintAt(t, kNameRow, kNameColumn, v.playerName);
+  DrawMoneyAt(t, kCashRow, v.playerCash);
+  DrawMoneyAt(t, kBetRow, g.bet);
+  PrintAt(t, kLuckyRow, 18, SignedDecimal(g.luckyNumber));
   ClearMessageRows(t);
-  while (v.PlayerCash != 0) {
-    if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
+  while (v.playerCash != 0) {
+    if (v.playerCash >= kBillion) AddBillionaire(t, v);
     const std::string command = ReadCommand(t);
     if (command == "*") {
-      g.QuitRequested = true;
+      g.quitRequested = true;
     } else if (command.empty()) {
       Roll(t, rng, v, g);
     } else if (command == "N") {
@@ -170,7 +165,7 @@ void PlayLuckyDice(Terminal& t, RandomSource& rng, VisitState& v) {
     } else if (command == "B") {
       ChangeBet(t, v, g);
     }
-    if (g.QuitRequested) return;
+    if (g.quitRequested) return;
   }
 }
 

@@ -16,7 +16,7 @@
 
 namespace mp {
 
-// Runs the command loop until "*" or an empty balance. Changes v.PlayerCash in memory only; the
+// Runs the command loop until "*" or an empty balance. Changes v.playerCash in memory only; the
 // score file is written when the caller leaves the door.
 void PlayLuckyDice(Terminal& t, RandomSource& rng, VisitState& v);
 

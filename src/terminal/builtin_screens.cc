@@ -1,5 +1,6 @@
 // Which built-in screen a screen name stands for, and where each screen's chunks are kept.
 #include "terminal/builtin_screens.h"
+#include "common/text.h"
 
 #include <array>
 #include <string>
@@ -26,10 +27,7 @@ constexpr std::array<ScreenKeyword, 7> kKeywords = {{
 }  // namespace
 
 BuiltinScreen SelectScreen(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = UpperAscii(name);
   for (const ScreenKeyword& k : kKeywords) {
     if (upper.find(k.keyword) != std::string::npos) return k.screen;
   }

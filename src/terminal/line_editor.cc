@@ -4,6 +4,8 @@
 #include <string>
 
 #include "terminal/output.h"
+#include "terminal/terminal_parts.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -27,14 +29,14 @@ bool AllPrintable(std::string_view unit) {
 std::string NextUnit(Terminal& t) {
   for (;;) {
     StepBoundary(t);
-    t.keyboard.Pump();
-    if (t.keyboard.KeyWaiting()) return t.keyboard.ReadUnit();
-    if (CharsWaiting(t.port) > 0) {
+    Parts(t).keyboard.Pump();
+    if (Parts(t).keyboard.KeyWaiting()) return Parts(t).keyboard.ReadUnit();
+    if (CharsWaiting(Parts(t).port) > 0) {
       std::string unit;
-      while (unit.size() < kMaxUnit && CharsWaiting(t.port) > 0) unit += ReadChar(t.port);
+      while (unit.size() < kMaxUnit && CharsWaiting(Parts(t).port) > 0) unit += ReadChar(Parts(t).port);
       return unit;
     }
-    WaitForInput(t, t.traps.inactivityDeadline);
+    WaitForInput(t, Parts(t).inactivityDeadline);
   }
 }
 
@@ -43,8 +45,8 @@ enum class Outcome { More, Done, Command };
 Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   if (unit == "\b") {
     if (f.accepted) {
-      if (t.screen.col > f.startColumn) {
-        int row = t.screen.row, col = t.screen.col;
+      if (Parts(t).screen.col > f.startColumn) {
+        int row = Parts(t).screen.row, col = Parts(t).screen.col;
         MoveCursor(t, row, col - 2);
         PrintBoth(t, "_ ", ";");
         MoveCursor(t, row, col - 2);
@@ -57,16 +59,14 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   }
   if (unit == "\r") return Outcome::Done;
   if (unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos) return Outcome::Command;
-  std::string upper = unit;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string upper = UpperAscii(unit);
   // A unit that would run past the field (a paste) is cut at its last slot.
   const size_t room = length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
   if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = upper + " ";
-    SendString(t.port, echo + std::string(1, '\0'));
-    WriteText(t.screen, echo);
+    SendString(Parts(t).port, echo + std::string(1, '\0'));
+    WriteText(Parts(t).screen, echo);
     StepBoundary(t);
     f.collected += upper;
     f.accepted = true;
@@ -76,15 +76,15 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
 
 }  // namespace
 
-void ReadCallerLine(Terminal& t, std::string& result, int length) {
+std::string ReadCallerLine(Terminal& t, int length) {
   ArmInactivity(t);
   Field f;
   SetColor(t, 0, 7);
-  FlushInput(t.port);
+  FlushInput(Parts(t).port);
   PrintBoth(t, " ", ";");
-  f.startColumn = t.screen.col;
+  f.startColumn = Parts(t).screen.col;
   for (int i = 0; i < length; ++i) PrintBoth(t, "_ ", ";");
-  MoveCursor(t, t.screen.row, f.startColumn);
+  MoveCursor(t, Parts(t).screen.row, f.startColumn);
   for (;;) {
     std::string unit = NextUnit(t);
     // A burst that holds anything but printable bytes (a paste ending in CR, a telnet packet) is
@@ -97,17 +97,10 @@ void ReadCallerLine(Terminal& t, std::string& result, int length) {
     }
     for (const std::string& key : keys) {
       Outcome o = TakeUnit(t, f, key, length);
-      if (o == Outcome::Command) {
-        result = key;
+      if (o != Outcome::More) {
         DisarmInactivity(t);
         SetColor(t, 7, 0);
-        return;
-      }
-      if (o == Outcome::Done) {
-        result = f.collected;
-        DisarmInactivity(t);
-        SetColor(t, 7, 0);
-        return;
+        return o == Outcome::Command ? key : f.collected;
       }
     }
   }

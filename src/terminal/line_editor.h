@@ -11,6 +11,8 @@ namespace mp {
 
 inline constexpr std::string_view kCommandKeys = "*!$";
 
-void ReadCallerLine(Terminal& t, std::string& result, int length);
+// Returns what the caller typed (upper-cased), "" for Enter alone, or the command key that ended
+// the input. `slots` is the field's length.
+std::string ReadCallerLine(Terminal& t, int slots);
 
 }  // namespace mp

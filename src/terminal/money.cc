@@ -21,9 +21,9 @@ std::string GroupedAmount(int32_t amount) {
 
 void PrintMoney(Terminal& t, int32_t amount) {
   std::string text = GroupedAmount(amount);
-  int row = t.screen.row;
+  int row = CursorRow(t);
   PrintBoth(t, std::string(14, ' '), ";");
-  MoveCursor(t, row, t.screen.col - static_cast<int>(text.size()));
+  MoveCursor(t, row, CursorColumn(t) - static_cast<int>(text.size()));
   PrintBoth(t, text, ";");
   PrintBoth(t, "", "");
 }

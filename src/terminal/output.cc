@@ -4,58 +4,78 @@
 #include <array>
 #include <string>
 
+#include "screen/pc_colors.h"
+#include "terminal/terminal_parts.h"
+
 namespace mp {
 
 namespace {
 
-// SGR codes of the PC colour numbers 0-7 (blue and red swap places against ANSI's order).
-constexpr std::array<std::string_view, 8> kForeground = {
-    "\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m", "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m"};
-constexpr std::array<std::string_view, 8> kBackground = {
-    "\x1b[40m", "\x1b[44m", "\x1b[42m", "\x1b[46m", "\x1b[41m", "\x1b[45m", "\x1b[43m", "\x1b[47m"};
+// The SGR code of a PC colour number 0-7: ESC [, the plane ('3' foreground, '4' background), the
+// colour's ANSI digit, m. "\x1b[34m" is PC blue (1) in front.
+struct Sgr {
+  char bytes[5];
+  std::string_view Text() const { return {bytes, sizeof bytes}; }
+};
+
+constexpr std::array<Sgr, 8> SgrTable(char plane) {
+  std::array<Sgr, 8> table{};
+  for (size_t pc = 0; pc < table.size(); ++pc)
+    table[pc] = Sgr{{'\x1b', '[', plane, static_cast<char>('0' + kPcAnsiColour[pc]), 'm'}};
+  return table;
+}
+
+constexpr std::array<Sgr, 8> kForeground = SgrTable('3');
+constexpr std::array<Sgr, 8> kBackground = SgrTable('4');
 
 }  // namespace
 
 void PrintBoth(Terminal& t, std::string_view text, std::string_view terminator) {
-  WriteText(t.screen, text);
+  WriteText(Parts(t).screen, text);
   if (terminator == ";") {
-    SendString(t.port, text);
+    SendString(Parts(t).port, text);
   } else {
-    NewLine(t.screen);
+    NewLine(Parts(t).screen);
     std::string line(text);
     line += "\r\n";
-    SendString(t.port, line);
+    SendString(Parts(t).port, line);
   }
   StepBoundary(t);
 }
 
 void SetColor(Terminal& t, int foreground, int background) {
-  SetWriterColor(t.screen, foreground, background);
-  SendString(t.port, "\x1b[0m");
+  SetWriterColor(Parts(t).screen, foreground, background);
+  SendString(Parts(t).port, "\x1b[0m");
   int fg = foreground;
   if (fg > 15) {
-    SendString(t.port, "\x1b[5m");
+    SendString(Parts(t).port, "\x1b[5m");
     fg -= 16;
   }
   if (fg > 7) {
-    SendString(t.port, "\x1b[1m");
+    SendString(Parts(t).port, "\x1b[1m");
     fg -= 8;
   }
-  if (fg >= 0 && fg <= 7) SendString(t.port, kForeground[fg]);
-  if (background >= 0 && background <= 7) SendString(t.port, kBackground[background]);
+  if (fg >= 0 && fg <= 7) SendString(Parts(t).port, kForeground[fg].Text());
+  if (background >= 0 && background <= 7) SendString(Parts(t).port, kBackground[background].Text());
   StepBoundary(t);
 }
 
 void MoveCursor(Terminal& t, int row, int column) {
-  MoveTo(t.screen, row, column);
-  SendString(t.port, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  MoveTo(Parts(t).screen, row, column);
+  SendString(Parts(t).port, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
   StepBoundary(t);
 }
 
 void ClearScreen(Terminal& t) {
-  ClearLocal(t.screen);
-  SendString(t.port, "\x1b[2J");
+  ClearLocal(Parts(t).screen);
+  SendString(Parts(t).port, "\x1b[2J");
   StepBoundary(t);
+}
+
+void EraseToEndOfRow(Terminal& t) {
+  constexpr std::string_view kErase = "\x1b[0K";
+  SendString(Parts(t).port, kErase);
+  WriteLocalAnsi(t, kErase);
 }
 
 void ClearMessageRows(Terminal& t) {
@@ -63,11 +83,10 @@ void ClearMessageRows(Terminal& t) {
   WriteLocalAnsi(t, "\x1b[0;37;40m");
   for (int row : {2, 3}) {
     MoveCursor(t, row, 3);
-    SendString(t.port, "\x1b[0K");
-    WriteLocalAnsi(t, "\x1b[0K");
+    EraseToEndOfRow(t);
     MoveCursor(t, row, 79);
-    SendString(t.port, "\xb3");
-    WriteText(t.screen, "\xb3");
+    SendString(Parts(t).port, "\xb3");
+    WriteText(Parts(t).screen, "\xb3");
     StepBoundary(t);
   }
 }

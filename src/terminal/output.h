@@ -14,6 +14,9 @@ void PrintBoth(Terminal& t, std::string_view text, std::string_view terminator);
 void SetColor(Terminal& t, int foreground, int background);
 void MoveCursor(Terminal& t, int row, int column);
 void ClearScreen(Terminal& t);
+// Erases both screens from the cursor to the end of its row ("\e[0K" to the caller, the console
+// ANSI driver's erase, in its own colour, on the local screen).
+void EraseToEndOfRow(Terminal& t);
 // Blanks message rows 2 and 3 inside the top frame of the boards and redraws the frame's right edge.
 void ClearMessageRows(Terminal& t);
 

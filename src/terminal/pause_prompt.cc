@@ -18,8 +18,7 @@ void PausePrompt(Terminal& t, std::string_view message, int row, int column) {
   }
   SetColor(t, 4, 0);
   PrintBoth(t, "Press [ENTER] to continue...", ";");
-  std::string ignored;
-  ReadCallerLine(t, ignored, 1);
+  ReadCallerLine(t, 1);
 }
 
 }  // namespace mp

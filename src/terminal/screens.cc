@@ -3,13 +3,16 @@
 #include "terminal/screens.h"
 
 #include "common/data_file.h"
+#include "common/host_paths.h"
 #include "terminal/builtin_screens.h"
 #include "terminal/output.h"
-#include "terminal/port/host_services.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp {
 namespace {
 
+// The local screen is always the door's own colour grid (a VGA, as the image header counts).
+constexpr int kLocalVideoKind = 3;
 constexpr std::string_view kCatchUpMessage = "Wait while user's screen catches up...";
 
 // The name with its last three characters replaced by "BSV": "GAMEMENU.ANS" -> "GAMEMENU.BSV",
@@ -22,28 +25,26 @@ std::string ImageName(const std::string& name) {
 // is no image. An image that cannot be read, or is shorter than its header says, throws RunError.
 bool ShowLocalImage(Terminal& t, const std::string& name) {
   std::string image = ImageName(name);
-  if (FileExists(image) != 0) return false;
-  int kind = 0, columns = 0;
-  DetectVideo(kind, columns);
-  LoadImage(t.screen, ReadWholeFile(image, kSmallFileCap), kind);
-  MoveTo(t.screen, 2, 4);
-  WriteText(t.screen, kCatchUpMessage);
+  if (!FileExists(image)) return false;
+  LoadImage(Parts(t).screen, ReadWholeFile(image, kSmallFileCap), kLocalVideoKind);
+  MoveTo(Parts(t).screen, 2, 4);
+  WriteText(Parts(t).screen, kCatchUpMessage);
   return true;
 }
 
 }  // namespace
 
-void ShowScreen(Terminal& t, const std::string& name, const std::string& mode, const std::string&) {
+void ShowScreen(Terminal& t, const std::string& name, VisitMode mode) {
   ClearScreen(t);
   bool imageShown = ShowLocalImage(t, name);
-  bool toCaller = mode == "REMOTE";
-  bool toLocal = !imageShown && (toCaller || mode == "LOCAL");
+  bool toCaller = mode == VisitMode::Remote;
+  bool toLocal = !imageShown && (toCaller || mode == VisitMode::Local);
   if (!toCaller && !toLocal) return;
   bool first = true;
   for (std::string_view chunk : ScreenChunks(SelectScreen(name))) {
     if (!first) StepBoundary(t);
     first = false;
-    if (toCaller) SendString(t.port, chunk);
+    if (toCaller) SendString(Parts(t).port, chunk);
     if (toLocal) WriteLocalAnsi(t, chunk);
   }
 }

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/visit_state.h"
 #include "terminal/terminal.h"
 
 namespace mp {
 
-void ShowScreen(Terminal& t, const std::string& name, const std::string& mode, const std::string& path);
+// Clears both screens and shows the screen the name selects: to the caller in a remote visit, on
+// the local screen in a remote or local one (a refused visit shows nothing).
+void ShowScreen(Terminal& t, const std::string& name, VisitMode mode);
 
 }  // namespace mp

@@ -1,62 +1,204 @@
-// The dual terminal's waits and flushes.
+// The dual terminal's set-up, waits and flushes, and the primitives that reach one side only.
 #include "terminal/terminal.h"
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "screen/ansi_interpreter.h"
+#include "terminal/port/fd_line.h"
+#include "terminal/port/no_line.h"
 #include "terminal/port/signals.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp {
 
-Terminal::Terminal() : clock(&SystemClock()) {
-  port.line = MakeNoLine();
-  port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
+namespace {
+
+constexpr int kNoteColour = 14;  // yellow on black
+
+}  // namespace
+
+Terminal::Terminal() : parts_(std::make_unique<TerminalParts>()) {
+  TerminalParts& p = *parts_;
+  p.clock = &SystemClock();
+  p.policy = &DefaultTrapPolicy();
+  p.keyboard.UseClock(p.clock);
+  p.port.line = MakeNoLine();
+  p.port.clock = p.clock;
+  p.port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
+}
+
+Terminal::~Terminal() = default;
+
+TerminalParts& Parts(Terminal& t) { return *t.parts_; }
+const TerminalParts& Parts(const Terminal& t) { return *t.parts_; }
+
+void SetLineSpec(Terminal& t, const LineSpec& spec) { Parts(t).port.spec = spec; }
+LineSpec& LineSettings(Terminal& t) { return Parts(t).port.spec; }
+
+void AttachConsole(Terminal& t, int fd) {
+  Parts(t).keyboard.Attach(fd);
+  Parts(t).presenter.Attach(fd);
+}
+
+void ReleaseConsole(Terminal& t) {
+  Parts(t).keyboard.Restore();
+  Parts(t).keyboard.Attach(-1);
+  Parts(t).presenter.Attach(-1);
+}
+
+void FinishConsole(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  p.presenter.Present(p.screen);
+  p.presenter.Detach();
+  p.keyboard.Restore();
+}
+
+void SetClock(Terminal& t, Clock& clock) {
+  TerminalParts& p = Parts(t);
+  p.clock = &clock;
+  p.keyboard.UseClock(&clock);
+  p.port.clock = &clock;
+}
+
+Clock& TerminalClock(Terminal& t) { return *Parts(t).clock; }
+void SetIdleInterval(Terminal& t, int64_t ms) { Parts(t).idleIntervalMs = ms; }
+void SetTrapPolicy(Terminal& t, const TrapPolicy& policy) { Parts(t).policy = &policy; }
+
+bool OpenLine(Terminal& t, int portNumber) { return OpenPort(Parts(t).port, portNumber); }
+bool LineOpen(const Terminal& t) { return Parts(t).port.open; }
+
+void CloseLine(Terminal& t) {
+  if (Parts(t).port.open) ClosePort(Parts(t).port);
+}
+
+void HangUpLine(Terminal& t) { DropDtr(Parts(t).port); }
+
+void HurryLineAfterHangupSignal(Terminal& t) {
+  if (HangupSignalled() && Parts(t).port.line) Parts(t).port.line->writeTimeoutMs = 500;
+}
+
+HandleKind InheritedHandleKind(int fd) { return DescribeHandle(fd); }
+
+int CursorRow(const Terminal& t) { return Parts(t).screen.row; }
+int CursorColumn(const Terminal& t) { return Parts(t).screen.col; }
+
+void SendString(Terminal& t, std::string_view bytes) { SendString(Parts(t).port, bytes); }
+
+void WriteLocalAnsi(Terminal& t, std::string_view text) { WriteAnsi(Parts(t).screen, text); }
+
+void WriteLocalMark(Terminal& t, std::string_view text, int foreground, int background) {
+  LocalScreen& s = Parts(t).screen;
+  const Attr kept = s.attr;
+  SetWriterColor(s, foreground, background);
+  WriteText(s, text);
+  s.attr = kept;
+}
+
+void RingLocalBell(Terminal& t) { WriteText(Parts(t).screen, "\a"); }
+
+void ClearLocalScreen(Terminal& t) { ClearLocal(Parts(t).screen); }
+
+void ShowSysopNote(Terminal& t, int row, std::string_view note) {
+  LocalScreen& s = Parts(t).screen;
+  const int keptRow = s.row, keptCol = s.col;
+  const Attr kept = s.attr;
+  SetWriterColor(s, kNoteColour, 0);
+  size_t start = 0;
+  while (start <= note.size() && row <= kScreenRows) {
+    size_t end = note.find('\n', start);
+    if (end == std::string_view::npos) end = note.size();
+    MoveTo(s, row++, 1);
+    WriteText(s, note.substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
+    start = end + 1;
+  }
+  s.attr = kept;
+  MoveTo(s, keptRow, keptCol);
+}
+
+bool TakeLocalKey(Terminal& t) {
+  LocalKeyboard& k = Parts(t).keyboard;
+  if (!k.KeyWaiting()) return false;
+  k.ReadUnit();
+  return true;
 }
 
 void FlushBoth(Terminal& t) {
-  FlushOutput(t.port);
-  t.presenter.Present(t.screen);
+  FlushOutput(Parts(t).port);
+  Parts(t).presenter.Present(Parts(t).screen);
 }
 
-void WriteLocalAnsi(Terminal& t, std::string_view text) { WriteAnsi(t.screen, text); }
-
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
+  TerminalParts& p = Parts(t);
   FlushBoth(t);
   for (;;) {
-    t.keyboard.Pump();
-    if (t.keyboard.KeyWaiting() || CharsWaiting(t.port) > 0) return true;
-    if (t.port.line) {
-      t.port.line->OnWait();
-      if (CharsWaiting(t.port) > 0) return true;
+    p.keyboard.Pump();
+    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) return true;
+    if (p.port.line) {
+      p.port.line->OnWait();
+      if (CharsWaiting(p.port) > 0) return true;
     }
-    if (t.traps.carrierMarked || t.traps.inactivityMarked || HangupSignalled()) return false;
+    if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
+    const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
     // taken now rather than holding the node until the countdown ends (a caller who hangs up
     // before the carrier trap is active, at the notice or the name prompt).
-    if (t.port.carrierLost && t.keyboard.PollFd() < 0 && t.traps.inactivityDeadline &&
-        !t.traps.inactivityHandled) {
-      t.traps.inactivityMarked = true;
+    if (p.port.carrierLost && p.keyboard.PollFd() < 0 && idleCounts) {
+      p.inactivityMarked = true;
       return false;
     }
     int timeout = -1;
+    const int64_t now = p.clock->MonotonicMs();
     if (deadlineMs) {
-      int64_t left = *deadlineMs - t.clock->MonotonicMs();
+      int64_t left = *deadlineMs - now;
       if (left <= 0) {
-        if (t.traps.inactivityDeadline && !t.traps.inactivityHandled) t.traps.inactivityMarked = true;
+        if (idleCounts) p.inactivityMarked = true;
         return false;
       }
       timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
     }
-    pollfd p[3];
+    if (std::optional<int64_t> esc = p.keyboard.EscapeDeadline()) {
+      // A lone ESC from the sysop becomes the Esc key once the rest of a sequence is overdue.
+      const int64_t left = std::max<int64_t>(0, *esc - now);
+      if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+    }
+    pollfd fds[3];
     nfds_t n = 0;
-    if (t.keyboard.PollFd() >= 0) p[n++] = {t.keyboard.PollFd(), POLLIN, 0};
-    if (PortPollFd(t.port) >= 0) p[n++] = {PortPollFd(t.port), POLLIN, 0};
-    if (SignalWakeFd() >= 0) p[n++] = {SignalWakeFd(), POLLIN, 0};
+    if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
+    if (PortPollFd(p.port) >= 0) fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+    if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
-    int r = ::poll(p, n, timeout);
+    int r = ::poll(fds, n, timeout);
     if (r < 0 && errno != EINTR) return false;
   }
+}
+
+SideKey AwaitAnyKey(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  ArmInactivity(t);
+  FlushBoth(t);
+  SideKey key;
+  bool got = false;
+  while (!got) {
+    if (p.keyboard.KeyWaiting()) {
+      std::string unit = p.keyboard.ReadUnit();
+      if (unit != kIgnoredKey) {
+        key = {unit, true};
+        got = true;
+      }
+    }
+    if (CharsWaiting(p.port) > 0) {
+      key = {std::string(1, ReadChar(p.port)), false};
+      got = true;
+    }
+    if (got) break;
+    WaitForInput(t, p.inactivityDeadline);
+    StepBoundary(t);
+  }
+  DisarmInactivity(t);
+  return key;
 }
 
 }  // namespace mp

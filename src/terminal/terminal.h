@@ -1,28 +1,83 @@
 // The dual terminal: the caller's line, the sysop's local screen and keyboard, the clock, and the
-// traps that end a visit. Every screen-drawing operation takes it by reference.
+// facts of the traps. Games, bank and visit hold it by reference and reach it only through the
+// primitives (here, output.h, line_editor.h, screens.h, pause_prompt.h, money.h); what it is made
+// of is the terminal layer's own business (terminal_parts.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "common/clock.h"
-#include "terminal/port/console_presenter.h"
-#include "terminal/port/local_keyboard.h"
-#include "terminal/port/local_screen.h"
-#include "terminal/port/port.h"
+#include "terminal/line_spec.h"
 #include "terminal/traps.h"
 
 namespace mp {
 
-struct Terminal {
+struct TerminalParts;
+
+class Terminal {
+ public:
   Terminal();
-  Port port;
-  LocalScreen screen;
-  ConsolePresenter presenter;
-  LocalKeyboard keyboard;
-  Clock* clock;
-  Traps traps;
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+ private:
+  friend TerminalParts& Parts(Terminal& t);
+  friend const TerminalParts& Parts(const Terminal& t);
+  std::unique_ptr<TerminalParts> parts_;
 };
+
+// Setting up: the line the port will open, the sysop's terminal, the clock, the time-out, and the
+// visit's trap policy (kept by pointer: it must outlive the terminal's use).
+void SetLineSpec(Terminal& t, const LineSpec& spec);
+LineSpec& LineSettings(Terminal& t);
+void AttachConsole(Terminal& t, int fd);
+// Stops using the sysop's terminal (its picture is left as it is, its modes restored).
+void ReleaseConsole(Terminal& t);
+// The last picture shown, then the sysop's terminal handed back as it was found.
+void FinishConsole(Terminal& t);
+void SetClock(Terminal& t, Clock& clock);
+Clock& TerminalClock(Terminal& t);
+void SetIdleInterval(Terminal& t, int64_t ms);
+void SetTrapPolicy(Terminal& t, const TrapPolicy& policy);
+
+// The caller's line: opened for a port digit (0: no line), hung up, released.
+bool OpenLine(Terminal& t, int portNumber);
+bool LineOpen(const Terminal& t);
+void CloseLine(Terminal& t);
+// Drops DTR (a modem hangs up; a socket is shut down).
+void HangUpLine(Terminal& t);
+// After a hang-up signal the BBS wants the node back now: writes to the line then give up within
+// half a second.
+void HurryLineAfterHangupSignal(Terminal& t);
+// What an inherited descriptor is (DOOR32.SYS names one).
+HandleKind InheritedHandleKind(int fd);
+
+// The cursor of the local screen, counted from 1.
+int CursorRow(const Terminal& t);
+int CursorColumn(const Terminal& t);
+
+// Bytes to the caller only (a whole screen, an erase the local screen does its own way).
+void SendString(Terminal& t, std::string_view bytes);
+// The console ANSI driver's side of the local screen.
+void WriteLocalAnsi(Terminal& t, std::string_view text);
+// Text on the local screen only, at the cursor, in a colour of its own (the writer's colour is
+// kept): a mark only the sysop sees.
+void WriteLocalMark(Terminal& t, std::string_view text, int foreground, int background);
+// The local speaker's bell; the caller hears nothing.
+void RingLocalBell(Terminal& t);
+// Blanks the local screen (nothing is sent) and homes its cursor.
+void ClearLocalScreen(Terminal& t);
+// A note for the sysop on the local screen only, in yellow from `row`, one line per "\n", the
+// cursor and colour left as they were.
+void ShowSysopNote(Terminal& t, int row, std::string_view note);
+
+// Whether the sysop has pressed a key (which is consumed); for work a key may cut short.
+bool TakeLocalKey(Terminal& t);
 
 // Hands collected output to the caller's line and shows the local screen on the sysop's terminal;
 // done at every input wait, pause and goodbye.
@@ -32,7 +87,12 @@ void FlushBoth(Terminal& t);
 // or the deadline passes (monotonic ms; none when empty). Returns true when input is there.
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs);
 
-// The console ANSI driver's side of the local screen.
-void WriteLocalAnsi(Terminal& t, std::string_view text);
+// The first key from either side, waiting with the inactivity countdown armed: what the sysop
+// pressed (an ignored key does not count) or the caller's next byte.
+struct SideKey {
+  std::string unit;
+  bool local = false;
+};
+SideKey AwaitAnyKey(Terminal& t);
 
 }  // namespace mp

@@ -2,27 +2,45 @@
 #include "terminal/traps.h"
 
 #include "terminal/port/signals.h"
-#include "terminal/terminal.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp {
 
-void ArmInactivity(Terminal& t) {
-  if (!t.traps.inactivityDeadline) t.traps.inactivityDeadline = t.clock->MonotonicMs() + t.traps.intervalMs;
+namespace {
+
+class OutsideVisit : public TrapPolicy {
+ public:
+  bool Counts(TrapCause cause) const override { return cause != TrapCause::LineCarrier; }
+};
+
+}  // namespace
+
+const TrapPolicy& DefaultTrapPolicy() {
+  static const OutsideVisit policy;
+  return policy;
 }
 
-void DisarmInactivity(Terminal& t) { t.traps.inactivityDeadline.reset(); }
+void ArmInactivity(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  if (!p.inactivityDeadline) p.inactivityDeadline = p.clock->MonotonicMs() + p.idleIntervalMs;
+}
+
+void DisarmInactivity(Terminal& t) { Parts(t).inactivityDeadline.reset(); }
 
 void RaiseCarrierLoss(Terminal& t) {
-  if (t.traps.carrierEnabled && !t.traps.carrierHandled) t.traps.carrierMarked = true;
+  TerminalParts& p = Parts(t);
+  if (p.policy->Counts(TrapCause::LineCarrier)) p.carrierMarked = true;
 }
 
 void StepBoundary(Terminal& t) {
-  Traps& tr = t.traps;
-  if (HangupSignalled() && !tr.carrierHandled) throw TrapFired{TrapKind::CarrierLoss};
-  if (tr.carrierMarked && !tr.carrierHandled) throw TrapFired{TrapKind::CarrierLoss};
-  if (tr.inactivityDeadline && !tr.inactivityHandled && t.clock->MonotonicMs() >= *tr.inactivityDeadline)
-    tr.inactivityMarked = true;
-  if (tr.inactivityMarked && !tr.inactivityHandled) throw TrapFired{TrapKind::Inactivity};
+  TerminalParts& p = Parts(t);
+  const TrapPolicy& policy = *p.policy;
+  if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.inactivityDeadline && policy.Counts(TrapCause::Inactivity) &&
+      p.clock->MonotonicMs() >= *p.inactivityDeadline)
+    p.inactivityMarked = true;
+  if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity)) throw TrapFired{TrapKind::Inactivity};
 }
 
 }  // namespace mp

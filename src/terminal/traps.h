@@ -1,10 +1,10 @@
 // The traps that end a visit: carrier loss, inactivity, and (through RunError) a failed operation.
-// A trap is only marked where its cause is found; it fires at the door's next step boundary by
-// throwing TrapFired, which abandons whatever was under way. Each fires at most once per run.
+// The terminal keeps the facts (a lost carrier marked, the inactivity deadline); whether a trap
+// counts is the visit's policy, asked through TrapPolicy. A trap that counts fires at the door's
+// next step boundary by throwing TrapFired, which abandons whatever was under way.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 namespace mp {
 
@@ -16,26 +16,32 @@ struct TrapFired {
 
 constexpr int64_t kInactivityIntervalMs = 150000;
 
-struct Traps {
-  bool carrierEnabled = false;  // from the start of a REMOTE visit
-  bool carrierMarked = false;
-  bool inactivityMarked = false;
-  bool carrierHandled = false;  // the handler has started: suspended for the rest of the run
-  bool inactivityHandled = false;
-  bool errorHandled = false;
-  int64_t intervalMs = kInactivityIntervalMs;
-  std::optional<int64_t> inactivityDeadline;  // armed while input is awaited
+// The question the terminal asks before a trap fires.
+enum class TrapCause {
+  LineCarrier,    // the line reported its carrier gone
+  HangupSignal,   // the BBS sent SIGHUP or SIGTERM
+  Inactivity,     // the countdown ran out while input was awaited
 };
 
-struct Terminal;
+class TrapPolicy {
+ public:
+  virtual ~TrapPolicy() = default;
+  virtual bool Counts(TrapCause cause) const = 0;
+};
+
+// The policy of a terminal outside a visit: inactivity and hang-up signals count, the line's
+// carrier does not.
+const TrapPolicy& DefaultTrapPolicy();
+
+class Terminal;
 
 // Starts the countdown of a disarmed inactivity trap (an armed one keeps its deadline).
 void ArmInactivity(Terminal& t);
 void DisarmInactivity(Terminal& t);
-// The carrier-loss event: counts only while the trap is enabled and not yet handled.
+// The carrier-loss event from the line: marked when the policy counts it.
 void RaiseCarrierLoss(Terminal& t);
-// A step boundary: throws TrapFired when a trap is marked (a hang-up signal counts as a carrier
-// loss, and an expired countdown as inactivity).
+// A step boundary: throws TrapFired when a counted trap is marked (a hang-up signal counts as a
+// carrier loss, an expired countdown as inactivity).
 void StepBoundary(Terminal& t);
 
 }  // namespace mp

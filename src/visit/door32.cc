@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/data_file.h"
 #include "common/numbers.h"
 #include "visit/drop_files.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -13,16 +15,7 @@ namespace {
 
 enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
-constexpr int kNoteRow = 8;
-constexpr int kNoteColour = 14;  // yellow on black
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool Usable(HandleKind kind) {
   return kind == HandleKind::Socket || kind == HandleKind::Tty || kind == HandleKind::ControllingTty;
@@ -61,14 +54,14 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
 
 std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber) {
   if (!IsDoor32Path(dropFilePath)) return "";
-  LineSpec& spec = t.port.spec;
+  LineSpec& spec = LineSettings(t);
   if (spec.kind != LineSpec::Kind::Default) {
     portNumber = 1;
     return "";
   }
-  std::string typeLine, handleLine;
-  ReadNthLine(typeLine, 1, dropFilePath);
-  ReadNthLine(handleLine, 2, dropFilePath);
+  const std::string content = ReadWholeFile(dropFilePath, kSmallFileCap);
+  const std::string typeLine = NthLineOf(content, 1);
+  const std::string handleLine = NthLineOf(content, 2);
   const int commType = static_cast<int>(NumericValue(typeLine));
   const int handle = HandleValue(handleLine);
   const HandleKind kind = InheritedHandleKind(handle);
@@ -79,29 +72,10 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
     spec.fd = handle;
     spec.telnet = spec.telnet || d.telnet;
     if (kind == HandleKind::ControllingTty) {  // the BBS's pty: it cannot be the console as well
-      t.keyboard.Restore();
-      t.keyboard.Attach(-1);
-      t.presenter.Attach(-1);
+      ReleaseConsole(t);
     }
   }
   return d.note;
-}
-
-void ShowSysopNote(LocalScreen& s, const std::string& note) {
-  const int row = s.row, col = s.col;
-  const Attr attr = s.attr;
-  SetWriterColor(s, kNoteColour, 0);
-  int r = kNoteRow;
-  size_t start = 0;
-  while (start <= note.size() && r <= kScreenRows) {
-    size_t end = note.find('\n', start);
-    if (end == std::string::npos) end = note.size();
-    MoveTo(s, r++, 1);
-    WriteText(s, std::string_view(note).substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
-    start = end + 1;
-  }
-  s.attr = attr;
-  MoveTo(s, row, col);
 }
 
 }  // namespace mp

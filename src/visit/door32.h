@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/port/line.h"
-#include "terminal/port/local_screen.h"
+#include "terminal/line_spec.h"
 #include "terminal/terminal.h"
 
 namespace mp {
@@ -35,9 +34,5 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind);
 // sysop's console. Returns the note for the sysop ("" when there is none); a file with fewer than
 // two lines throws RunError(62).
 std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber);
-
-// Shows a note on the local screen only (the caller never sees it), in yellow below the ANSI
-// notice, leaving the cursor and colour as they were.
-void ShowSysopNote(LocalScreen& s, const std::string& note);
 
 }  // namespace mp

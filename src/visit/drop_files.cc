@@ -11,6 +11,7 @@
 #include "common/items.h"
 #include "common/run_error.h"
 #include "common/safe_file.h"
+#include "common/text.h"
 
 namespace mp {
 
@@ -21,22 +22,10 @@ constexpr size_t kPcboardNameOffset = 25;
 constexpr size_t kPcboardNameLength = 15;
 constexpr size_t kMaxNameWords = 50;
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Text read the way DOS reads a text file: it ends at the first end-of-file byte.
-std::string ReadTextFile(const std::string& file) {
-  std::string content = ReadWholeFile(file, kSmallFileCap);
-  size_t eof = content.find(kDosEndOfFile);
-  if (eof != std::string::npos) content.resize(eof);
-  return content;
-}
+// Text the way DOS reads a text file: it ends at the first end-of-file byte.
+std::string_view DosText(std::string_view content) { return content.substr(0, content.find(kDosEndOfFile)); }
 
 bool IsNameWord(std::string_view word) {
   if (!IsLetter(word[0])) return false;
@@ -81,36 +70,40 @@ bool DropFileRefused(const std::string& file) {
   return IsRefusal(errno);
 }
 
-void ReadNthLine(std::string& destination, int n, const std::string& file) {
-  std::string content = ReadTextFile(file);
+std::string NthLineOf(std::string_view content, int n) {
   bool found = false;
-  std::string_view line = NthLine(content, n, &found);
+  std::string_view line = NthLine(DosText(content), n, &found);
   if (!found) Fail(kErrReadPastEnd);
-  destination.assign(line);
+  return std::string(line);
 }
 
-void NameFromWords(std::string& destination, const std::string& file) {
-  std::string first;
-  ReadNthLine(first, 1, file);
-  for (const std::string& word : BlankEndedWords(UpperAscii(first)))
-    if (IsNameWord(word)) destination += word + ' ';
-}
-
-std::string PcboardName(const std::string& file) {
-  std::string content = ReadWholeFile(file, kSmallFileCap);
-  if (content.size() <= kPcboardNameOffset) return "";
-  return content.substr(kPcboardNameOffset, kPcboardNameLength);
-}
-
-std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file) {
+std::string NameFromWords(std::string_view content) {
   std::string name;
+  for (const std::string& word : BlankEndedWords(UpperAscii(NthLineOf(content, 1))))
+    if (IsNameWord(word)) name += word + ' ';
+  return name;
+}
+
+std::string PcboardName(std::string_view content) {
+  if (content.size() <= kPcboardNameOffset) return "";
+  return std::string(content.substr(kPcboardNameOffset, kPcboardNameLength));
+}
+
+std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_view content) {
   switch (kind.from) {
-    case NameFrom::Line: ReadNthLine(name, kind.line, file); return name;
-    case NameFrom::Words: NameFromWords(name, file); return name;
-    case NameFrom::Pcboard15: return PcboardName(file);
+    case NameFrom::Line: return NthLineOf(content, kind.line);
+    case NameFrom::Words: return NameFromWords(content);
+    case NameFrom::Pcboard15: return PcboardName(content);
     case NameFrom::Prompt: return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::string ReadNthLine(int n, const std::string& file) { return NthLineOf(ReadWholeFile(file, kSmallFileCap), n); }
+
+std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file) {
+  if (kind.from == NameFrom::Prompt) return std::nullopt;
+  return DropFileName(kind, ReadWholeFile(file, kSmallFileCap));
 }
 
 std::string NormaliseName(std::string_view raw) {

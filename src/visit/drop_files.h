@@ -40,24 +40,28 @@ inline constexpr DropFileKind kTypedNameKind{.contains = {"", ""}, .from = NameF
 // typed-name kind for "" and for every unknown name.
 const DropFileKind& FindDropFileKind(std::string_view path);
 
-// Line n (from 1) of a text file, CR LF or bare LF ended; a DOS end-of-file byte (26) ends the
-// text. A file with fewer lines throws RunError(62), a missing one RunError(53).
 // True when the drop file's name is one the door will not read (a FIFO, a device, a directory, a
 // symbolic link someone else owns, a file with a second name): such a drop file counts as missing.
 bool DropFileRefused(const std::string& file);
 
-void ReadNthLine(std::string& destination, int n, const std::string& file);
+// Line n (from 1) of a drop file's text, CR LF or bare LF ended; a DOS end-of-file byte (26) ends
+// the text. Fewer lines throw RunError(62).
+std::string NthLineOf(std::string_view content, int n);
 
-// Appends the name words of the file's first line, each followed by one blank: words are
-// blank-ended (a last word without a blank after it is lost), start with two letters A-Z (or are
-// one letter), and are neither "XX" nor hold "ANSI" or "LOCAL". Only the first 50 blank-ended
-// words are examined. An empty file throws RunError(62).
-void NameFromWords(std::string& destination, const std::string& file);
+// The name words of the first line, each followed by one blank: words are blank-ended (a last word
+// without a blank after it is lost), start with two letters A-Z (or are one letter), and are
+// neither "XX" nor hold "ANSI" or "LOCAL". Only the first 50 blank-ended words are examined. An
+// empty text throws RunError(62).
+std::string NameFromWords(std::string_view content);
 
 // The 15 bytes of PCBOARD.SYS at offset 25 (bytes 26 to 40); a shorter file gives what it has.
-std::string PcboardName(const std::string& file);
+std::string PcboardName(std::string_view content);
 
-// The raw name in a drop file of the given kind; nullopt for the typed-name kind.
+// The raw name in a drop file's bytes, by its kind; nullopt for the typed-name kind.
+std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_view content);
+
+// The same from the files: a missing file throws RunError(53). The typed-name kind reads nothing.
+std::string ReadNthLine(int n, const std::string& file);
 std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file);
 
 // The caller's name as the door uses it. Control bytes (below 32, and 127) are removed first, so

@@ -2,26 +2,26 @@
 #include <string>
 
 #include "terminal/output.h"
-#include "visit/run_visit.h"
+#include "visit/end_visit.h"
 
 namespace mp {
 
 void ChooseExitMessage(VisitState& v) {
-  if (v.PlayerName.empty())
-    v.ExitMessage = std::string("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! ") + '\0';
+  if (v.playerName.empty())
+    v.exitMessage = std::string("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! ") + '\0';
   else
-    v.ExitMessage = "THANKS FOR PLAYING, " + v.PlayerName + ",!  " + '\0';
+    v.exitMessage = "THANKS FOR PLAYING, " + v.playerName + ",!  " + '\0';
 }
 
 void EndVisit(Terminal& t, VisitState& v) {
   SetColor(t, 7, 0);
   ClearScreen(t);
-  PrintBoth(t, v.ExitMessage, "");
-  if (v.BbsName.empty()) v.BbsName = "your favorite BBS....please wait...";
-  PrintBoth(t, "Now returning to " + v.BbsName + "..." + '\0', ";");
+  PrintBoth(t, v.exitMessage, "");
+  if (v.bbsName.empty()) v.bbsName = "your favorite BBS....please wait...";
+  PrintBoth(t, "Now returning to " + v.bbsName + "..." + '\0', ";");
   FlushBoth(t);
-  if (v.VisitMode == "REMOTE" && v.CarrierState == "OFF") SetDtr(t.port, 0);
-  if (t.port.open) ClosePort(t.port);
+  if (v.visitMode == VisitMode::Remote && v.carrierState == CarrierState::Off) HangUpLine(t);
+  CloseLine(t);
 }
 
 }  // namespace mp

@@ -1,5 +1,7 @@
 // The main menu: the broke and billionaire checks, the menu screen with its INFO.BBS header, and
 // the dispatch of the caller's choice.
+#include "visit/main_menu.h"
+
 #include <string>
 
 #include "bank/billionaires.h"
@@ -13,7 +15,7 @@
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
 #include "terminal/screens.h"
-#include "visit/run_visit.h"
+#include "visit/end_visit.h"
 
 namespace mp {
 
@@ -21,42 +23,42 @@ namespace {
 
 void DrawInfoHeader(Terminal& t, VisitState& v) {
   SetColor(t, 12, 0);
-  MoveCursor(t, 10, v.InfoGap + 2);
-  PrintBoth(t, v.BbsName, ";");
+  MoveCursor(t, 10, v.infoGap + 2);
+  PrintBoth(t, v.bbsName, ";");
   SetColor(t, 15, 0);
-  MoveCursor(t, 10, t.screen.col + v.InfoGap);
-  PrintBoth(t, v.InfoLine2, ";");
+  MoveCursor(t, 10, CursorColumn(t) + v.infoGap);
+  PrintBoth(t, v.infoLine2, ";");
   SetColor(t, 9, 0);
-  MoveCursor(t, 10, t.screen.col + v.InfoGap);
-  PrintBoth(t, v.InfoLine3, ";");
+  MoveCursor(t, 10, CursorColumn(t) + v.infoGap);
+  PrintBoth(t, v.infoLine3, ";");
 }
 
 void ShowInformationPages(Terminal& t, VisitState& v) {
-  ShowScreen(t, "SOURCECODE", v.VisitMode, v.DataPath);
+  ShowScreen(t, "SOURCECODE", v.visitMode);
   PausePrompt(t, "", 23, 1);
-  ShowScreen(t, "ADDRESS", v.VisitMode, v.DataPath);
+  ShowScreen(t, "ADDRESS", v.visitMode);
   PausePrompt(t, "", 23, 1);
 }
 
 // One pass of the menu; false when the visit is over.
 bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng) {
-  if (v.PlayerCash <= 0) {
-    PausePrompt(t, "SORRY, " + v.PlayerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
-    v.ExitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
+  if (v.playerCash <= 0) {
+    PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
+    v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
     SaveScoreFile(v);
     return false;
   }
-  if (v.PlayerCash >= kBillion) AddBillionaire(t, v);
-  ShowScreen(t, v.DataPath + "GAMEMENU.ANS", v.VisitMode, v.DataPath);
-  if (v.InfoShown) DrawInfoHeader(t, v);
+  if (v.playerCash >= kBillion) AddBillionaire(t, v);
+  ShowScreen(t, v.dataPath + "GAMEMENU.ANS", v.visitMode);
+  if (v.infoShown) DrawInfoHeader(t, v);
   for (;;) {
     MoveCursor(t, 2, 4);
     SetColor(t, 10, 0);
     PrintBoth(t, "Enter the number of your choice:         ", ";");
     MoveCursor(t, 2, 39);
     SetColor(t, 7, 0);
-    ReadCallerLine(t, v.MenuChoice, 1);
-    const std::string& c = v.MenuChoice;
+    v.menuChoice = ReadCallerLine(t, 1);
+    const std::string& c = v.menuChoice;
     if (c == "1") PlayHangman(t, rng, v);
     else if (c == "2") PlayLuckyDice(t, rng, v);
     else if (c == "3") PlayLostWallet(t, rng, v);

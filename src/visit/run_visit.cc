@@ -2,36 +2,44 @@
 #include "visit/run_visit.h"
 
 #include <new>
-#include <optional>
 
 #include "common/hangup.h"
 #include "common/run_error.h"
+#include "visit/end_visit.h"
 #include "visit/identify_caller.h"
+#include "visit/info_file.h"
+#include "visit/main_menu.h"
+#include "visit/trap_handlers.h"
+#include "visit/visit_traps.h"
 
 namespace mp {
 
 namespace {
 
-// How the visit is ending: an orderly exit (ExitMessage already set), a trap, or a failure. Memory
+// How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure. Memory
 // running out is a failure like any other (code 7): the allocation that failed is given up, so
 // the goodbye and the error record still find the little they need.
 struct Ending {
-  enum Kind { Orderly, Carrier, Inactivity, Error } kind = Orderly;
+  enum class Kind { Orderly, Carrier, Inactivity, Error } kind = Kind::Orderly;
   int code = 0;
 };
 
 Ending FromTrap(const TrapFired& f) {
-  return {f.kind == TrapKind::CarrierLoss ? Ending::Carrier : Ending::Inactivity, 0};
+  return {f.kind == TrapKind::CarrierLoss ? Ending::Kind::Carrier : Ending::Kind::Inactivity, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
+           const std::vector<std::string>& args) {
   IdentifyCaller(t, v, args);
-  if (v.VisitMode == "REMOTE") {
-    t.traps.carrierEnabled = true;
-  } else if (v.VisitMode == "NO ANSI R" || v.VisitMode == "NO ANSI L") {
-    v.VisitMode = v.VisitMode == "NO ANSI R" ? "REMOTE" : "LOCAL";
-    ChooseExitMessage(v);
-    return;
+  switch (v.visitMode) {
+    case VisitMode::Remote: traps.carrierEnabled = true; break;
+    case VisitMode::RefusedRemote:
+    case VisitMode::RefusedLocal:
+      v.visitMode = v.visitMode == VisitMode::RefusedRemote ? VisitMode::Remote : VisitMode::Local;
+      ChooseExitMessage(v);
+      return;
+    case VisitMode::Local:
+    case VisitMode::Undecided: break;
   }
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng);
@@ -40,50 +48,51 @@ void Visit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std:
 }  // namespace
 
 int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
-  ClearLocal(t.screen);
+  VisitTraps traps;
+  SetTrapPolicy(t, traps);
+  ClearLocalScreen(t);
   Ending ending;
   try {
-    Visit(t, v, rng, args);
+    Visit(t, v, traps, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
   } catch (const HangupDuringWait&) {
-    ending = {Ending::Carrier, 0};
+    ending = {Ending::Kind::Carrier, 0};
   } catch (const RunError& e) {
-    ending = {Ending::Error, e.code};
+    ending = {Ending::Kind::Error, e.code};
   } catch (const std::bad_alloc&) {
-    ending = {Ending::Error, kErrOutOfMemory};
+    ending = {Ending::Kind::Error, kErrOutOfMemory};
   }
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
   for (;;) {
     try {
       switch (ending.kind) {
-        case Ending::Carrier: OnCarrierLoss(t, v); break;
-        case Ending::Inactivity: OnInactivity(t, v); break;
-        case Ending::Error: OnRunError(t, v, ending.code); break;
-        case Ending::Orderly: break;
+        case Ending::Kind::Carrier: OnCarrierLoss(t, v, traps); break;
+        case Ending::Kind::Inactivity: OnInactivity(t, v, traps); break;
+        case Ending::Kind::Error: OnRunError(t, v, traps, ending.code); break;
+        case Ending::Kind::Orderly: break;
       }
-      ending.kind = Ending::Orderly;
+      ending.kind = Ending::Kind::Orderly;
       EndVisit(t, v);
       break;
     } catch (const TrapFired& f) {
       ending = FromTrap(f);
     } catch (const HangupDuringWait&) {
-      ending = {Ending::Carrier, 0};
+      ending = {Ending::Kind::Carrier, 0};
     } catch (const RunError& e) {
-      if (t.traps.errorHandled) break;
-      ending = {Ending::Error, e.code};
+      if (traps.errorHandled) break;
+      ending = {Ending::Kind::Error, e.code};
     } catch (const std::bad_alloc&) {
-      if (t.traps.errorHandled) break;
-      ending = {Ending::Error, kErrOutOfMemory};
+      if (traps.errorHandled) break;
+      ending = {Ending::Kind::Error, kErrOutOfMemory};
     }
   }
-  if (t.port.open) {
-    try {
-      ClosePort(t.port);
-    } catch (...) {
-    }
+  try {
+    CloseLine(t);
+  } catch (...) {
   }
+  SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
   return 0;
 }
 

@@ -15,24 +15,4 @@ namespace mp {
 // Returns the program's exit status, always 0.
 int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args);
 
-// The main menu until the caller leaves or goes broke.
-void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng);
-
-// Reads INFO.BBS from the data directory: BbsName, the header lines and its gap.
-void ReadInfoFile(VisitState& v);
-
-// Sets the goodbye for an orderly exit.
-void ChooseExitMessage(VisitState& v);
-// The final sequence: both screens cleared, the goodbye, the hang-up when the line is dead, the
-// port released.
-void EndVisit(Terminal& t, VisitState& v);
-
-// The trap handlers: each sets the goodbye (and the line's state) before EndVisit runs.
-void OnCarrierLoss(Terminal& t, VisitState& v);
-void OnInactivity(Terminal& t, VisitState& v);
-void OnRunError(Terminal& t, VisitState& v, int code);
-
-// The error log's record for a code on a date: " \r\n" + date + "            ERROR CODE: " + " 53 \r\n".
-std::string ErrorLogRecord(const std::string& date, int code);
-
 }  // namespace mp

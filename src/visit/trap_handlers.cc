@@ -5,8 +5,7 @@
 #include "common/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "terminal/port/signals.h"
-#include "visit/run_visit.h"
+#include "visit/trap_handlers.h"
 
 namespace mp {
 
@@ -14,26 +13,24 @@ std::string ErrorLogRecord(const std::string& date, int code) {
   return " \r\n" + date + "            ERROR CODE: " + NumberItem(code) + "\r\n";
 }
 
-void OnCarrierLoss(Terminal& t, VisitState& v) {
-  t.traps.carrierHandled = true;
-  t.traps.carrierMarked = false;
-  if (HangupSignalled()) t.port.line->writeTimeoutMs = 500;  // the BBS wants the node back now
-  v.ExitMessage = std::string("Loss of Carrier has been detected.") + '\0';
-  v.CarrierState = "OFF";
+void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps) {
+  traps.carrierHandled = true;
+  HurryLineAfterHangupSignal(t);
+  v.exitMessage = std::string("Loss of Carrier has been detected.") + '\0';
+  v.carrierState = CarrierState::Off;
 }
 
-void OnInactivity(Terminal& t, VisitState& v) {
-  t.traps.inactivityHandled = true;
-  t.traps.inactivityMarked = false;
-  v.ExitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
-  v.CarrierState = "OFF";
+void OnInactivity(Terminal&, VisitState& v, VisitTraps& traps) {
+  traps.inactivityHandled = true;
+  v.exitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
+  v.carrierState = CarrierState::Off;
 }
 
-void OnRunError(Terminal& t, VisitState& v, int code) {
-  t.traps.errorHandled = true;
-  v.ExitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
+void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
+  traps.errorHandled = true;
+  v.exitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
   try {
-    AppendToFile(v.DataPath + "ERRMESSA.GES", ErrorLogRecord(DateText(*t.clock), code));
+    AppendToFile(v.dataPath + "ERRMESSA.GES", ErrorLogRecord(DateText(TerminalClock(t)), code));
   } catch (const RunError&) {
     // A log that cannot be written is not trapped again; the caller still goes back to the BBS.
   }

@@ -58,11 +58,11 @@ class BillionairesTest : public ::testing::Test {
     line = l.get();
     line->clock = &f.clock;
     f.line = line;
-    f.term.port.line = std::move(l);
+    Parts(f.term).port.line = std::move(l);
     f.clock.wall = WallTime{.year = 2026, .month = 3, .day = 14};
-    v.PlayerName = "JOHN DOE";
-    v.PlayerCash = 1000000000;
-    v.DataPath = dir;
+    v.playerName = "JOHN DOE";
+    v.playerCash = 1000000000;
+    v.dataPath = dir;
     line->atPrompt = [this](int) { snaps.push_back(Take()); };
   }
   ~BillionairesTest() override { std::filesystem::remove_all(dir); }
@@ -70,7 +70,7 @@ class BillionairesTest : public ::testing::Test {
   Snapshot Take() {
     Snapshot s{f.Sent(), {""}};
     for (int r = 1; r <= 25; ++r) {
-      s.local.push_back(TrimRight(CallerScreen::Utf8FromCp437(RowText(f.term.screen, r))));
+      s.local.push_back(TrimRight(CallerScreen::Utf8FromCp437(RowText(Parts(f.term).screen, r))));
     }
     return s;
   }
@@ -259,7 +259,7 @@ TEST_F(BillionairesTest, AddingAppendsNameAndDateAndRestartsAt500) {
   AppendToFile(path, ListOf(1, 2));
   Keys(1);
   AddBillionaire(f.term, v);
-  EXPECT_EQ(v.PlayerCash, 500);
+  EXPECT_EQ(v.playerCash, 500);
   EXPECT_EQ(ReadWholeFile(path), ListOf(1, 2) + "JOHN DOE\r\n03-14-2026\r\n");
   ASSERT_EQ(snaps.size(), 1u);
   auto c = Caller(snaps[0]);

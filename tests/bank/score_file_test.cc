@@ -89,8 +89,8 @@ Entries NonEmpty(const Entries& all) {
 
 VisitState Caller(const ScratchDir& dir, const std::string& name) {
   VisitState v;
-  v.DataPath = dir.path;
-  v.PlayerName = name;
+  v.dataPath = dir.path;
+  v.playerName = name;
   return v;
 }
 
@@ -109,8 +109,8 @@ TEST(ScoreFile, FirstVisitLeavingWith650WritesTheCallerThen50EmptyEntries) {
   ScratchDir dir;
   VisitState v = Caller(dir, "WIZARD");
   LoadScoreTable(v);
-  EXPECT_EQ(v.PlayerCash, 500);
-  v.PlayerCash = 650;
+  EXPECT_EQ(v.playerCash, 500);
+  v.playerCash = 650;
   SaveScoreFile(v);
   std::string expected = "WIZARD\r\n 650 \r\n";
   for (int i = 0; i < 50; ++i) expected += "\r\n 0 \r\n";
@@ -146,7 +146,7 @@ TEST(ScoreFile, OpeningBalance) {
     dir.WriteScores(c.file);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
-    EXPECT_EQ(v.PlayerCash, c.cash);
+    EXPECT_EQ(v.playerCash, c.cash);
   }
 }
 
@@ -157,11 +157,11 @@ TEST(ScoreFile, TableHoldsTheFileOrderAndAtMost50Entries) {
   dir.WriteScores(FileOf(sixty));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
-  EXPECT_EQ(v.Scores.slots[0].name, "");
-  EXPECT_EQ(v.Scores.slots[0].cash, 0);
-  EXPECT_EQ(v.Scores.slots[1].name, "P1");
-  EXPECT_EQ(v.Scores.slots[50].name, "P50");
-  EXPECT_EQ(v.Scores.slots[50].cash, 100000 - 50);
+  EXPECT_EQ(v.scores.slots[0].name, "");
+  EXPECT_EQ(v.scores.slots[0].cash, 0);
+  EXPECT_EQ(v.scores.slots[1].name, "P1");
+  EXPECT_EQ(v.scores.slots[50].name, "P50");
+  EXPECT_EQ(v.scores.slots[50].cash, 100000 - 50);
 }
 
 struct SaveCase {
@@ -209,7 +209,7 @@ TEST(ScoreFile, PlacementOfTheCaller) {
     dir.WriteScores(FileOf(c.stored));
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
-    v.PlayerCash = c.cash;
+    v.playerCash = c.cash;
     SaveScoreFile(v);
     Entries written = EntriesOf(dir.ReadScores());
     EXPECT_EQ(NonEmpty(written), c.shown);
@@ -227,12 +227,12 @@ TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
   dir.WriteScores(FileOf(FullTable()));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
-  v.PlayerCash = 2001;
+  v.playerCash = 2001;
   SaveScoreFile(v);
   VisitState next = Caller(dir, "P50");
   LoadScoreTable(next);
-  EXPECT_EQ(next.PlayerCash, 500);
-  EXPECT_EQ(next.Scores.slots[50].name, "ME");
+  EXPECT_EQ(next.playerCash, 500);
+  EXPECT_EQ(next.scores.slots[50].name, "ME");
 }
 
 TEST(ScoreFile, NamesReadBackAsWritten) {
@@ -245,16 +245,16 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
     dir.WriteScores(FileOf({{"RICH", 90000}, {"POOR", 200}}));
     VisitState v = Caller(dir, name);
     LoadScoreTable(v);
-    v.PlayerCash = 4000;
+    v.playerCash = 4000;
     SaveScoreFile(v);
     std::string head = "RICH\r\n 90000 \r\n" + name + "\r\n 4000 \r\nPOOR\r\n 200 \r\n";
     EXPECT_EQ(dir.ReadScores().substr(0, head.size()), head);
     VisitState again = Caller(dir, name);
     LoadScoreTable(again);
-    EXPECT_EQ(again.PlayerCash, 4000);
-    EXPECT_EQ(again.Scores.slots[2].name, name);
-    EXPECT_EQ(again.Scores.slots[3].name, "POOR");
-    EXPECT_EQ(again.Scores.slots[3].cash, 200);
+    EXPECT_EQ(again.playerCash, 4000);
+    EXPECT_EQ(again.scores.slots[2].name, name);
+    EXPECT_EQ(again.scores.slots[3].name, "POOR");
+    EXPECT_EQ(again.scores.slots[3].cash, 200);
   }
 }
 
@@ -265,7 +265,7 @@ TEST(ScoreFile, SaveUsesTheFileAsItStandsAtSaveTime) {
   LoadScoreTable(v);
   // Another node's visit ends meanwhile: B joins, A has gone up.
   dir.WriteScores(FileOf({{"A", 3000}, {"B", 950}, {"ME", 900}}));
-  v.PlayerCash = 940;
+  v.playerCash = 940;
   SaveScoreFile(v);
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), (Entries{{"A", 3000}, {"B", 950}, {"ME", 940}}));
 }
@@ -301,7 +301,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
     ::chmod(dir.path.c_str(), 0555);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
-    v.PlayerCash = 5000;
+    v.playerCash = 5000;
     EXPECT_EQ(SaveInChild(v, geteuid() == 0), kErrPermissionDenied);
     EXPECT_EQ(dir.ReadScores(), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
@@ -312,7 +312,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
     dir.WriteScores(old);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
-    v.PlayerCash = 5000;
+    v.playerCash = 5000;
     ::setenv("MOONPURSE_FAULT", "ENOSPC:SCORES.DAT", 1);
     int code = 0;
     try {
@@ -335,7 +335,7 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
   for (int k = 0; k < kNodes; ++k) {
     visits.push_back(Caller(dir, k == 0 ? "B" : "NODE" + std::to_string(k)));
     LoadScoreTable(visits.back());
-    visits.back().PlayerCash = 1000 * (k + 1);
+    visits.back().playerCash = 1000 * (k + 1);
   }
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);

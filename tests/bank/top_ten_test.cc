@@ -10,7 +10,7 @@
 
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 namespace mp {
 namespace {
@@ -53,9 +53,9 @@ struct Shown {
 
 void Show(Shown& s, const Entries& table, const std::string& name, int32_t cash) {
   VisitState v;
-  for (size_t i = 0; i < table.size(); ++i) v.Scores.slots[i + 1] = {table[i].first, table[i].second};
-  v.PlayerName = name;
-  v.PlayerCash = cash;
+  for (size_t i = 0; i < table.size(); ++i) v.scores.slots[i + 1] = {table[i].first, table[i].second};
+  v.playerName = name;
+  v.playerCash = cash;
   s.ft.line->incoming.push_back("\r");  // the key for the pause
   ShowTopTen(s.ft.term, v);
   s.caller.Feed(s.ft.Sent());
@@ -105,10 +105,10 @@ TEST(TopTen, RankingAsShownOnBothScreens) {
     for (int rank = 1; rank <= 10; ++rank) {
       size_t i = static_cast<size_t>(rank - 1);
       std::string expected = ExpectedRow(rank, i < c.lines.size() ? &c.lines[i] : nullptr);
-      EXPECT_EQ(RowText(s.ft.term.screen, 8 + rank), expected) << "local row " << 8 + rank;
+      EXPECT_EQ(RowText(Parts(s.ft.term).screen, 8 + rank), expected) << "local row " << 8 + rank;
       EXPECT_EQ(s.caller.RowText(8 + rank), TrimRight(expected)) << "caller row " << 8 + rank;
     }
-    EXPECT_EQ(RowText(s.ft.term.screen, 19), std::string(80, ' '));
+    EXPECT_EQ(RowText(Parts(s.ft.term).screen, 19), std::string(80, ' '));
     EXPECT_EQ(s.caller.RowText(19), "");
     bool erased = s.ft.Sent().find("\x1b[19;15H\x1b[0K") != std::string::npos;
     EXPECT_EQ(erased, c.eleventhErased);
@@ -118,7 +118,7 @@ TEST(TopTen, RankingAsShownOnBothScreens) {
 TEST(TopTen, FrameAndPause) {
   Shown s;
   Show(s, {}, "ME", 500);
-  const LocalScreen& screen = s.ft.term.screen;
+  const LocalScreen& screen = Parts(s.ft.term).screen;
   EXPECT_EQ(RowText(screen, 5).substr(23, 34), " TOP TEN PLAYERS UNDER $1 BILLION ");
   EXPECT_EQ(screen.At(5, 24).attr, MakeAttr(0, 3));
   EXPECT_EQ(RowText(screen, 7).substr(16, 52), "    PLAYER                             BANK ACCOUNT ");

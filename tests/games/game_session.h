@@ -24,10 +24,10 @@ struct GameSession {
   GameSession() {
     char templ[] = "/tmp/mp_game_XXXXXX";
     dir = std::string(mkdtemp(templ)) + "/";
-    v.PlayerName = "TESTER";
-    v.PlayerCash = 500;
-    v.VisitMode = "REMOTE";
-    v.DataPath = dir;
+    v.playerName = "TESTER";
+    v.playerCash = 500;
+    v.visitMode = VisitMode::Remote;
+    v.dataPath = dir;
     f.clock.wall = {2024, 3, 9, 45296.78};  // 12:34:56.78
   }
   ~GameSession() { std::filesystem::remove_all(dir); }

@@ -93,21 +93,21 @@ TEST(HangmanWords, TheWordIsTheLineAfterTheOffsetsLine) {
   };
   for (const Case& c : cases) {
     std::istringstream in{std::string(c.list)};
-    LocalKeyboard noKeys;
-    EXPECT_EQ(ReadWordAt(in, c.offset, noKeys), c.word) << c.list << " @" << c.offset;
+    EXPECT_EQ(ReadWordAt(in, c.offset, [] { return false; }), c.word) << c.list << " @" << c.offset;
   }
 }
 
 TEST(HangmanWords, AKeyOnTheLocalKeyboardCutsTheReadAndIsConsumed) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  LocalKeyboard keys;
-  keys.Attach(fds[0]);
+  test::FakeTerminal f;
+  AttachConsole(f.term, fds[0]);
   ASSERT_EQ(write(fds[1], "k", 1), 1);
   std::istringstream in{std::string(kList)};
   // without the key offset 1 gives APPLE; cut before a letter, the read falls back on the last word
-  EXPECT_EQ(ReadWordAt(in, 1, keys), "FIG");
-  EXPECT_FALSE(keys.KeyWaiting());
+  EXPECT_EQ(ReadWordAt(in, 1, [&f] { return TakeLocalKey(f.term); }), "FIG");
+  EXPECT_FALSE(TakeLocalKey(f.term));
+  ReleaseConsole(f.term);
   close(fds[1]);
   close(fds[0]);
 }
@@ -119,9 +119,7 @@ TEST(HangmanWords, PickDrawsTheOffsetFromTheReseededSource) {
   // the third line (bytes 17-22), so the word is the fourth line.
   s.Write("WORDS1.LST", "WORDLIST\r\nAAAA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\nFFFF\r\nGGGG\r\nHHHH\r\n"
                         "IIII\r\nJJJJ\r\n");
-  std::string word;
-  PickHangmanWord(s.f.term, s.rng, word, 500, s.dir);
-  EXPECT_EQ(word, "CCCC");
+  EXPECT_EQ(PickHangmanWord(s.f.term, s.rng, 500, s.dir), "CCCC");
   EXPECT_EQ(s.rng.state, 6463939u);
 }
 
@@ -137,9 +135,7 @@ TEST(HangmanWords, PickReadsTheListOfTheBalance) {
   };
   for (const Case& c : {Case{4999999, "EASY"}, Case{5000000, "MEDIUM"}, Case{500000000, "MEDIUM"},
                         Case{500000001, "HARD"}}) {
-    std::string word;
-    PickHangmanWord(s.f.term, s.rng, word, c.cash, s.dir);
-    EXPECT_EQ(word, c.word) << c.cash;
+    EXPECT_EQ(PickHangmanWord(s.f.term, s.rng, c.cash, s.dir), c.word) << c.cash;
   }
 }
 
@@ -147,9 +143,8 @@ TEST(HangmanWords, AMissingOrTooShortListIsBadRecordNumber) {
   for (const char* content : {static_cast<const char*>(nullptr), "", "WORD\r\n", "WORDLIST\r\nABCDEFGH\r\n"}) {
     GameSession s;
     if (content) s.Write("WORDS1.LST", content);  // the last one is exactly 20 bytes
-    std::string word;
     try {
-      PickHangmanWord(s.f.term, s.rng, word, 500, s.dir);
+      PickHangmanWord(s.f.term, s.rng, 500, s.dir);
       ADD_FAILURE() << "no error for " << (content ? content : "a missing list");
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, 63);
@@ -233,7 +228,7 @@ TEST(HangmanGame, WholeGames) {
     s.Write("WORDS1.LST", OneWordList(c.word));
     for (const auto& k : c.keys) s.f.line->incoming.push_back(k);
     PlayHangman(s.f.term, s.rng, s.v);
-    EXPECT_EQ(s.v.PlayerCash, c.cash) << c.name;
+    EXPECT_EQ(s.v.playerCash, c.cash) << c.name;
     EXPECT_EQ(s.Unread(), 0u) << c.name;
     const CallerScreen& screen = s.Caller();
     EXPECT_EQ(screen.Text(2, 4, static_cast<int>(std::strlen(c.row2))), c.row2) << c.name;
@@ -321,7 +316,7 @@ TEST(HangmanGame, ARevealedLetterAgainWarnsOnRow3ForOneMoreGuess) {
     char path[] = "/tmp/mp_console_XXXXXX";
     int console = mkstemp(path);
     ASSERT_GE(console, 0);
-    s.f.term.presenter.Attach(console);
+    Parts(s.f.term).presenter.Attach(console);
     PlayUntilSilence(s, c.keys);
     const std::string warning = "You already guessed that letter, TESTER";
     const CallerScreen& screen = s.Caller();
@@ -367,14 +362,14 @@ TEST(HangmanGame, BetRefusedThenAllTheCashThenNoChangeAfterAMiss) {
   s.f.Type({"$", "-", "5", "\r", "9", "9", "9", "X", "$", "\r", "!", "M", "O", "O", "N", "N"});
   PlayHangman(s.f.term, s.rng, s.v);
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(s.v.PlayerCash, 500 + 400 + 50);  // a bet of 500 after one miss pays 400, plus the bonus
+  EXPECT_EQ(s.v.playerCash, 500 + 400 + 50);  // a bet of 500 after one miss pays 400, plus the bonus
 }
 
 TEST(HangmanGame, PlayAgainStartsANewWordWithHalfTheNewCash) {
   GameSession s;
   s.Write("WORDS1.LST", OneWordList("MOON"));
   PlayUntilSilence(s, {"M", "O", "N", "\r"});
-  EXPECT_EQ(s.v.PlayerCash, 750);
+  EXPECT_EQ(s.v.playerCash, 750);
   const CallerScreen& c = s.Caller();
   EXPECT_EQ(c.Text(11, 33, 10), "_ _ _ _   ");
   EXPECT_EQ(MoneyField(c, 20), "750");
@@ -384,16 +379,16 @@ TEST(HangmanGame, PlayAgainStartsANewWordWithHalfTheNewCash) {
 
 TEST(HangmanGame, NoCashNoGameAndABillionaireStartsAgainAt500) {
   GameSession broke;
-  broke.v.PlayerCash = 0;
+  broke.v.playerCash = 0;
   PlayHangman(broke.f.term, broke.rng, broke.v);  // no word list needed: no game starts
-  EXPECT_EQ(broke.v.PlayerCash, 0);
+  EXPECT_EQ(broke.v.playerCash, 0);
 
   GameSession rich;
-  rich.v.PlayerCash = kBillion;
+  rich.v.playerCash = kBillion;
   rich.Write("WORDS1.LST", OneWordList("MOON"));
   rich.f.Type({"\r", "*"});  // the billionaire's pause prompt, then leave
   PlayHangman(rich.f.term, rich.rng, rich.v);
-  EXPECT_EQ(rich.v.PlayerCash, 500);
+  EXPECT_EQ(rich.v.playerCash, 500);
   EXPECT_EQ(rich.Unread(), 0u);
   std::ifstream list(rich.dir + "BILLION.DAT");
   std::string name;

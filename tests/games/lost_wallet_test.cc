@@ -15,7 +15,7 @@
 #include "games/game_session.h"
 #include "support/hooked_line.h"
 #include "support/remote_caller.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/screens.h"
 
 namespace mp {
@@ -35,12 +35,12 @@ TEST(LostWalletRules, HintsPointFromTheGuessToTheWallet) {
   };
   for (const Case& c : cases) {
     WalletHunt h;
-    h.HiddenLetter = 'M';
-    h.HiddenDigit = 5;
-    h.GuessLetter = c.guess[0];
-    h.GuessDigit = c.guess[1] - '0';
+    h.hiddenLetter = 'M';
+    h.hiddenDigit = 5;
+    h.guessLetter = c.guess[0];
+    h.guessDigit = c.guess[1] - '0';
     SetHints(h);
-    EXPECT_EQ(h.VerticalHint + h.HorizontalHint, c.hint) << c.guess;
+    EXPECT_EQ(h.verticalHint + h.horizontalHint, c.hint) << c.guess;
     EXPECT_EQ(WalletFound(h), std::string(c.guess) == "M5") << c.guess;
   }
 }
@@ -58,11 +58,11 @@ TEST(LostWalletRules, CoordinatesAreALetterThenADigitOneToNine) {
       {"@1", false},        {"A:", false},
   };
   for (const Case& c : cases) {
-    int letter = -1, digit = -1;
-    ASSERT_EQ(ParseCoordinates(c.answer, letter, digit), c.valid) << c.answer;
+    const std::optional<Coordinates> at = ParseCoordinates(c.answer);
+    ASSERT_EQ(at.has_value(), c.valid) << c.answer;
     if (c.valid) {
-      EXPECT_EQ(letter, c.letter) << c.answer;
-      EXPECT_EQ(digit, c.digit) << c.answer;
+      EXPECT_EQ(at->letter, c.letter) << c.answer;
+      EXPECT_EQ(at->digit, c.digit) << c.answer;
     }
   }
 }
@@ -106,13 +106,13 @@ TEST(LostWalletRules, MarksAndGridPlaces) {
 // of the 234 points.
 TEST(LostWalletRules, ClearCharactersMatchTheBoard) {
   test::FakeTerminal f;
-  ShowScreen(f.term, "/x/WALLET.ANS", "LOCAL", "/x/");
+  ShowScreen(f.term, "/x/WALLET.ANS", VisitMode::Local);
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
     for (int digit = 1; digit <= 9; ++digit) {
       Spot s = GridSpot(letter, digit);
       std::string_view c = GridCharacter(s);
       ASSERT_EQ(c.size(), 1u);
-      EXPECT_EQ(static_cast<uint8_t>(c[0]), f.term.screen.At(s.row, s.column).ch)
+      EXPECT_EQ(static_cast<uint8_t>(c[0]), Parts(f.term).screen.At(s.row, s.column).ch)
           << char(letter) << digit;
     }
   }
@@ -128,22 +128,22 @@ TEST(LostWalletRules, DrawsOwnerLetterAndDigitInThatOrder) {
   RandomSource rng;
   f.clock.wall.secondsSinceMidnight = 0.0;
   WalletHunt h = DrawHunt(rng, f.clock, 500);
-  EXPECT_FALSE(h.WalletIsYours);
-  EXPECT_EQ(h.OwnerText, "NOT YOURS");
-  EXPECT_EQ(h.CashKindText, "ADDITIONAL");
-  EXPECT_EQ(h.HiddenLetter, 'R');
-  EXPECT_EQ(h.HiddenDigit, 5);
-  EXPECT_EQ(h.WalletCash, 500);
-  EXPECT_EQ(h.Tries, 1);
+  EXPECT_FALSE(h.walletIsYours);
+  EXPECT_EQ(h.ownerText, "NOT YOURS");
+  EXPECT_EQ(h.cashKindText, "ADDITIONAL");
+  EXPECT_EQ(h.hiddenLetter, 'R');
+  EXPECT_EQ(h.hiddenDigit, 5);
+  EXPECT_EQ(h.walletCash, 500);
+  EXPECT_EQ(h.tries, 1);
 
   RandomSource rng2;
   f.clock.wall.secondsSinceMidnight = 0.02;
   h = DrawHunt(rng2, f.clock, 80);
-  EXPECT_TRUE(h.WalletIsYours);
-  EXPECT_EQ(h.OwnerText, "YOURS");
-  EXPECT_EQ(h.CashKindText, "TOTAL");
-  EXPECT_EQ(h.HiddenLetter, 'Y');
-  EXPECT_EQ(h.HiddenDigit, 7);
+  EXPECT_TRUE(h.walletIsYours);
+  EXPECT_EQ(h.ownerText, "YOURS");
+  EXPECT_EQ(h.cashKindText, "TOTAL");
+  EXPECT_EQ(h.hiddenLetter, 'Y');
+  EXPECT_EQ(h.hiddenDigit, 7);
 }
 
 // --- Whole hunts -----------------------------------------------------------------------------
@@ -166,7 +166,7 @@ class LostWalletGame : public ::testing::Test {
   void SetUp() override {
     oldCwd = std::filesystem::current_path();
     std::filesystem::current_path(s.dir);  // SPOTS.DAT lives in the current directory
-    s.f.term.traps.intervalMs = 1000;
+    SetIdleInterval(s.f.term, 1000);
   }
   void TearDown() override { std::filesystem::current_path(oldCwd); }
 
@@ -177,7 +177,7 @@ class LostWalletGame : public ::testing::Test {
     s.f.clock.wall.secondsSinceMidnight = seconds;
     PlayLostWallet(s.f.term, s.rng, s.v);
   }
-  const Cell& Local(int row, int column) { return s.f.term.screen.At(row, column); }
+  const Cell& Local(int row, int column) { return Parts(s.f.term).screen.At(row, column); }
   std::string Spots() { return ReadFile(s.dir + "SPOTS.DAT"); }
   size_t Count(const std::string& needle) {
     std::string sent = s.f.Sent();
@@ -194,7 +194,7 @@ class LostWalletGame : public ::testing::Test {
 TEST_F(LostWalletGame, SomeoneElsesWalletAtTheFourthTryAddsItsContent) {
   Type(Keys({"a1", "b2", "c3", "r5", "\r", "n"}));
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 671);
+  EXPECT_EQ(s.v.playerCash, 671);
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("THE WALLET IS FURTHER NORTHEAST"), 3u);
   EXPECT_EQ(Count("CONGRATULATIONS! YOU FOUND IT IN  4 TRIES!"), 1u);
@@ -217,7 +217,7 @@ TEST_F(LostWalletGame, SomeoneElsesWalletAtTheFourthTryAddsItsContent) {
   EXPECT_EQ(caller.Text(20, 17, 6), "TESTER");
   EXPECT_EQ(caller.Text(21, 14, 20), ".....$           671");
   EXPECT_EQ(caller.Text(22, 20, 14), "           120");
-  EXPECT_EQ(RowText(s.f.term.screen, 21).substr(13, 20), ".....$           671");
+  EXPECT_EQ(RowText(Parts(s.f.term).screen, 21).substr(13, 20), ".....$           671");
 
   EXPECT_EQ(Spots(),
             Line(" 16 ", " 2 ") + Line(" 15 ", " 4 ") + Line(" 14 ", " 6 ") + Line(" 12 ", " 36 "));
@@ -228,7 +228,7 @@ TEST_F(LostWalletGame, SomeoneElsesWalletAtTheFourthTryAddsItsContent) {
 TEST_F(LostWalletGame, OwnWalletAtTheFourthTryReplacesTheCash) {
   Type(Keys({"a1", "a2", "a3", "y7", "x", "\r"}));
   Play(0.02);
-  EXPECT_EQ(s.v.PlayerCash, 171);
+  EXPECT_EQ(s.v.playerCash, 171);
   EXPECT_EQ(Count("THE WALLET WAS YOURS SO YOUR TOTAL CASH =  171"), 1u);
   EXPECT_EQ(s.Unread(), 0u);
 }
@@ -236,7 +236,7 @@ TEST_F(LostWalletGame, OwnWalletAtTheFourthTryReplacesTheCash) {
 TEST_F(LostWalletGame, FoundAtTheFirstTry) {
   Type(Keys({"r5", "\r", "n"}));
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 1000);
+  EXPECT_EQ(s.v.playerCash, 1000);
   EXPECT_EQ(Count("CONGRATULATIONS! YOU FOUND IT IN  1 TRIES!"), 1u);
 }
 
@@ -244,7 +244,7 @@ TEST_F(LostWalletGame, InvalidCoordinatesRingAndAreAskedAgain) {
   Type(Keys({"a0", "aa", "1a", "a\r", "!"}));
   Type({"*"});
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 500);
+  EXPECT_EQ(s.v.playerCash, 500);
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("\x1b[3;41H        <----(try again)      \x1b[3;41H"), 5u);
   EXPECT_EQ(Count("\a"), 5u);
@@ -258,7 +258,7 @@ TEST_F(LostWalletGame, TheTenthMarkIsAStarAndARepeatedSpotCountsTwice) {
   Type(Keys({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a1"}));
   Type({"*"});
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 500);  // quitting costs nothing
+  EXPECT_EQ(s.v.playerCash, 500);  // quitting costs nothing
   EXPECT_EQ(Local(16, 2).ch, '*');
   EXPECT_EQ(Local(8, 2).ch, '9');
   EXPECT_EQ(s.Caller().CodepointAt(16, 2), static_cast<uint32_t>('*'));
@@ -276,7 +276,7 @@ TEST_F(LostWalletGame, AnotherHuntRestoresTheGrid) {
   Type(Keys({"a9", "z9", "z1", "a1", "a5", "z5", "m9", "r5", "\r", "y"}));
   Type({"*"});
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 500 + 41);  // found at the eighth try
+  EXPECT_EQ(s.v.playerCash, 500 + 41);  // found at the eighth try
   const test::CallerScreen& caller = s.Caller();
   struct Point {
     int row, column;
@@ -325,17 +325,17 @@ TEST_F(LostWalletGame, ASymbolicLinkAsTheScratchFileIsRefused) {
 }
 
 TEST_F(LostWalletGame, NoHuntWithoutMoney) {
-  s.v.PlayerCash = 0;
+  s.v.playerCash = 0;
   Play(0.0);
   EXPECT_FALSE(std::filesystem::exists(s.dir + "SPOTS.DAT"));
-  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.v.playerCash, 0);
 }
 
 TEST_F(LostWalletGame, ABillionAtTheStartOfAHuntEntersTheListAndRestartsAt500) {
-  s.v.PlayerCash = 1000000000;
+  s.v.playerCash = 1000000000;
   Type({"\r", "*"});  // the congratulation's pause, then quit
   Play(0.0);
-  EXPECT_EQ(s.v.PlayerCash, 500);
+  EXPECT_EQ(s.v.playerCash, 500);
   EXPECT_NE(ReadFile(s.dir + "BILLION.DAT").find("TESTER\r\n"), std::string::npos);
   EXPECT_EQ(s.Caller().Text(22, 20, 14), "           500");
 }

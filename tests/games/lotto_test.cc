@@ -180,7 +180,7 @@ class LottoPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     s.f.clock.wall = {2024, 3, 9, 0.30};
-    s.f.term.traps.intervalMs = 1000;
+    SetIdleInterval(s.f.term, 1000);
   }
   void Type(const std::vector<std::string>& keys) {
     for (const auto& k : keys) s.f.line->incoming.push_back(k);
@@ -205,7 +205,7 @@ TEST_F(LottoPlay, TwoMatchesOnOneTicketWinOnePercent) {
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("2 matches multiplied by 1 ticket wins 1% of the jackpot"), 1u);
   EXPECT_EQ(Count("Enter set # 1 :"), 2u);  // the refused "5" is asked again
-  EXPECT_EQ(s.v.PlayerCash, 500 - 5 + 10000);
+  EXPECT_EQ(s.v.playerCash, 500 - 5 + 10000);
   EXPECT_EQ(Jackpot(), " 990005 " + std::string(6, ' ') + "03-09-2024\r\n");
 
   const test::CallerScreen& c = s.Caller();
@@ -228,7 +228,7 @@ TEST_F(LottoPlay, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
   EXPECT_EQ(Count("4 matches multiplied by 7 tickets wins 100% of the jackpot"), 1u);
   EXPECT_EQ(Count("GAME OVER!!  YOU CLEANED OUT THE WHOLE JACKPOT! "), 1u);
   EXPECT_EQ(Count("Buy another ticket?"), 0u);
-  EXPECT_EQ(s.v.PlayerCash, 500 - 35 + 1000035);
+  EXPECT_EQ(s.v.playerCash, 500 - 35 + 1000035);
   EXPECT_EQ(Jackpot(), " 0 " + std::string(11, ' ') + "03-09-2024\r\n");
 
   // the next caller that day is refused before paying anything
@@ -237,7 +237,7 @@ TEST_F(LottoPlay, FourMatchesOnSevenTicketsCleanOutTheJackpot) {
   next.f.clock.wall = s.f.clock.wall;
   next.f.line->incoming.push_back("\r");
   PlayLotto(next.f.term, next.rng, next.v);
-  EXPECT_EQ(next.v.PlayerCash, 500);
+  EXPECT_EQ(next.v.playerCash, 500);
   EXPECT_NE(next.f.Sent().find("SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW."),
             std::string::npos);
 }
@@ -247,7 +247,7 @@ TEST_F(LottoPlay, TodaysEmptyJackpotRefusesTheGame) {
   Type({"\r"});
   Play();
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(s.v.PlayerCash, 500);
+  EXPECT_EQ(s.v.playerCash, 500);
   EXPECT_EQ(Count("SOMEBODY ALREADY WON TODAY'S JACKPOT! TRY AGAIN TOMORROW."), 1u);
   EXPECT_EQ(Jackpot(), " 0            03-09-2024\r\n");
 }
@@ -260,59 +260,59 @@ TEST_F(LottoPlay, YesterdaysJackpotStartsAgainAtAMillion) {
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,005");
-  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_EQ(s.v.playerCash, 495);
   EXPECT_EQ(Jackpot(), " 3456780      03-08-2024\r\n");
 }
 
 // Cash 45: after the first ticket "$" offers 1-8 in a one-character field; ENTER alone buys all 8.
 TEST_F(LottoPlay, APurchaseOffersWhatTheCashAffords) {
-  s.v.PlayerCash = 45;
+  s.v.playerCash = 45;
   Type(Keys({"$", "\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("HOW MANY ADDITIONAL TICKETS?  (1-8) :     "), 1u);
   EXPECT_EQ(Count("YOU NOW HAVE 9 TICKETS..."), 1u);
-  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.v.playerCash, 0);
   EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,045");
 }
 
 // One key fills a one-character field: "$", "8" buys 8 at once, and the "0" that follows is
 // already the first set's.
 TEST_F(LottoPlay, AOneCharacterFieldEndsAtOneKey) {
-  s.v.PlayerCash = 45;
+  s.v.playerCash = 45;
   Type(Keys({"$8", "0", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.v.playerCash, 0);
   EXPECT_EQ(Count("YOU NOW HAVE 9 TICKETS..."), 1u);
 }
 
 // Cash 2,000: 99 tickets for 495; a second "$" offers 99 again and charges only what it adds;
 // "$" then "0" adds nothing.
 TEST_F(LottoPlay, PurchasesChargeOnlyWhatTheyAdd) {
-  s.v.PlayerCash = 2000;
+  s.v.playerCash = 2000;
   Type(Keys({"$99", "$1\r", "$0\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("(1-99) :     "), 3u);
   EXPECT_EQ(Count("YOU NOW HAVE 100 TICKETS..."), 1u);
   EXPECT_EQ(Count("YOU NOW HAVE 101 TICKETS..."), 2u);
-  EXPECT_EQ(s.v.PlayerCash, 2000 - 5 - 495 - 5);
+  EXPECT_EQ(s.v.playerCash, 2000 - 5 - 495 - 5);
 }
 
 TEST_F(LottoPlay, ANegativeNumberOfTicketsIsRefused) {
-  s.v.PlayerCash = 2000;
+  s.v.playerCash = 2000;
   Type(Keys({"$-\r", "\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Count("YOU CAN'T BUY A NEGATIVE NUMBER OF TICKETS!"), 1u);
   EXPECT_EQ(Count("YOU NOW HAVE 1 TICKETS..."), 1u);
-  EXPECT_EQ(s.v.PlayerCash, 1995);
+  EXPECT_EQ(s.v.playerCash, 1995);
 }
 
 // With nothing left after the first ticket, "$" says so and the entry starts again at set 1.
 TEST_F(LottoPlay, NoMoneyForMoreTicketsRestartsTheEntry) {
-  s.v.PlayerCash = 5;
+  s.v.playerCash = 5;
   Type(Keys({"12", "$", "\r", "*"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
@@ -322,10 +322,10 @@ TEST_F(LottoPlay, NoMoneyForMoreTicketsRestartsTheEntry) {
 }
 
 TEST_F(LottoPlay, TooLittleCashForATicket) {
-  s.v.PlayerCash = 4;
+  s.v.playerCash = 4;
   Type({"\r"});
   Play();
-  EXPECT_EQ(s.v.PlayerCash, 4);
+  EXPECT_EQ(s.v.playerCash, 4);
   EXPECT_EQ(Count("SORRY, YOU DON'T HAVE ENOUGH MONEY TO BUY A TICKET."), 1u);
   EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
 }
@@ -334,15 +334,15 @@ TEST_F(LottoPlay, QuittingInThePurchaseLeavesTheGame) {
   Type(Keys({"$q\r"}));
   Play();
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_EQ(s.v.playerCash, 495);
   EXPECT_FALSE(std::filesystem::exists(s.dir + "JACKPOT.DAT"));
 }
 
 TEST_F(LottoPlay, ABillionaireIsListedAndPaysTheTicketFrom500) {
-  s.v.PlayerCash = 1000000000;
+  s.v.playerCash = 1000000000;
   Type({"\r", "*"});
   Play();
-  EXPECT_EQ(s.v.PlayerCash, 495);
+  EXPECT_EQ(s.v.playerCash, 495);
   EXPECT_NE(ReadFile(s.dir + "BILLION.DAT").find("TESTER\r\n03-09-2024\r\n"), std::string::npos);
 }
 
@@ -375,7 +375,7 @@ TEST_F(LottoPlay, TheNextTurnBuysIntoTheSavedJackpot) {
   EXPECT_EQ(s.Unread(), 0u);
   EXPECT_EQ(Jackpot(), " 1000005 " + std::string(5, ' ') + "03-09-2024\r\n");
   EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,010");
-  EXPECT_EQ(s.v.PlayerCash, 490);
+  EXPECT_EQ(s.v.playerCash, 490);
 }
 
 TEST_F(LottoPlay, AnUnscriptedCallerTimesOut) {

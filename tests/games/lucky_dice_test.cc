@@ -80,7 +80,7 @@ TEST(LuckyDiceGame, BetChangeLuckyNumberChangeAndALossToNothing) {
            "N", "7", "\r", "5",  // 7 and ENTER refused, then 5
            "\r",                 // 3 2 1: no 5, 500 - 400 leaves 100
            "\r"});               // 3 2 1 again: the bet of 400 takes the last 100, and the game ends
-  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.v.playerCash, 0);
   const CallerScreen& c = s.Caller();
   EXPECT_EQ(c.Text(2, 4, 41), "0 DICE MATCHED YOUR NUMBER; YOU LOST $400");
   EXPECT_EQ(MoneyField(c, 20), "0");
@@ -97,7 +97,7 @@ TEST(LuckyDiceGame, BetChangeLuckyNumberChangeAndALossToNothing) {
 
 TEST(LuckyDiceGame, StartShowsTheStatsAndTheCommandPrompt) {
   GameSession s;
-  s.v.PlayerCash = 503;
+  s.v.playerCash = 503;
   PlayUntilSilence(s, {});
   const CallerScreen& c = s.Caller();
   EXPECT_EQ(c.Text(19, 17, 6), "TESTER");
@@ -145,24 +145,24 @@ TEST(LuckyDiceGame, AWinIsTheBetTimesTheMatchesSquared) {
   };
   for (const Case& c : cases) {
     GameSession s;
-    s.v.PlayerCash = 1000;
+    s.v.playerCash = 1000;
     s.f.clock.wall.secondsSinceMidnight = c.seconds;
     s.f.Type(c.keys);
     PlayLuckyDice(s.f.term, s.rng, s.v);
     EXPECT_EQ(s.Unread(), 0u) << c.line;
-    EXPECT_EQ(s.v.PlayerCash, c.cash) << c.line;
+    EXPECT_EQ(s.v.playerCash, c.cash) << c.line;
     EXPECT_EQ(s.Caller().Text(2, 4, static_cast<int>(std::strlen(c.line))), c.line);
   }
 }
 
 TEST(LuckyDiceGame, AWinPastTheRangeStopsAtTheLargestBalance) {
   GameSession s;
-  s.v.PlayerCash = 999999999;
+  s.v.playerCash = 999999999;
   s.f.clock.wall.secondsSinceMidnight = 43408.50;  // 3 3 2
   // all the cash on the dice; two matches would pay 3,999,999,996
   PlayUntilSilence(s, {"B", "\r", "\r"});
   const CallerScreen& c = s.Caller();
-  EXPECT_EQ(s.v.PlayerCash, 500);  // the billionaire check before the next command
+  EXPECT_EQ(s.v.playerCash, 500);  // the billionaire check before the next command
   EXPECT_EQ(c.Text(2, 5, 64), "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!");
   EXPECT_NE(s.f.Sent().find("2 DICE MATCHED YOUR NUMBER; YOU WON $1147483648"), std::string::npos);
   EXPECT_EQ(MoneyField(c, 20), "2,147,483,647");
@@ -170,9 +170,9 @@ TEST(LuckyDiceGame, AWinPastTheRangeStopsAtTheLargestBalance) {
 
 TEST(LuckyDiceGame, ABillionaireStartsAgainAt500AndKeepsTheBet) {
   GameSession s;
-  s.v.PlayerCash = 999999000;  // the bet is 499,999,500; one match lifts the cash past a billion
+  s.v.playerCash = 999999000;  // the bet is 499,999,500; one match lifts the cash past a billion
   Play(s, {"\r", "\r", "*"});  // roll, the billionaire's pause prompt, leave
-  EXPECT_EQ(s.v.PlayerCash, 500);
+  EXPECT_EQ(s.v.playerCash, 500);
   std::ifstream list(s.dir + "BILLION.DAT");
   std::string name;
   std::getline(list, name);
@@ -182,9 +182,9 @@ TEST(LuckyDiceGame, ABillionaireStartsAgainAt500AndKeepsTheBet) {
 
 TEST(LuckyDiceGame, NoCashShowsTheBoardAndReturns) {
   GameSession s;
-  s.v.PlayerCash = 0;
+  s.v.playerCash = 0;
   Play(s, {});
-  EXPECT_EQ(s.v.PlayerCash, 0);
+  EXPECT_EQ(s.v.playerCash, 0);
   EXPECT_EQ(s.Caller().Text(19, 17, 6), "TESTER");
 }
 

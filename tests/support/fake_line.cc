@@ -32,26 +32,34 @@ void FakeLine::OnWait() {
   if (clock) clock->monotonicMs += 1000LL * 3600 * 24;  // nothing more will come: time runs out
 }
 
+const TrapPolicy& EveryTrapCounts() {
+  struct All : TrapPolicy {
+    bool Counts(TrapCause) const override { return true; }
+  };
+  static const All all;
+  return all;
+}
+
 FakeTerminal::FakeTerminal() {
   auto l = std::make_unique<FakeLine>();
   line = l.get();
   line->clock = &clock;
-  term.clock = &clock;
-  term.port.line = std::move(l);
-  term.port.open = true;
-  term.port.number = 1;
-  term.port.onCarrierLoss = [this] { RaiseCarrierLoss(term); };
+  SetClock(term, clock);
+  Parts(term).port.line = std::move(l);
+  Parts(term).port.open = true;
+  Parts(term).port.number = 1;
+  Parts(term).port.onCarrierLoss = [this] { RaiseCarrierLoss(term); };
 }
 
 void FakeTerminal::Type(std::initializer_list<std::string> units) {
   for (const auto& u : units) line->incoming.push_back(u);
 }
 
-std::string FakeTerminal::Sent() { return line->sent + term.port.tx; }
+std::string FakeTerminal::Sent() { return line->sent + Parts(term).port.tx; }
 
 void FakeTerminal::ClearSent() {
   line->sent.clear();
-  term.port.tx.clear();
+  Parts(term).port.tx.clear();
 }
 
 }  // namespace mp::test

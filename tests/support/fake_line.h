@@ -10,7 +10,7 @@
 #include <string>
 
 #include "terminal/port/line.h"
-#include "terminal/terminal.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp::test {
 
@@ -36,13 +36,16 @@ class FakeLine : public Line {
   FixedClock* clock = nullptr;
 };
 
+// A trap policy under which the line's carrier loss counts too, as in a remote visit.
+const TrapPolicy& EveryTrapCounts();
+
 // A terminal on a fake line with a fixed clock and no sysop terminal; the FakeLine stays owned by
 // the terminal's port and is returned for scripting.
 struct FakeTerminal {
   FakeTerminal();
   Terminal term;
   FixedClock clock;
-  FakeLine* line;  // owned by term.port
+  FakeLine* line;  // owned by Parts(term).port
   // Queues caller units (each arrives at one wait of the door).
   void Type(std::initializer_list<std::string> units);
   // Everything sent so far (output collected but not flushed included).

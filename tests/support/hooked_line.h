@@ -30,7 +30,7 @@ inline HookedLine* UseHookedLine(FakeTerminal& f) {
   auto line = std::make_unique<HookedLine>();
   HookedLine* p = line.get();
   p->clock = &f.clock;
-  f.term.port.line = std::move(line);
+  Parts(f.term).port.line = std::move(line);
   f.line = p;
   return p;
 }

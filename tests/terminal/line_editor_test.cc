@@ -20,8 +20,7 @@ std::string Edit(const std::vector<std::string>& units, int length, std::string*
   test::FakeTerminal local;
   test::FakeTerminal& f = keep ? *keep : local;
   for (const auto& u : units) f.line->incoming.push_back(u);
-  std::string result;
-  ReadCallerLine(f.term, result, length);
+  std::string result = ReadCallerLine(f.term, length);
   if (sent) *sent = f.Sent();
   return result;
 }
@@ -60,7 +59,7 @@ TEST(ReadCallerLine, APasteIsEchoedOnlyUpToTheField) {
   EXPECT_EQ(Edit({std::string(700, 'x')}, 4, &sent, &f), "XXXX");
   const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ \x1b[1;2H";
   EXPECT_EQ(sent, field + std::string("XXXX \0", 6) + "\x1b[0m\x1b[37m\x1b[40m");
-  EXPECT_EQ(RowText(f.term.screen, 1).substr(0, 10), " XXXX  _  ");
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 10), " XXXX  _  ");
 }
 
 TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {
@@ -70,21 +69,21 @@ TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {
   // the first BS puts "_ " back over the slot; the second finds the cursor at the start and rings
   EXPECT_NE(sent.find("\x1b[1;2H_ \x1b[1;2H"), std::string::npos);
   EXPECT_NE(sent.find("\a"), std::string::npos);
-  EXPECT_EQ(RowText(f.term.screen, 1).substr(1, 6), "_ _ _ ");
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(1, 6), "_ _ _ ");
 }
 
 TEST(ReadCallerLine, LocalScreenShowsTheTyping) {
   test::FakeTerminal f;
   Edit({"a", "b", "\r"}, 5, nullptr, &f);
-  EXPECT_EQ(RowText(f.term.screen, 1).substr(0, 11), " A B _ _ _ ");
-  EXPECT_EQ(f.term.screen.At(1, 2).attr, MakeAttr(0, 7));
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 11), " A B _ _ _ ");
+  EXPECT_EQ(Parts(f.term).screen.At(1, 2).attr, MakeAttr(0, 7));
 }
 
 TEST(ReadCallerLine, TypeAheadIsFlushedAndSilenceEndsInTheInactivityTrap) {
   test::FakeTerminal f;
   f.line->ready = "typed ahead\r";
   std::string r;
-  EXPECT_THROW(ReadCallerLine(f.term, r, 1), TrapFired);
+  EXPECT_THROW(ReadCallerLine(f.term, 1), TrapFired);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/run_error.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
+#include "screen/ansi_interpreter.h"
 #include "terminal/builtin_screens.h"
 
 namespace mp {
@@ -72,7 +73,8 @@ bool Blank(const LocalScreen& s) {
 }
 
 struct ModeCase {
-  const char* mode;
+  const char* name;
+  VisitMode mode;
   bool image;
   bool callerGetsStream;
   enum { Drawn, ImageShown, Cleared } local;
@@ -80,26 +82,26 @@ struct ModeCase {
 
 TEST(ShowScreen, WhoReceivesWhatInEachMode) {
   const ModeCase cases[] = {
-      {"REMOTE", false, true, ModeCase::Drawn},
-      {"REMOTE", true, true, ModeCase::ImageShown},
-      {"LOCAL", false, false, ModeCase::Drawn},
-      {"LOCAL", true, false, ModeCase::ImageShown},
-      {"NO ANSI R", false, false, ModeCase::Cleared},
-      {"NO ANSI L", false, false, ModeCase::Cleared},
-      {"NO ANSI L", true, false, ModeCase::ImageShown},
+      {"REMOTE", VisitMode::Remote, false, true, ModeCase::Drawn},
+      {"REMOTE", VisitMode::Remote, true, true, ModeCase::ImageShown},
+      {"LOCAL", VisitMode::Local, false, false, ModeCase::Drawn},
+      {"LOCAL", VisitMode::Local, true, false, ModeCase::ImageShown},
+      {"NO ANSI R", VisitMode::RefusedRemote, false, false, ModeCase::Cleared},
+      {"NO ANSI L", VisitMode::RefusedLocal, false, false, ModeCase::Cleared},
+      {"NO ANSI L", VisitMode::RefusedLocal, true, false, ModeCase::ImageShown},
   };
   const LocalScreen drawn = DrawnLocally(BuiltinScreen::Dice);
   for (const ModeCase& c : cases) {
-    std::string what = std::string(c.mode) + (c.image ? " with image" : " without image");
+    std::string what = std::string(c.name) + (c.image ? " with image" : " without image");
     TempDir dir;
     if (c.image) AppendToFile(dir.path + "DICE.BSV", Image());
     test::FakeTerminal f;
-    WriteText(f.term.screen, "left over from before");
-    ShowScreen(f.term, dir.path + "DICE.ANS", c.mode, dir.path);
+    WriteText(Parts(f.term).screen, "left over from before");
+    ShowScreen(f.term, dir.path + "DICE.ANS", c.mode);
     std::string expected = "\x1b[2J";
     if (c.callerGetsStream) expected += Stream(BuiltinScreen::Dice);
     EXPECT_EQ(f.Sent(), expected) << what;
-    const LocalScreen& s = f.term.screen;
+    const LocalScreen& s = Parts(f.term).screen;
     switch (c.local) {
       case ModeCase::Drawn:
         EXPECT_EQ(s.cells, drawn.cells) << what;
@@ -118,13 +120,13 @@ TEST(ShowScreen, BothScreensShowTheSameCells) {
     TempDir dir;
     test::FakeTerminal f;
     std::string full = std::string(name).find('.') != std::string::npos ? dir.path + name : name;
-    ShowScreen(f.term, full, "REMOTE", dir.path);
+    ShowScreen(f.term, full, VisitMode::Remote);
     test::CallerScreen caller;
     caller.Feed(f.Sent());
     int misses = 0;
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        const Cell& cell = f.term.screen.At(r, c);
+        const Cell& cell = Parts(f.term).screen.At(r, c);
         bool same = caller.CodepointAt(r, c) == test::CallerScreen::Cp437Codepoint(cell.ch) &&
                     caller.Bg(r, c) == ((cell.attr >> 4) & 7) &&
                     (cell.ch == ' ' || (caller.Fg(r, c) == (cell.attr & 15) &&
@@ -132,18 +134,18 @@ TEST(ShowScreen, BothScreensShowTheSameCells) {
         if (!same && ++misses <= 5) ADD_FAILURE() << name << " row " << r << " col " << c;
       }
     }
-    EXPECT_EQ(f.term.screen.row, caller.CursorRow()) << name;
-    EXPECT_EQ(f.term.screen.col, caller.CursorCol()) << name;
+    EXPECT_EQ(Parts(f.term).screen.row, caller.CursorRow()) << name;
+    EXPECT_EQ(Parts(f.term).screen.col, caller.CursorCol()) << name;
   }
 }
 
 TEST(ShowScreen, ANameWithoutKeywordLeavesBothScreensCleared) {
   TempDir dir;
   test::FakeTerminal f;
-  WriteText(f.term.screen, "left over");
-  ShowScreen(f.term, dir.path + "README.ANS", "REMOTE", dir.path);
+  WriteText(Parts(f.term).screen, "left over");
+  ShowScreen(f.term, dir.path + "README.ANS", VisitMode::Remote);
   EXPECT_EQ(f.Sent(), "\x1b[2J");
-  EXPECT_TRUE(Blank(f.term.screen));
+  EXPECT_TRUE(Blank(Parts(f.term).screen));
 }
 
 TEST(ShowScreen, AnImageTooShortForItsHeaderIsAFailure) {
@@ -151,7 +153,7 @@ TEST(ShowScreen, AnImageTooShortForItsHeaderIsAFailure) {
   AppendToFile(dir.path + "GAMEMENU.BSV", Image(1000));  // 2000 of the 4000 bytes it records
   test::FakeTerminal f;
   try {
-    ShowScreen(f.term, dir.path + "GAMEMENU.ANS", "REMOTE", dir.path);
+    ShowScreen(f.term, dir.path + "GAMEMENU.ANS", VisitMode::Remote);
     ADD_FAILURE() << "no RunError";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, kErrReadPastEnd);
@@ -165,28 +167,28 @@ TEST(ShowScreen, InformationPageImagesAreLookedUpInTheCurrentDirectory) {
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
   test::FakeTerminal f;
-  ShowScreen(f.term, "SOURCECODE", "LOCAL", dir.path);
+  ShowScreen(f.term, "SOURCECODE", VisitMode::Local);
   std::filesystem::current_path(before);
-  EXPECT_TRUE(ShowsImage(f.term.screen));
+  EXPECT_TRUE(ShowsImage(Parts(f.term).screen));
   EXPECT_EQ(f.Sent(), "\x1b[2J");
 }
 
 TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
   TempDir dir;
   test::FakeTerminal f;
-  f.term.traps.carrierEnabled = true;
+  SetTrapPolicy(f.term, test::EveryTrapCounts());
   f.line->carrier = false;
   // Output already collected brings the send buffer so close to a hand-over that the stream's
   // first chunk makes the port write to the line, where the carrier is found gone.
-  f.term.port.tx = std::string(kSendChunk - 4 - 1, 'x');
+  Parts(f.term).port.tx = std::string(kSendChunk - 4 - 1, 'x');
   try {
-    ShowScreen(f.term, dir.path + "DICE.ANS", "REMOTE", dir.path);
+    ShowScreen(f.term, dir.path + "DICE.ANS", VisitMode::Remote);
     ADD_FAILURE() << "no trap fired";
   } catch (const TrapFired& e) {
     EXPECT_EQ(e.kind, TrapKind::CarrierLoss);
   }
   // Only the first chunk (which clears) reached the local screen: no frame was drawn.
-  EXPECT_TRUE(Blank(f.term.screen));
+  EXPECT_TRUE(Blank(Parts(f.term).screen));
   EXPECT_EQ(f.line->sent, "");
 }
 

@@ -116,9 +116,7 @@ TEST(DropFiles, LinesAreTakenWhole) {
   const std::pair<int, std::string> lines[] = {
       {1, "one"}, {2, "  two, three  "}, {3, ""}, {4, "four"}, {5, "last"}};
   for (const auto& [n, text] : lines) {
-    std::string dest = "old";
-    ReadNthLine(dest, n, path);
-    EXPECT_EQ(dest, text) << "line " << n;
+    EXPECT_EQ(ReadNthLine(n, path), text) << "line " << n;
   }
 }
 
@@ -134,22 +132,15 @@ TEST(DropFiles, NameWordsOfTheFirstLine) {
       {"\r\nJOHN \r\n", ""},
       {fifty + "LAST \r\n", fifty},  // only the first 50 words are examined
   };
-  ScratchDir dir;
-  for (const auto& [line, expected] : cases) {
-    SCOPED_TRACE(line);
-    std::string dest = "PRE ";
-    NameFromWords(dest, dir.Write("GTUSER.BBS", line));
-    EXPECT_EQ(dest, "PRE " + expected);
-  }
+  for (const auto& [line, expected] : cases) EXPECT_EQ(NameFromWords(line), expected) << line;
 }
 
 TEST(DropFiles, PcboardNameIsWhatTheFileHasOfBytes26To40) {
-  ScratchDir dir;
   std::string head(25, '#');
-  EXPECT_EQ(PcboardName(dir.Write("PCBOARD.SYS", head + "Al")), "Al");
-  EXPECT_EQ(PcboardName(dir.Write("PCBOARD.SYS", head)), "");
-  EXPECT_EQ(PcboardName(dir.Write("PCBOARD.SYS", "")), "");
-  EXPECT_EQ(PcboardName(dir.Write("PCBOARD.SYS", head + "0123456789ABCDEFGH")), "0123456789ABCDE");
+  EXPECT_EQ(PcboardName(head + "Al"), "Al");
+  EXPECT_EQ(PcboardName(head), "");
+  EXPECT_EQ(PcboardName(""), "");
+  EXPECT_EQ(PcboardName(head + "0123456789ABCDEFGH"), "0123456789ABCDE");
 }
 
 TEST(DropFiles, NameNormalisation) {

@@ -290,10 +290,10 @@ TEST(SaveKilled, EveryFileLeftBehindReadsBackWhole) {
     if (pid == 0) {
       for (int32_t i = 1;; ++i) {
         VisitState v;
-        v.DataPath = dir.path();
-        v.PlayerName = "NODE" + std::to_string(i % 60);
+        v.dataPath = dir.path();
+        v.playerName = "NODE" + std::to_string(i % 60);
         LoadScoreTable(v);
-        v.PlayerCash = 1000 + i;
+        v.playerCash = 1000 + i;
         SaveScoreFile(v);
         SaveJackpot(jackpot, kToday, 1000000, i % 2 ? 5 : -5);
         ReplaceFileAtomically(billion, i % 2 ? shortList : longList);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/fake_line.h"
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 #include "terminal/traps.h"
 
 namespace mp {
@@ -39,14 +39,14 @@ struct Rig {
   Rig() {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     EXPECT_EQ(pipe(keys), 0);
-    t.port.spec.kind = LineSpec::Kind::Fd;
-    t.port.spec.fd = sv[0];
-    t.keyboard.Attach(keys[0]);
-    t.traps.intervalMs = 5000;  // a test that waits in vain fails instead of hanging
+    Parts(t).port.spec.kind = LineSpec::Kind::Fd;
+    Parts(t).port.spec.fd = sv[0];
+    Parts(t).keyboard.Attach(keys[0]);
+    SetIdleInterval(t, 5000);  // a test that waits in vain fails instead of hanging
   }
   ~Rig() {
     if (responder.joinable()) responder.join();
-    ClosePort(t.port);
+    ClosePort(Parts(t).port);
     for (int fd : {sv[0], sv[1], keys[0], keys[1]}) close(fd);
   }
   void Caller(const std::string& bytes) { EXPECT_EQ(write(sv[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -68,7 +68,7 @@ struct Rig {
   }
   std::string Received() {
     if (responder.joinable()) responder.join();
-    FlushOutput(t.port);
+    FlushOutput(Parts(t).port);
     std::string out = early;
     char buf[4096];
     for (;;) {
@@ -97,42 +97,42 @@ TEST(IdentifyCaller, NoticeBytesAndTheFirstKeyEchoed) {
   ShowAnsiNotice(ft.term);
   EXPECT_EQ(ft.Sent(), kNoticeBytes);
   EXPECT_EQ(AwaitNoticeKey(ft.term, v), "q");
-  EXPECT_EQ(v.VisitMode, "REMOTE");
-  EXPECT_EQ(RowText(ft.term.screen, 6).substr(0, 40), "Press [Q] to Quit, or [ENTER] to Play...");
-  EXPECT_EQ(ft.term.screen.At(6, 1).attr, MakeAttr(20, 0));
-  EXPECT_FALSE(ft.term.traps.inactivityDeadline.has_value());
+  EXPECT_EQ(v.visitMode, VisitMode::Remote);
+  EXPECT_EQ(RowText(Parts(ft.term).screen, 6).substr(0, 40), "Press [Q] to Quit, or [ENTER] to Play...");
+  EXPECT_EQ(Parts(ft.term).screen.At(6, 1).attr, MakeAttr(20, 0));
+  EXPECT_FALSE(Parts(ft.term).inactivityDeadline.has_value());
 }
 
 TEST(IdentifyCaller, RemoteEnterWithDoorSys) {
   Rig r;
   r.Caller("\rMORE");
   IdentifyCaller(r.t, r.v, {kDoorSys + " 2"});
-  EXPECT_EQ(r.v.VisitMode, "REMOTE");
-  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
-  EXPECT_EQ(r.v.DataPath, ProgramDir());
-  EXPECT_EQ(r.t.port.number, 2);
-  EXPECT_GE(r.v.PlayerCash, 101);
+  EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
+  EXPECT_EQ(r.v.playerName, "FRANK MILLER");
+  EXPECT_EQ(r.v.dataPath, ProgramDir());
+  EXPECT_EQ(Parts(r.t).port.number, 2);
+  EXPECT_GE(r.v.playerCash, 101);
   EXPECT_EQ(r.Received(), kNoticeBytes + "\r");
-  EXPECT_EQ(CharsWaiting(r.t.port), 4u);  // bytes after the first stay in the buffer
+  EXPECT_EQ(CharsWaiting(Parts(r.t).port), 4u);  // bytes after the first stay in the buffer
 }
 
 TEST(IdentifyCaller, QuitAtTheNotice) {
   const struct {
     bool remote;
-    const char* mode;
-  } cases[] = {{true, "NO ANSI R"}, {false, "NO ANSI L"}};
+    VisitMode mode;
+  } cases[] = {{true, VisitMode::RefusedRemote}, {false, VisitMode::RefusedLocal}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.remote ? "remote" : "local");
     Rig r;
     if (c.remote) r.Caller("q");
     else r.Sysop("q");
     IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
-    EXPECT_EQ(r.v.VisitMode, c.mode);
-    EXPECT_EQ(r.v.PlayerName, "");
-    EXPECT_EQ(r.v.PlayerCash, 0);
-    EXPECT_EQ(r.v.Scores.slots[1].name, "");
+    EXPECT_EQ(r.v.visitMode, c.mode);
+    EXPECT_EQ(r.v.playerName, "");
+    EXPECT_EQ(r.v.playerCash, 0);
+    EXPECT_EQ(r.v.scores.slots[1].name, "");
     EXPECT_EQ(r.Received(), kNoticeBytes + "Q");
-    EXPECT_EQ(r.t.port.number, 2);  // released only in EndVisit
+    EXPECT_EQ(Parts(r.t).port.number, 2);  // released only in EndVisit
   }
 }
 
@@ -141,17 +141,17 @@ TEST(IdentifyCaller, BothSidesInOnePassTheCallerWins) {
   r.Sysop("q");
   r.Caller("\r");
   IdentifyCaller(r.t, r.v, {kDoorSys + "2"});
-  EXPECT_EQ(r.v.VisitMode, "REMOTE");
-  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
+  EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
+  EXPECT_EQ(r.v.playerName, "FRANK MILLER");
 }
 
 TEST(IdentifyCaller, LocalKeyReleasesThePortAfterTheName) {
   Rig r;
   r.Sysop("\r");
   IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
-  EXPECT_EQ(r.v.VisitMode, "LOCAL");
-  EXPECT_EQ(r.v.PlayerName, "FRANK MILLER");
-  EXPECT_EQ(r.t.port.number, 0);
+  EXPECT_EQ(r.v.visitMode, VisitMode::Local);
+  EXPECT_EQ(r.v.playerName, "FRANK MILLER");
+  EXPECT_EQ(Parts(r.t).port.number, 0);
   EXPECT_EQ(r.Received(), kNoticeBytes + "\r");  // the echo was sent before the release
 }
 
@@ -164,10 +164,10 @@ TEST(IdentifyCaller, NoDropFileAsksForTheName) {
     r.Caller("\r");
     r.CallerAnswers("ENTER YOUR NAME OR HANDLE:  ", "  the wizard\r");
     IdentifyCaller(r.t, r.v, args);
-    EXPECT_EQ(r.v.VisitMode, "REMOTE");
-    EXPECT_EQ(r.v.PlayerName, "WIZARD");
-    EXPECT_EQ(r.t.port.number, 1);
-    EXPECT_EQ(RowText(r.t.screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
+    EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
+    EXPECT_EQ(r.v.playerName, "WIZARD");
+    EXPECT_EQ(Parts(r.t).port.number, 1);
+    EXPECT_EQ(RowText(Parts(r.t).screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
     std::string got = r.Received();
     EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "), std::string::npos);
   }
@@ -179,9 +179,9 @@ TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
   r.Sysop("x");
   r.Sysop("sysop\r");
   IdentifyCaller(r.t, r.v, {});
-  EXPECT_EQ(r.v.VisitMode, "LOCAL");
-  EXPECT_EQ(r.v.PlayerName, "SYSOP");
-  EXPECT_EQ(r.t.port.number, 0);
+  EXPECT_EQ(r.v.visitMode, VisitMode::Local);
+  EXPECT_EQ(r.v.playerName, "SYSOP");
+  EXPECT_EQ(Parts(r.t).port.number, 0);
   EXPECT_EQ(r.Received(), "");
 }
 
@@ -190,7 +190,7 @@ TEST(IdentifyCaller, OnlyInactivityEndsTheNoticeWait) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i]);
     Rig r;
-    r.t.traps.intervalMs = 100;
+    SetIdleInterval(r.t, 100);
     if (i == 1) shutdown(r.sv[1], SHUT_RDWR);
     if (i == 2) r.Sysop("\x1b[999~");
     try {
@@ -199,7 +199,7 @@ TEST(IdentifyCaller, OnlyInactivityEndsTheNoticeWait) {
     } catch (const TrapFired& f) {
       EXPECT_EQ(f.kind, TrapKind::Inactivity);
     }
-    EXPECT_EQ(r.v.VisitMode, "");
+    EXPECT_EQ(r.v.visitMode, VisitMode::Undecided);
   }
 }
 

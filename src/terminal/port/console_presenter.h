@@ -1,22 +1,14 @@
-// Mirrors the local grid on the sysop's own terminal, when the door has one: each present sends
-// only the difference from the frame shown last, CP437 as the matching Unicode characters, the PC
-// attributes as SGR colours.
+// Mirrors the local grid on the sysop's own terminal, when the door has one: each present writes
+// only the difference from the frame shown last (screen/frame_diff.h) to the terminal's descriptor.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 namespace mp {
-
-// The bytes that turn the frame `last` (nothing known when null) into `now` on an ANSI/UTF-8
-// terminal, ending with the cursor at now's cursor.
-std::string RenderFrameDiff(const LocalScreen* last, const LocalScreen& now);
-
-// Unicode text of a CP437 byte, as UTF-8.
-std::string_view Cp437ToUtf8(uint8_t byte);
 
 class ConsolePresenter {
  public:

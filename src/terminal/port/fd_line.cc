@@ -14,7 +14,8 @@
 #include <cerrno>
 #include <string>
 
-#include "terminal/port/line.h"
+#include "terminal/port/fd_line.h"
+#include "terminal/port/raw_mode.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
@@ -45,12 +46,8 @@ class FdLine : public Line {
     if (kind_ == FdKind::Tty && tcgetattr(in_, &saved_) == 0) {
       haveSaved_ = true;
       RegisterTtyRestore(in_, saved_);
-      termios raw = saved_;
-      raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-      raw.c_oflag &= ~OPOST;
-      raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
+      termios raw = RawMode(saved_);
+      raw.c_iflag &= ~IXOFF;  // the door does XON/XOFF itself
       tcsetattr(in_, TCSANOW, &raw);
     }
   }
@@ -152,7 +149,7 @@ class FdLine : public Line {
 
 }  // namespace
 
-HandleKind InheritedHandleKind(int fd) {
+HandleKind DescribeHandle(int fd) {
   if (fd < 0 || fcntl(fd, F_GETFD) < 0) return HandleKind::Closed;
   switch (KindOf(fd)) {
     case FdKind::Socket: return HandleKind::Socket;

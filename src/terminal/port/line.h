@@ -1,12 +1,14 @@
 // The caller's line as the door sees it: bytes in without waiting, bytes out, a carrier test and a
-// hang-up. Backends: no line at all, a descriptor line (stdio, an inherited socket or tty, a serial
-// device opened by path), with telnet and UTF-8 layers on top. Tests put a fake line here.
+// hang-up. Backends: no line at all (no_line.h), a descriptor line (fd_line.h: stdio, an inherited
+// socket or tty, a serial device opened by path), with telnet and UTF-8 layers on top, chosen in
+// line_select.h. Tests put a fake line here.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+
 
 namespace mp {
 
@@ -34,33 +36,5 @@ class Line {
 
   int writeTimeoutMs = 60000;
 };
-
-// How the caller's line is reached, chosen by the options before the door's own arguments.
-struct LineSpec {
-  enum class Kind { Default, Stdio, Fd, Device } kind = Kind::Default;
-  int fd = -1;           // Kind::Fd
-  std::string device;    // Kind::Device
-  bool telnet = false;   // the door speaks telnet on the line
-  bool utf8 = false;     // CP437 output is translated to UTF-8
-};
-
-// A line that sends nothing and never receives (port 0).
-std::unique_ptr<Line> MakeNoLine();
-
-// A line on descriptors the door inherited: inFd for reading, outFd for writing (the same for a
-// socket or tty). A tty is put in raw mode until Close(); nothing else about it changes (the speed,
-// data bits and parity stay as the BBS set them). ownsFds closes them at Close().
-std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds);
-
-// A serial device opened by path, in raw mode, speed kept. Null when it cannot be opened.
-std::unique_ptr<Line> OpenDeviceLine(const std::string& path);
-
-// What an inherited descriptor is, for a drop file that names one as the caller's line: not open,
-// a socket, a terminal (the door's controlling terminal apart), or something else.
-enum class HandleKind { Closed, Socket, Tty, ControllingTty, Other };
-HandleKind InheritedHandleKind(int fd);
-
-// The line for a nonzero port digit under the given spec; null when it cannot be opened.
-std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit);
 
 }  // namespace mp

@@ -1,10 +1,13 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
 // 1-9 when none is named; then the telnet and UTF-8 layers the options ask for, telnet nearest to
 // the descriptor so that the UTF-8 text is what telnet escapes.
+#include "terminal/port/line_select.h"
+
 #include <memory>
 #include <string>
 
-#include "terminal/port/line.h"
+#include "terminal/port/fd_line.h"
+#include "terminal/port/no_line.h"
 #include "terminal/port/telnet_line.h"
 #include "terminal/port/utf8_line.h"
 

@@ -1,36 +1,51 @@
 // The sysop's keyboard: the door's own terminal in raw mode. A key press is one unit: one byte, or
-// a zero byte and a PC scan code for arrows and function keys.
+// a zero byte and a PC scan code for arrows and function keys (screen/key_decoder.h).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <termios.h>
 
+#include "common/clock.h"
+#include "screen/key_decoder.h"
+
 namespace mp {
 
-// Splits bytes from a terminal into key units; escape sequences of arrows, Home/End, PgUp/PgDn,
-// Insert/Delete and F1-F10 become "\0" + scan code, an unknown sequence becomes one ignored unit
-// "\0\0", a lone ESC stays ESC.
-std::vector<std::string> DecodeKeys(std::string_view bytes);
+// How long the rest of an escape sequence may take to arrive before a lone ESC is the Esc key.
+constexpr int64_t kEscapeWaitMs = 300;
 
 class LocalKeyboard {
  public:
   // Puts the terminal on fd in raw mode (restored by Restore and on every way out); -1 = no keyboard.
   void Attach(int fd);
+  // The clock that times a lone ESC; without one, a held ESC waits for the next bytes.
+  void UseClock(Clock* clock) { clock_ = clock; }
   int PollFd() const { return fd_; }
   // Reads what the terminal has without waiting and queues the decoded units.
   void Pump();
+  // Bytes as if the terminal had sent them (the decoder's state carries on).
+  void Take(std::string_view bytes);
   bool KeyWaiting();
   // The next key unit; "" when none is waiting.
   std::string ReadUnit();
+  // When a held ESC becomes the Esc key unless more bytes come; none when nothing is held.
+  std::optional<int64_t> EscapeDeadline() const;
   void Restore();
 
  private:
+  void Queue(std::vector<std::string>& units);
+  void ExpireEscape();
+
   int fd_ = -1;
   bool saved_ = false;
   termios original_{};
+  KeyDecoder decoder_;
+  Clock* clock_ = nullptr;
+  int64_t heldSinceMs_ = 0;
   std::vector<std::string> queue_;
 };
 

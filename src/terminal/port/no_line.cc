@@ -1,5 +1,5 @@
 // The line of a visit without a port: sends go nowhere and nothing is ever received.
-#include "terminal/port/line.h"
+#include "terminal/port/no_line.h"
 
 namespace mp {
 

@@ -1,6 +1,9 @@
 // The serial-port component over whatever line the visit has.
 #include "terminal/port/port.h"
 
+#include "terminal/port/line_select.h"
+#include "terminal/port/no_line.h"
+
 #include <poll.h>
 
 #include "common/clock.h"
@@ -38,11 +41,12 @@ void PumpWhileHeld(Port& port) {
 // Waits, blocked, while the caller holds XOFF: until XON, a carrier loss, a hang-up signal, or a
 // minute without XON (a terminal that never sends XON must not hang the line).
 void WaitWhileHeld(Port& port) {
-  int64_t start = SystemClock().MonotonicMs();
+  Clock& clock = port.clock ? *port.clock : SystemClock();
+  int64_t start = clock.MonotonicMs();
   while (port.xoffReceived && !port.carrierLost && !HangupSignalled()) {
     int fd = PortPollFd(port);
     if (fd < 0) break;
-    int64_t left = port.line->writeTimeoutMs - (SystemClock().MonotonicMs() - start);
+    int64_t left = port.line->writeTimeoutMs - (clock.MonotonicMs() - start);
     if (left <= 0) {
       port.xoffReceived = false;
       break;
@@ -56,7 +60,7 @@ void WaitWhileHeld(Port& port) {
 
 }  // namespace
 
-bool OpenPort(Port& port, int number, int, int, int, int32_t, int) {
+bool OpenPort(Port& port, int number) {
   if (port.open) ClosePort(port);
   port.rxHead = port.rxCount = 0;
   port.xoffSent = port.xoffReceived = false;
@@ -176,10 +180,10 @@ void FlushOutput(Port& port) {
   if (!ok) RaiseEvent(port);
 }
 
-void SetDtr(Port& port, int flag) {
+void DropDtr(Port& port) {
   if (!port.line) return;
   FlushOutput(port);
-  if (flag == 0) port.line->DropDtr();
+  port.line->DropDtr();
 }
 
 }  // namespace mp

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
+#include "terminal/line_spec.h"
 #include "terminal/port/line.h"
 
 namespace mp {
@@ -37,13 +39,15 @@ struct Port {
 
   // Raised whenever the carrier is found missing (the visit's trap decides whether it counts).
   std::function<void()> onCarrierLoss;
+  // The terminal's clock, for the wait while the caller holds XOFF.
+  Clock* clock = nullptr;
 };
 
-// Opens port 1-4 (or the line LineSpec names, for a nonzero digit); port 0 is no port. IRQ, data
-// bits, parity, speed and flow are accepted for the record: speed 0 keeps what the BBS set, and
-// flow is always XON/XOFF. A line that cannot be opened leaves no port (sends do nothing).
-// Returns false when a nonzero port could not be opened.
-bool OpenPort(Port& port, int number, int irq, int dataBits, int parity, int32_t speed, int flow);
+// Opens the line LineSpec names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
+// The line's speed, data bits and parity stay as the BBS set them; flow is always XON/XOFF. A line
+// that cannot be opened leaves no port (sends do nothing). Returns false when a nonzero port could
+// not be opened.
+bool OpenPort(Port& port, int number);
 // Flushes what is collected, restores the line and releases it.
 void ClosePort(Port& port);
 void FlushInput(Port& port);
@@ -57,7 +61,8 @@ void SendString(Port& port, std::string_view text);
 // Hands what is collected to the kernel, waiting (blocked, not spinning) while the caller holds
 // XOFF. A write failure marks the carrier as gone and raises the event.
 void FlushOutput(Port& port);
-void SetDtr(Port& port, int flag);
+// Drops DTR, so a modem hangs up (a socket is shut down).
+void DropDtr(Port& port);
 
 // Moves what has arrived on the line into the receive buffer, never waiting; XON/XOFF steer the
 // sender and are not kept. Called by CharsWaiting and by the input wait.

@@ -9,12 +9,13 @@
 #include <cstdlib>
 
 #include "common/hangup.h"
+#include "terminal/port/self_pipe.h"
 
 namespace mp {
 
 namespace {
 
-int wakePipe[2] = {-1, -1};
+SelfPipe wake;
 
 struct SavedTty {
   int fd;
@@ -24,14 +25,8 @@ SavedTty saved[4];
 std::atomic<int> savedCount{0};
 
 void OnHangupSignal(int) {
-  int e = errno;
   NoteHangup();
-  if (wakePipe[1] >= 0) {
-    char c = 1;
-    ssize_t r = ::write(wakePipe[1], &c, 1);
-    (void)r;
-  }
-  errno = e;
+  wake.Wake();
 }
 
 void OnFatalSignal(int sig) {
@@ -43,7 +38,7 @@ void OnFatalSignal(int sig) {
 }  // namespace
 
 void InstallDoorSignals() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  wake.Open();
   struct sigaction sa {};
   sa.sa_handler = OnHangupSignal;
   sigemptyset(&sa.sa_mask);
@@ -63,7 +58,7 @@ void InstallDoorSignals() {
   }
 }
 
-int SignalWakeFd() { return wakePipe[0]; }
+int SignalWakeFd() { return wake.readFd; }
 
 bool HangupSignalled() { return HangupNoted(); }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "terminal/port/console_presenter.h"
+#include "screen/cp437.h"
 
 namespace mp {
 
@@ -32,20 +32,6 @@ class Utf8Line : public Line {
 };
 
 }  // namespace
-
-std::string Cp437TextToUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size() + cp437.size() / 2);
-  for (char c : cp437) {
-    auto b = static_cast<uint8_t>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += Cp437ToUtf8(b);
-    }
-  }
-  return out;
-}
 
 std::unique_ptr<Line> MakeUtf8Line(std::unique_ptr<Line> inner) {
   return std::make_unique<Utf8Line>(std::move(inner));

@@ -1,4 +1,4 @@
-// The sysop's keyboard: terminal key sequences as PC key units, and the terminal's raw mode on a pty.
+// The sysop's keyboard on a pty: raw mode, keys split over reads, a lone Esc, a hang-up.
 #include "terminal/port/local_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -12,62 +12,6 @@ namespace {
 using Units = std::vector<std::string>;
 
 std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-const std::string kIgnored(2, '\0');
-
-TEST(DecodeKeys, Table) {
-  const struct {
-    std::string_view bytes;
-    Units units;
-  } cases[] = {
-      {"a", {"a"}},
-      {"ab\r", {"a", "b", "\r"}},
-      {"\x7f\b\x03", {"\x7f", "\b", "\x03"}},
-      {"\x1b[A", {Ext(72)}},
-      {"\x1b[B", {Ext(80)}},
-      {"\x1b[D", {Ext(75)}},
-      {"\x1b[C", {Ext(77)}},
-      {"\x1bOA", {Ext(72)}},
-      {"\x1b[H", {Ext(71)}},
-      {"\x1b[F", {Ext(79)}},
-      {"\x1bOF", {Ext(79)}},
-      {"\x1b[1~", {Ext(71)}},
-      {"\x1b[4~", {Ext(79)}},
-      {"\x1b[5~", {Ext(73)}},
-      {"\x1b[6~", {Ext(81)}},
-      {"\x1b[2~", {Ext(82)}},
-      {"\x1b[3~", {Ext(83)}},
-      {"\x1bOP", {Ext(59)}},
-      {"\x1bOS", {Ext(62)}},
-      {"\x1b[11~", {Ext(59)}},
-      {"\x1b[15~", {Ext(63)}},
-      {"\x1b[17~", {Ext(64)}},
-      {"\x1b[21~", {Ext(68)}},
-      {"\x1b[[A", {Ext(59)}},
-      {"\x1b[[E", {Ext(63)}},
-      {"\x1b[1;5A", {Ext(72)}},
-      {"\x1b[A\x1b[B5", {Ext(72), Ext(80), "5"}},
-      {"\x1b", {"\x1b"}},
-      {"\x1bx", {"\x1b", "x"}},
-      {"\x1b\x1b[A", {"\x1b", Ext(72)}},
-      {"\x1b[24~", {kIgnored}},
-      {"\x1b[Z", {kIgnored}},
-      {"\x1bOz", {kIgnored}},
-      {"\x1b[5", {kIgnored}},
-      {"\x1b[1\x7f", {kIgnored, "\x7f"}},
-      {std::string_view("\0", 1), {Ext(3)}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(DecodeKeys(c.bytes), c.units) << testing::PrintToString(std::string(c.bytes));
-  }
-}
-
-TEST(DecodeKeys, EndlessSequenceIsCutShort) {
-  const std::string flood = "\x1b[" + std::string(5000, '1') + "A";
-  const Units units = DecodeKeys(flood);
-  ASSERT_FALSE(units.empty());
-  EXPECT_EQ(units[0], kIgnored);
-  for (const std::string& u : units) EXPECT_NE(u, Ext(72));
-}
 
 struct Pty {
   Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
@@ -113,6 +57,35 @@ TEST(LocalKeyboard, RawModeKeysAndRestore) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(LocalKeyboard, AnArrowSplitOverTwoWritesIsOneKeyAndALoneEscWaitsItsTime) {
+  Pty pty;
+  FixedClock clock;
+  LocalKeyboard kb;
+  kb.UseClock(&clock);
+  kb.Attach(pty.slave);
+  ASSERT_EQ(write(pty.master, "\x1b", 1), 1);
+  ASSERT_TRUE(pty.WaitReadable(pty.slave));
+  EXPECT_FALSE(kb.KeyWaiting());
+  ASSERT_TRUE(kb.EscapeDeadline().has_value());
+  EXPECT_EQ(*kb.EscapeDeadline(), clock.monotonicMs + kEscapeWaitMs);
+  ASSERT_EQ(write(pty.master, "[A", 2), 2);
+  ASSERT_TRUE(pty.WaitReadable(pty.slave));
+  EXPECT_TRUE(kb.KeyWaiting());
+  EXPECT_EQ(kb.ReadUnit(), Ext(72));
+  EXPECT_EQ(kb.ReadUnit(), "");  // no typed "A"
+
+  ASSERT_EQ(write(pty.master, "\x1b", 1), 1);
+  ASSERT_TRUE(pty.WaitReadable(pty.slave));
+  EXPECT_FALSE(kb.KeyWaiting());
+  clock.monotonicMs += kEscapeWaitMs - 1;
+  EXPECT_FALSE(kb.KeyWaiting());
+  clock.monotonicMs += 1;
+  EXPECT_TRUE(kb.KeyWaiting());
+  EXPECT_EQ(kb.ReadUnit(), "\x1b");
+  EXPECT_FALSE(kb.EscapeDeadline().has_value());
+  kb.Restore();
 }
 
 TEST(LocalKeyboard, LetsGoOfATerminalThatHungUp) {

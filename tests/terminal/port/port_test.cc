@@ -24,7 +24,7 @@ struct SocketCaller {
     port.spec.kind = LineSpec::Kind::Fd;
     port.spec.fd = door;
     port.onCarrierLoss = [this] { ++events; };
-    EXPECT_TRUE(OpenPort(port, 1, 0, 8, 0, 0, 1));
+    EXPECT_TRUE(OpenPort(port, 1));
   }
   ~SocketCaller() {
     ClosePort(port);
@@ -131,7 +131,7 @@ TEST(Port, WriteToAClosedPeerIsACarrierLossNotASignal) {
 
 TEST(Port, PortZeroSendsNothingAndReceivesNothing) {
   Port p;
-  ASSERT_TRUE(OpenPort(p, 0, 0, 8, 0, 0, 1));
+  ASSERT_TRUE(OpenPort(p, 0));
   SendString(p, "nothing");
   EXPECT_EQ(p.tx, "");
   EXPECT_EQ(CharsWaiting(p), 0u);
@@ -147,7 +147,7 @@ TEST(Port, AttyLineIsRawDuringTheVisitAndRestoredAtClose) {
   Port p;
   p.spec.kind = LineSpec::Kind::Fd;
   p.spec.fd = slave;
-  ASSERT_TRUE(OpenPort(p, 1, 0, 8, 0, 0, 1));
+  ASSERT_TRUE(OpenPort(p, 1));
   termios during;
   tcgetattr(slave, &during);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));

@@ -141,7 +141,7 @@ TEST(TelnetLine, ThroughThePortOnASocket) {
   port.spec.kind = LineSpec::Kind::Fd;
   port.spec.fd = sv[1];
   port.spec.telnet = true;
-  ASSERT_TRUE(OpenPort(port, 1, 0, 8, 0, 0, 1));
+  ASSERT_TRUE(OpenPort(port, 1));
   char buf[64];
   ssize_t n = ::read(sv[0], buf, sizeof buf);
   ASSERT_GT(n, 0);

@@ -1,5 +1,5 @@
 // The local screen's grid and its screen writer, the in-memory stand-in for the PC's text screen.
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The telnet listener: one poll loop over the listening socket, a self-pipe woken by signals, and
 // the busy callers being let go; a fork per accepted caller.
-#include "terminal/port/listener.h"
+#include "host/listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -20,6 +20,9 @@
 #include <map>
 #include <vector>
 
+#include "common/clock.h"
+#include "terminal/port/self_pipe.h"
+
 namespace mp {
 
 namespace {
@@ -30,29 +33,17 @@ constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to r
 constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-int wakePipe[2] = {-1, -1};
+SelfPipe wake;
 volatile sig_atomic_t stopRequested = 0;
-
-void Wake() {
-  int e = errno;
-  char c = 1;
-  ssize_t r = ::write(wakePipe[1], &c, 1);
-  (void)r;
-  errno = e;
-}
 
 void OnStopSignal(int) {
   stopRequested = 1;
-  Wake();
+  wake.Wake();
 }
 
-void OnChildSignal(int) { Wake(); }
+void OnChildSignal(int) { wake.Wake(); }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
 void Handle(int sig, void (*handler)(int)) {
   struct sigaction sa {};
@@ -150,7 +141,7 @@ class Listener {
   }
 
   void WaitForEvents() {
-    std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wake.readFd, POLLIN, 0}};
     int timeout = -1;
     if (!lingering_.empty()) {
       int64_t next = lingering_.front().deadline;
@@ -163,11 +154,7 @@ class Listener {
     if (::poll(p.data(), p.size(), timeout) < 0 && errno != EINTR) ::usleep(10000);
   }
 
-  void DrainWake() {
-    char buf[64];
-    while (::read(wakePipe[0], buf, sizeof buf) > 0) {
-    }
-  }
+  void DrainWake() { wake.Drain(); }
 
   void Reap() {
     int status;
@@ -203,8 +190,7 @@ class Listener {
     sigset_t handled = HandledSignals();
     sigprocmask(SIG_UNBLOCK, &handled, nullptr);
     ::close(fd_);
-    ::close(wakePipe[0]);
-    ::close(wakePipe[1]);
+    wake.Close();
     for (const Lingering& l : lingering_) ::close(l.fd);
     ::setsid();
     int devnull = ::open("/dev/null", O_RDWR);
@@ -269,7 +255,7 @@ class Listener {
     for (const auto& [pid, from] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
-      pollfd p{wakePipe[0], POLLIN, 0};
+      pollfd p{wake.readFd, POLLIN, 0};
       ::poll(&p, 1, 100);
       DrainWake();
       Reap();
@@ -316,7 +302,7 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out) {
 }
 
 int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (!wake.Open()) {
     std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
     return 1;
   }

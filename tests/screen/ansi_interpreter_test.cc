@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "terminal/port/local_screen.h"
+#include "screen/ansi_interpreter.h"
 
 namespace mp {
 namespace {

@@ -1,9 +1,10 @@
-// The console ANSI driver of the local screen: a small table-driven machine that turns the bytes
+// The console ANSI interpreter of the local screen: a small table-driven machine that turns the bytes
 // the door writes to the console into cursor moves, erasures, colours and glyphs on the grid.
 #include <algorithm>
 #include <array>
 
-#include "terminal/port/local_screen.h"
+#include "screen/ansi_interpreter.h"
+#include "screen/pc_colors.h"
 
 namespace mp {
 
@@ -42,9 +43,6 @@ constexpr std::array kTransitions = {
 
 constexpr int kMaxParams = static_cast<int>(std::tuple_size_v<decltype(AnsiDriver::params)>);
 constexpr int kParamMax = 9999;
-
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to PC colour numbers.
-constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 const Transition& Find(int state, uint8_t byte) {
   for (const Transition& t : kTransitions) {
@@ -99,9 +97,9 @@ void Sgr(AnsiDriver& d) {
     } else if (p == 7) {
       d.attr = static_cast<Attr>((d.attr & 0x88) | ((d.attr & 0x07) << 4) | ((d.attr >> 4) & 0x07));
     } else if (p >= 30 && p <= 37) {
-      d.attr = static_cast<Attr>((d.attr & 0xf8) | kAnsiToPc[p - 30]);
+      d.attr = static_cast<Attr>((d.attr & 0xf8) | kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      d.attr = static_cast<Attr>((d.attr & 0x8f) | (kAnsiToPc[p - 40] << 4));
+      d.attr = static_cast<Attr>((d.attr & 0x8f) | (kPcAnsiColour[p - 40] << 4));
     }
   }
 }

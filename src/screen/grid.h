@@ -1,7 +1,7 @@
-// The sysop's local screen: an 80 x 25 grid of CP437 cells with a cursor. Two writers reach it, as
-// on a PC: the screen writer (plain characters in the current colour, no escape sequences) and
-// the console ANSI driver (escape sequences, with an attribute of its own). What the sysop's
-// terminal shows is drawn from this grid, never separately.
+// The sysop's local screen as a pure model: an 80 x 25 grid of CP437 cells with a cursor. Two
+// writers reach it, as on a PC: the screen writer here (plain characters in the current colour, no
+// escape sequences) and the console ANSI interpreter (ansi_interpreter.h, with an attribute of its
+// own). What the sysop's terminal shows is drawn from this grid (frame_diff.h), never separately.
 #pragma once
 
 #include <array>
@@ -26,7 +26,8 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// State of the console ANSI driver: its attribute and a partly received escape sequence.
+// State the console ANSI interpreter keeps in the grid: its attribute and a partly received escape
+// sequence.
 struct AnsiDriver {
   Attr attr = 0x07;
   int state = 0;                // 0 text, 1 after ESC, 2 in CSI parameters
@@ -59,12 +60,6 @@ void NewLine(LocalScreen& s);
 void MoveTo(LocalScreen& s, int row, int col);
 // Blanks the whole screen in the writer's current background and homes the cursor.
 void ClearLocal(LocalScreen& s);
-
-// The console ANSI driver: ESC[r;cH and ESC[rH (and f), ESC[nA/B/C/D, ESC[s, ESC[u, ESC[2J (which
-// also homes the cursor), ESC[K / ESC[0K, SGR 0, 1, 5, 7, 30-37, 40-47; CR, LF, BS, BEL and TAB;
-// everything else printable as a CP437 glyph. Positions are clamped to the screen. A sequence may
-// be split across calls.
-void WriteAnsi(LocalScreen& s, std::string_view bytes);
 
 // Puts a screen image (".BSV" file content) on the grid from the top left. The header's segment
 // and offset: B800h with a colour adapter (videoKind != 0) or always B000h/offset 0 on monochrome;

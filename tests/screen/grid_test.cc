@@ -1,5 +1,5 @@
 // The local grid and its screen writer: wrapping, scrolling, colours, bounds and screen images.
-#include "terminal/port/local_screen.h"
+#include "screen/grid.h"
 
 #include <gtest/gtest.h>
 

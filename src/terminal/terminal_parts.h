@@ -1,0 +1,35 @@
+// What a terminal is made of, for the terminal layer's own units, the program's set-up and the
+// tests. Games, bank and visit never include this: they use the primitives of terminal.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/clock.h"
+#include "screen/grid.h"
+#include "terminal/port/console_presenter.h"
+#include "terminal/port/local_keyboard.h"
+#include "terminal/port/port.h"
+#include "terminal/terminal.h"
+#include "terminal/traps.h"
+
+namespace mp {
+
+struct TerminalParts {
+  Port port;
+  LocalScreen screen;
+  ConsolePresenter presenter;
+  LocalKeyboard keyboard;
+  Clock* clock = nullptr;
+  const TrapPolicy* policy = nullptr;
+  // The facts of the traps: what was found, and the countdown while input is awaited.
+  bool carrierMarked = false;
+  bool inactivityMarked = false;
+  int64_t idleIntervalMs = kInactivityIntervalMs;
+  std::optional<int64_t> inactivityDeadline;
+};
+
+TerminalParts& Parts(Terminal& t);
+const TerminalParts& Parts(const Terminal& t);
+
+}  // namespace mp

@@ -1,0 +1,20 @@
+// The trap handlers and the error log ERRMESSA.GES: each handler sets the goodbye (and the line's
+// state) before the goodbye runs, and marks its trap handled.
+#pragma once
+
+#include <string>
+
+#include "common/visit_state.h"
+#include "terminal/terminal.h"
+#include "visit/visit_traps.h"
+
+namespace mp {
+
+void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps);
+void OnInactivity(Terminal& t, VisitState& v, VisitTraps& traps);
+void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code);
+
+// The error log's record for a code on a date: " \r\n" + date + "            ERROR CODE: " + " 53 \r\n".
+std::string ErrorLogRecord(const std::string& date, int code);
+
+}  // namespace mp

@@ -1,0 +1,124 @@
+// The key decoder: every key the sysop's terminal may send, whole and split at every byte.
+#include "screen/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace mp {
+namespace {
+
+using Units = std::vector<std::string>;
+
+std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+const std::string kIgnored(2, '\0');
+
+TEST(DecodeKeys, Table) {
+  const struct {
+    std::string_view bytes;
+    Units units;
+  } cases[] = {
+      {"a", {"a"}},
+      {"ab\r", {"a", "b", "\r"}},
+      {"\x7f\b\x03", {"\x7f", "\b", "\x03"}},
+      {"\x1b[A", {Ext(72)}},
+      {"\x1b[B", {Ext(80)}},
+      {"\x1b[D", {Ext(75)}},
+      {"\x1b[C", {Ext(77)}},
+      {"\x1bOA", {Ext(72)}},
+      {"\x1b[H", {Ext(71)}},
+      {"\x1b[F", {Ext(79)}},
+      {"\x1bOF", {Ext(79)}},
+      {"\x1b[1~", {Ext(71)}},
+      {"\x1b[4~", {Ext(79)}},
+      {"\x1b[5~", {Ext(73)}},
+      {"\x1b[6~", {Ext(81)}},
+      {"\x1b[2~", {Ext(82)}},
+      {"\x1b[3~", {Ext(83)}},
+      {"\x1bOP", {Ext(59)}},
+      {"\x1bOS", {Ext(62)}},
+      {"\x1b[11~", {Ext(59)}},
+      {"\x1b[15~", {Ext(63)}},
+      {"\x1b[17~", {Ext(64)}},
+      {"\x1b[21~", {Ext(68)}},
+      {"\x1b[[A", {Ext(59)}},
+      {"\x1b[[E", {Ext(63)}},
+      {"\x1b[1;5A", {Ext(72)}},
+      {"\x1b[A\x1b[B5", {Ext(72), Ext(80), "5"}},
+      {"\x1b", {"\x1b"}},
+      {"\x1bx", {"\x1b", "x"}},
+      {"\x1b\x1b[A", {"\x1b", Ext(72)}},
+      {"\x1b[24~", {kIgnored}},
+      {"\x1b[Z", {kIgnored}},
+      {"\x1bOz", {kIgnored}},
+      {"\x1b[5", {kIgnored}},
+      {"\x1b[1\x7f", {kIgnored, "\x7f"}},
+      {std::string_view("\0", 1), {Ext(3)}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeKeys(c.bytes), c.units) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(DecodeKeys, EndlessSequenceIsCutShort) {
+  const std::string flood = "\x1b[" + std::string(5000, '1') + "A";
+  const Units units = DecodeKeys(flood);
+  ASSERT_FALSE(units.empty());
+  EXPECT_EQ(units[0], kIgnored);
+  for (const std::string& u : units) EXPECT_NE(u, Ext(72));
+}
+
+// The sequences of xterm, PuTTY, SyncTERM, VT220 and the Linux console, each with its key.
+const struct {
+  std::string_view bytes;
+  Units units;
+} kKeys[] = {
+    {"\x1b[A", {Ext(72)}},      {"\x1b[B", {Ext(80)}},      {"\x1b[C", {Ext(77)}},
+    {"\x1b[D", {Ext(75)}},      {"\x1bOA", {Ext(72)}},      {"\x1bOD", {Ext(75)}},
+    {"\x1b[H", {Ext(71)}},      {"\x1b[F", {Ext(79)}},      {"\x1b[1~", {Ext(71)}},
+    {"\x1b[4~", {Ext(79)}},     {"\x1b[5~", {Ext(73)}},     {"\x1b[6~", {Ext(81)}},
+    {"\x1b[2~", {Ext(82)}},     {"\x1b[3~", {Ext(83)}},     {"\x1bOP", {Ext(59)}},
+    {"\x1bOQ", {Ext(60)}},      {"\x1bOR", {Ext(61)}},      {"\x1bOS", {Ext(62)}},
+    {"\x1b[11~", {Ext(59)}},    {"\x1b[15~", {Ext(63)}},    {"\x1b[17~", {Ext(64)}},
+    {"\x1b[18~", {Ext(65)}},    {"\x1b[19~", {Ext(66)}},    {"\x1b[20~", {Ext(67)}},
+    {"\x1b[21~", {Ext(68)}},    {"\x1b[23~", {kIgnored}},   {"\x1b[24~", {kIgnored}},
+    {"\x1b[[A", {Ext(59)}},     {"\x1b[[E", {Ext(63)}},     {"\x1b[1;5A", {Ext(72)}},
+    {"\x1b[1;2P", {Ext(59)}},   {"\x1b[15;5~", {Ext(63)}},  {"\x1b" "a", {"\x1b", "a"}},
+    {"\x1bZ", {"\x1b", "Z"}},   {"\x1b", {"\x1b"}},
+};
+
+TEST(KeyDecoder, EveryKeySplitAtEveryByteIsTheSameKey) {
+  for (const auto& k : kKeys) {
+    const std::string bytes(k.bytes);
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      KeyDecoder d;
+      Units units;
+      d.Feed(std::string_view(bytes).substr(0, cut), units);
+      d.Feed(std::string_view(bytes).substr(cut), units);
+      d.Expire(units);
+      EXPECT_EQ(units, k.units) << testing::PrintToString(bytes) << " cut at " << cut;
+    }
+    // One byte per read, the worst a slow line can do.
+    KeyDecoder d;
+    Units units;
+    for (char c : bytes) d.Feed(std::string_view(&c, 1), units);
+    d.Expire(units);
+    EXPECT_EQ(units, k.units) << testing::PrintToString(bytes) << " byte by byte";
+  }
+}
+
+TEST(KeyDecoder, HoldsACutSequenceUntilTheRestOrExpiry) {
+  KeyDecoder d;
+  Units units;
+  d.Feed("ab\x1b[", units);
+  EXPECT_EQ(units, (Units{"a", "b"}));
+  EXPECT_TRUE(d.Pending());
+  d.Feed("Ac", units);
+  EXPECT_EQ(units, (Units{"a", "b", Ext(72), "c"}));
+  EXPECT_FALSE(d.Pending());
+  d.Feed("\x1b", units);
+  d.Expire(units);
+  EXPECT_EQ(units.back(), "\x1b");
+  EXPECT_FALSE(d.Pending());
+}
+
+}  // namespace
+}  // namespace mp
