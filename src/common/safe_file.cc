@@ -18,6 +18,15 @@ bool SameLink(const struct stat& a, const struct stat& b) {
   return S_ISLNK(b.st_mode) && a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_uid == b.st_uid;
 }
 
+// Whether a link may be followed: it belongs to the door's user or to its directory's owner.
+bool TrustedLink(const std::string& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat d;
+  return ::stat(dir.c_str(), &d) == 0 && d.st_uid == link.st_uid;
+}
+
 // Why an open descriptor is not a plain file with one name; 0 when it is one.
 int RefusalOf(int fd) {
   struct stat st;
@@ -48,7 +57,7 @@ int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
   bool ownLink = false;
   if (::lstat(path.c_str(), &link) == 0) {
     if (S_ISLNK(link.st_mode)) {
-      if (link.st_uid != ::geteuid()) {
+      if (!TrustedLink(path, link)) {
         errno = ELOOP;
         return -1;
       }

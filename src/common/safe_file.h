@@ -1,8 +1,9 @@
 // Opening and reading the files the door shares with the rest of the machine (data files, drop
 // files, INFO.BBS, screen images, the error log) so that a name planted by someone else cannot
-// redirect, block or flood the door: a symbolic link is followed only when the door's own user
-// owns it (the kernel's protected_symlinks rule), nothing waits on a FIFO or device, only a plain
-// file with one name is used, and no read takes more than a cap.
+// redirect, block or flood the door: a symbolic link is followed only when it belongs to the
+// door's own user or to the owner of the directory it stands in (the kernel's protected_symlinks
+// rule, whoever may write the directory), nothing waits on a FIFO or device, only a plain file
+// with one name is used, and no read takes more than a cap.
 #pragma once
 
 #include <sys/types.h>

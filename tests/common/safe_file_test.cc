@@ -45,6 +45,12 @@ TEST(OpenPlainFile, WhatEachKindOfNameGives) {
       {"another user's link to a plain file",
        [](auto& d, auto& at) { ASSERT_TRUE(test::PlantForeignSymlink(d + "PLAIN", at)); }, ELOOP},
       {"the door's own link to a plain file", [](auto& d, auto& at) { fs::create_symlink(d + "PLAIN", at); }, 0},
+      {"a link of the directory's owner, another user",
+       [](auto& d, auto& at) {
+         ASSERT_EQ(::chown(d.c_str(), test::kOtherUid, test::kOtherUid), 0);
+         ASSERT_TRUE(test::PlantForeignSymlink(d + "PLAIN", at));
+       },
+       0},
       {"the door's own link to /dev/zero", [](auto&, auto& at) { fs::create_symlink("/dev/zero", at); }, ENXIO},
       {"a directory", [](auto&, auto& at) { fs::create_directory(at); }, EISDIR},
       {"a FIFO (no writer: opening must not wait)", [](auto&, auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
