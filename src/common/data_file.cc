@@ -227,12 +227,18 @@ int LockWaitMs() {
 FileLock::FileLock(const std::string& path) {
   std::string lock = path + ".LCK";
   const mode_t mode = LockFileMode(path);
-  fd_ = OpenPlainFile(lock, O_RDWR | O_CREAT, mode);
+  // Never through a link, whoever owns it, and never waiting on a FIFO.
+  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd_ < 0) FailFromErrno();
   struct stat st;
-  // A lock file left by an older door with a wider mode is narrowed.
-  if (::fstat(fd_, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode)
-    ::fchmod(fd_, mode);
+  if (::fstat(fd_, &st) != 0) FailClosing(fd_);
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    FailClosing(fd_);
+  }
+  // A lock file left by an older door with a wider mode is narrowed (and a new one gets its mode
+  // whatever the umask).
+  if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
   LockWait outcome = WaitForLock(fd_, LockWaitMs());
   if (outcome == LockWait::Locked) return;
   int e = errno;
