@@ -70,7 +70,8 @@ struct Door {
   int fd = -1;
   std::string received;
 
-  void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}) {
+  // telnet: the door speaks telnet on the line (--telnet).
+  void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}, bool telnet = false) {
     int sv[2];
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
     std::string bin = dir.binary();
@@ -84,7 +85,10 @@ struct Door {
       ::dup2(sv[1], 3);
       if (::chdir(dir.path().c_str()) != 0) _exit(126);
       for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-      ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
+      if (telnet)
+        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "--telnet", "1", static_cast<char*>(nullptr));
+      else
+        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
       _exit(127);
     }
     ::close(sv[1]);
