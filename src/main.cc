@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "common/host_paths.h"
+#include "common/run_error.h"
+#include "common/visit_ending.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "terminal/port/reach_line.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
+#include "visit/identify_caller.h"
 #include "visit/run_visit.h"
+#include "visit/scores_export.h"
 
 namespace {
 
@@ -36,6 +42,8 @@ constexpr const char* kUsage =
     "  --line stdio      the caller is on standard input/output (a BBS pty, pipe or socket)\n"
     "  --line fd:N       the caller is on the inherited socket or tty descriptor N\n"
     "  --line DEVICE     the caller is on the serial device DEVICE (e.g. /dev/ttyUSB0)\n"
+    "  --line connect:HOST:PORT  the door connects to HOST:PORT (where the BBS listens for its\n"
+    "                    doors) and the caller is on that connection\n"
     "  --telnet          the line is a raw telnet connection: the door negotiates and strips telnet\n"
     "  --utf8            send CP437 as UTF-8, for callers on UTF-8 terminals\n"
     "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
@@ -44,8 +52,10 @@ constexpr const char* kUsage =
     "                    \"all nodes busy\"\n"
     "  --max-per-address N  with --listen: at most N callers from one address at once (4);\n"
     "                    the rest are told \"all nodes busy\"\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n"
+    "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
+    "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, --version     show the version and exit\n"
     "\n"
     "See docs/SYSOP.md for the command lines of each BBS.\n"
     "\n"
@@ -54,10 +64,29 @@ constexpr const char* kUsage =
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
-    "makes writes to the data file NAME fail; MOONPURSE_LOCK_WAIT_SECONDS sets how long a save\n"
-    "waits for another node's lock (10 s).\n";
+    "makes writes to the data file NAME fail; MOONPURSE_SYSLOG=PATH sends the system log's\n"
+    "records to that unix datagram socket instead of /dev/log; MOONPURSE_LOCK_WAIT_SECONDS sets\n"
+    "how long a save waits for another node's lock (10 s).\n";
+
+// "connect:HOST:PORT", HOST a name, a numeric address or one in brackets ("[::1]").
+bool ParseConnect(const std::string& target, mp::LineSpec& spec) {
+  size_t colon = target.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  std::string host = target.substr(0, colon), port = target.substr(colon + 1);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  long n = std::strtol(port.c_str(), nullptr, 10);
+  if (n < 1 || n > 65535) return false;
+  spec.kind = mp::LineSpec::Kind::Connect;
+  spec.host = host;
+  spec.service = std::to_string(n);
+  return true;
+}
 
 bool ParseLine(const std::string& value, mp::LineSpec& spec) {
+  spec.text = value;
+  if (value.rfind("connect:", 0) == 0) return ParseConnect(value.substr(8), spec);
   if (value == "stdio") {
     spec.kind = mp::LineSpec::Kind::Stdio;
   } else if (value.rfind("fd:", 0) == 0) {
@@ -108,6 +137,7 @@ int OpenSysopTerminal(const mp::LineSpec& spec) {
     case mp::LineSpec::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
     case mp::LineSpec::Kind::Fd: callers = IsControllingTerminal(spec.fd); break;
     case mp::LineSpec::Kind::Device: callers = NamesControllingTerminal(spec.device); break;
+    case mp::LineSpec::Kind::Connect:
     case mp::LineSpec::Kind::Default: break;
   }
   if (callers) return -1;
@@ -125,6 +155,9 @@ struct Options {
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
   bool maxPerAddressGiven = false;
+  bool scores = false;
+  enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
+  bool scoresFormGiven = false;
 };
 
 // One option's value, from "--name=value" or the next argument; false when it has none.
@@ -144,7 +177,7 @@ bool IsOption(const std::string& a, const char* name) {
 }
 
 // The sysop's terminal becomes the local console when the door has one that is not the caller's.
-int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool console) {
+mp::VisitEnding RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool console) {
   mp::InstallDoorSignals();
   mp::Terminal t;
   mp::SetLineSpec(t, spec);
@@ -156,10 +189,10 @@ int RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   mp::RandomSource rng;
-  int status = mp::RunVisit(t, v, rng, args);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, args);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
-  return status;
+  return ending;
 }
 
 // A command line the door cannot use: the message on standard output, status 2.
@@ -185,8 +218,27 @@ int ListenForCallers(const Options& o) {
     spec.fd = fd;
     spec.telnet = true;
     spec.utf8 = utf8;
-    return RunDoor(spec, {"1"}, false);
+    // The listener learns how the visit ended from the child's exit status.
+    return mp::EndingExitStatus(RunDoor(spec, {"1"}, false));
   });
+}
+
+// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
+int PrintScores(const Options& o) {
+  std::string out;
+  try {
+    mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
+    switch (o.scoresForm) {
+      case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
+      case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
+      case Options::ScoresForm::Ansi: out = mp::TopTenScreenBytes(s); break;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: cannot read the scores (error code %d)\n", e.code);
+    return 1;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -202,21 +254,27 @@ int main(int argc, char** argv) {
       ++i;
       break;
     }
-    if (a == "--help") {
+    if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (a == "--version") {
+    if (a == "--version" || a == "-V") {
       std::printf("moonpurse %s\n", MOONPURSE_VERSION);
       return 0;
     }
-    if (a == "--telnet") {
+    if (a == "--scores") {
+      o.scores = true;
+    } else if (a == "--json" || a == "--ansi") {
+      if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", a);
+      o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
+      o.scoresFormGiven = true;
+    } else if (a == "--telnet") {
       o.spec.telnet = true;
     } else if (a == "--utf8") {
       o.spec.utf8 = true;
     } else if (IsOption(a, "--line")) {
       if (!TakeValue(a, "--line", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a value (stdio, fd:N or a device)", a);
+        return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
       if (!ParseLine(value, o.spec)) return Usage("moonpurse: bad --line value '%s'", value);
       o.lineGiven = true;
     } else if (IsOption(a, "--listen")) {
@@ -249,6 +307,12 @@ int main(int argc, char** argv) {
   }
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
+  if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (o.scores) {
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+      return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
+    return PrintScores(o);
+  }
   if (!o.listen.empty()) {
     if (o.lineGiven || !args.empty())
       return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");
@@ -256,5 +320,8 @@ int main(int argc, char** argv) {
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
-  return RunDoor(o.spec, args, true);
+  std::string why;
+  if (!mp::ReachLine(o.spec, why)) return Usage("moonpurse: --line %s", o.spec.text + ": " + why);
+  RunDoor(o.spec, args, true);
+  return 0;  // a BBS expects 0 whatever the visit's ending
 }

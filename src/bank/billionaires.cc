@@ -17,7 +17,7 @@
 namespace mp {
 namespace {
 
-constexpr std::string_view kListFile = "BILLION.DAT";
+constexpr std::string_view kListFile = kBillionaireFileName;
 constexpr size_t kLeaderWidth = 52;  // name and dots together; every date starts at column 62
 constexpr size_t kDateWidth = 10;    // MM-DD-YYYY
 constexpr size_t kEmptyListNameWidth = 48;  // from column 12 to the date at column 60
@@ -36,11 +36,6 @@ constexpr std::string_view kHint = "BUT YOUR NAME SURE WOULD LOOK GOOD IN HERE..
 constexpr std::string_view kCongratulations =
     "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!";
 
-struct Billionaire {
-  std::string name;
-  std::string date;
-};
-
 std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kListFile); }
 
 // The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
@@ -55,9 +50,11 @@ std::vector<std::string_view> Lines(std::string_view content) {
   return lines;
 }
 
+}  // namespace
+
 // Each entry is two lines, each read as one item. Reading line by line keeps a name that holds
 // a comma (and so reads as two items) from shifting every later name into a date.
-std::vector<Billionaire> ReadEntries(std::string_view content) {
+std::vector<Billionaire> ReadBillionaires(std::string_view content) {
   std::vector<std::string_view> lines = Lines(content);
   std::vector<Billionaire> entries;
   for (size_t i = 0; i < lines.size(); i += 2) {
@@ -68,6 +65,8 @@ std::vector<Billionaire> ReadEntries(std::string_view content) {
   }
   return entries;
 }
+
+namespace {
 
 // The list as it stands, created empty when missing.
 std::string ReadOrCreateList(const std::string& path) {
@@ -84,7 +83,7 @@ std::string ReadOrCreateList(const std::string& path) {
 void DropOldestEntry(const std::string& path) {
   FileLock lock(path);
   std::string content = ReadWholeFile(path);
-  if (ReadEntries(content).size() <= kKeptEntries) return;
+  if (ReadBillionaires(content).size() <= kKeptEntries) return;
   size_t cut = 0;
   for (int line = 0; line < 2 && cut != std::string::npos; ++line) {
     cut = content.find('\n', cut);
@@ -150,7 +149,7 @@ void ShowBillionaires(Terminal& t, VisitState& v) {
   SetColor(t, 7, 0);
   ClearScreen(t);
   std::string path = ListPath(v);
-  std::vector<Billionaire> entries = ReadEntries(ReadOrCreateList(path));
+  std::vector<Billionaire> entries = ReadBillionaires(ReadOrCreateList(path));
   SetColor(t, 0, 4);
   MoveCursor(t, 3, 10);
   PrintBoth(t, kHeader, ";");

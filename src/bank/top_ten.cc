@@ -52,20 +52,25 @@ int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
 
 }  // namespace
 
-void ShowTopTen(Terminal& t, VisitState& v) {
+void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreEntry>& caller) {
   DrawFrame(t);
   SetColor(t, 7, 0);
   int row = kFirstListRow;
   for (int i = 1; i <= kShownSlots; ++i) {
-    if (BelongsBeforeSlot(v.scores, i, v.playerCash)) row = PrintLine(t, row, v.playerName, v.playerCash);
-    const ScoreEntry& entry = v.scores.slots[i];
-    if (entry.name != v.playerName && !entry.name.empty()) row = PrintLine(t, row, entry.name, entry.cash);
+    if (caller && BelongsBeforeSlot(table, i, caller->cash)) row = PrintLine(t, row, caller->name, caller->cash);
+    const ScoreEntry& entry = table.slots[i];
+    if ((!caller || entry.name != caller->name) && !entry.name.empty())
+      row = PrintLine(t, row, entry.name, entry.cash);
   }
   // A caller ranked among the ten pushes the tenth entry to an eleventh line, which is erased.
   if (CursorRow(t) > kLastListRow + 1) {
     MoveCursor(t, kLastListRow + 1, 15);
     EraseToEndOfRow(t);
   }
+}
+
+void ShowTopTen(Terminal& t, VisitState& v) {
+  DrawTopTen(t, v.scores, ScoreEntry{v.playerName, v.playerCash});
   PausePrompt(t, "", 23, 23);
 }
 

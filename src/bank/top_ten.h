@@ -3,11 +3,18 @@
 // reads.
 #pragma once
 
+#include <optional>
+
 #include "common/visit_state.h"
 #include "terminal/terminal.h"
 
 namespace mp {
 
 void ShowTopTen(Terminal& t, VisitState& v);
+
+// The screen without its pause: the frame and the listed entries, the caller (when there is one)
+// placed at his balance; without a caller the table's named entries in its order. These are also
+// the bytes the scores export gives a logon bulletin.
+void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreEntry>& caller);
 
 }  // namespace mp

@@ -41,6 +41,7 @@ struct VisitState {
   int16_t infoGap = 0;
   std::string exitMessage;
   std::string menuChoice;
+  std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
 };
 
 }  // namespace mp

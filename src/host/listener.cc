@@ -20,7 +20,9 @@
 #include <map>
 #include <vector>
 
+#include "common/caller_log.h"
 #include "common/clock.h"
+#include "common/visit_ending.h"
 #include "terminal/port/self_pipe.h"
 
 namespace mp {
@@ -88,6 +90,33 @@ std::string AddressText(const sockaddr_storage& a) {
   text += "]:";
   text += std::to_string(port);
   return text;
+}
+
+// A caller being served: who, and since when.
+struct Visit {
+  std::string peer;
+  std::string host;  // the peer's address without its port: what the per-address limit counts
+  int64_t startMs;
+};
+
+// One line per caller on standard output, once the visit has ended or the caller is turned away.
+void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
+  CallerRecord r;
+  std::time_t now = std::time(nullptr);
+  localtime_r(&now, &r.endedAt);
+  r.peer = peer;
+  r.pid = pid;
+  r.ending = ending;
+  r.lengthMs = NowMs() - startMs;
+  std::fputs(CallerLogLine(r).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// How a visit's process ended, in the log's words.
+std::string EndingOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return DescribeEndingStatus(WEXITSTATUS(waitStatus));
+  if (WIFSIGNALED(waitStatus)) return "signal " + std::to_string(WTERMSIG(waitStatus));
+  return "unknown";
 }
 
 // A busy caller: told so, its sending side shut, and what it still sends read and dropped until
@@ -159,24 +188,34 @@ class Listener {
   void Reap() {
     int status;
     pid_t pid;
-    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) children_.erase(pid);
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) Ended(pid, status);
+  }
+
+  void Ended(pid_t pid, int status) {
+    auto child = children_.find(pid);
+    if (child == children_.end()) return;
+    LogCaller(child->second.peer, pid, EndingOf(status), child->second.startMs);
+    children_.erase(child);
   }
 
   void AcceptCallers() {
     for (;;) {
-      sockaddr_storage from{};
-      socklen_t fromLength = sizeof from;
-      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
+      sockaddr_storage peerAddr{};
+      socklen_t peerLength = sizeof peerAddr;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peerAddr), &peerLength, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
       Reap();
-      const std::string host = HostOf(from);
+      const std::string peer = AddressText(peerAddr);
+      const std::string host = HostOf(peerAddr);
+      const int64_t start = NowMs();
       if (static_cast<int>(children_.size()) >= options_.maxCallers ||
-          VisitsFrom(host) >= options_.maxPerAddress || !StartVisit(caller, host)) {
+          VisitsFrom(host) >= options_.maxPerAddress || !StartVisit(caller, peer, host, start)) {
         TurnAway(caller);
+        LogCaller(peer, 0, "busy", start);
       } else {
         ::close(caller);
       }
@@ -203,11 +242,11 @@ class Listener {
 
   int VisitsFrom(const std::string& host) const {
     int n = 0;
-    for (const auto& [pid, from] : children_) n += from == host;
+    for (const auto& [pid, visit] : children_) n += visit.host == host;
     return n;
   }
 
-  bool StartVisit(int caller, const std::string& host) {
+  bool StartVisit(int caller, const std::string& peer, const std::string& host, int64_t start) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -215,7 +254,7 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_[pid] = host;
+    children_[pid] = {peer, host, start};
     return true;
   }
 
@@ -252,7 +291,7 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
-    for (const auto& [pid, from] : children_) ::kill(pid, SIGTERM);
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wake.readFd, POLLIN, 0};
@@ -260,15 +299,21 @@ class Listener {
       DrainWake();
       Reap();
     }
-    for (const auto& [pid, from] : children_) ::kill(pid, SIGKILL);
-    for (const auto& [pid, from] : children_) ::waitpid(pid, nullptr, 0);
-    children_.clear();
+    for (const auto& [pid, visit] : children_) ::kill(pid, SIGKILL);
+    while (!children_.empty()) {
+      int status = 0;
+      pid_t pid = children_.begin()->first;
+      if (::waitpid(pid, &status, 0) == pid)
+        Ended(pid, status);
+      else
+        children_.erase(pid);
+    }
   }
 
   const ListenerOptions& options_;
   const std::function<int(int)>& visit_;
   int fd_ = -1;
-  std::map<pid_t, std::string> children_;  // each visit and the host it came from
+  std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
 };
 

@@ -6,12 +6,18 @@
 
 namespace mp {
 
+// A device or an outgoing connection is opened when the options are read (ReachLine, in
+// reach_line.h), so that a line the door cannot have ends the run before any visit; the port then
+// adopts what was opened.
 struct LineSpec {
-  enum class Kind { Default, Stdio, Fd, Device } kind = Kind::Default;
-  int fd = -1;           // Kind::Fd
+  enum class Kind { Default, Stdio, Fd, Device, Connect } kind = Kind::Default;
+  int fd = -1;           // Kind::Fd; Kind::Device and Kind::Connect once reached
   std::string device;    // Kind::Device
+  std::string host;      // Kind::Connect: a numeric address or a name
+  std::string service;   // Kind::Connect: the port number
   bool telnet = false;   // the door speaks telnet on the line
   bool utf8 = false;     // CP437 output is translated to UTF-8
+  std::string text;      // the --line value as given, for the system log ("" without one)
 };
 
 // What an inherited descriptor is, for a drop file that names one as the caller's line: not open,

@@ -16,6 +16,8 @@ namespace {
 enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
+// A BBS that writes no descriptor for a telnet caller waits for the door to connect to it.
+constexpr std::string_view kConnectHint = "A BBS that listens for its doors needs --line connect:HOST:PORT.\n";
 
 bool Usable(HandleKind kind) {
   return kind == HandleKind::Socket || kind == HandleKind::Tty || kind == HandleKind::ControllingTty;
@@ -44,6 +46,7 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
         d.telnet = commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
       } else {
         d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) + " is not an open socket or tty.\n";
+        if (commType == kTelnet && handle < 0) d.note += kConnectHint;
       }
       break;
     default: d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n"; break;

@@ -14,6 +14,7 @@
 #include "visit/door32.h"
 #include "visit/drop_files.h"
 #include "common/text.h"
+#include "visit/startup_checks.h"
 
 namespace mp {
 
@@ -92,8 +93,12 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
   v.dataPath = DataPathOf(GetProgramPath());
   CallerCommandLine command = ParseCommandLine(args);
+  v.dropFilePath = command.dropFilePath;
   std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
   OpenLine(t, command.portNumber);
+  // Before the caller plays: a directory that cannot take the door's files ends the visit now,
+  // through the error log, rather than at the save.
+  CheckWritableDirectories(v.dataPath);
 
   ShowAnsiNotice(t);
   if (!lineNote.empty()) ShowSysopNote(t, kSysopNoteRow, lineNote);

@@ -16,16 +16,8 @@ namespace mp {
 
 namespace {
 
-// How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure. Memory
-// running out is a failure like any other (code 7): the allocation that failed is given up, so
-// the goodbye and the error record still find the little they need.
-struct Ending {
-  enum class Kind { Orderly, Carrier, Inactivity, Error } kind = Kind::Orderly;
-  int code = 0;
-};
-
-Ending FromTrap(const TrapFired& f) {
-  return {f.kind == TrapKind::CarrierLoss ? Ending::Kind::Carrier : Ending::Kind::Inactivity, 0};
+VisitEnding FromTrap(const TrapFired& f) {
+  return {f.kind == TrapKind::CarrierLoss ? EndingKind::Carrier : EndingKind::Inactivity, 0};
 }
 
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
@@ -47,45 +39,51 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
 
 }  // namespace
 
-int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ClearLocalScreen(t);
-  Ending ending;
+  // How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure; the
+  // last goodbye it went through is what the visit reports. Memory running out is a failure like
+  // any other (code 7): the allocation that failed is given up, so the goodbye and the error
+  // record still find the little they need. A hang-up during a lock wait is a carrier loss.
+  VisitEnding ending;
   try {
     Visit(t, v, traps, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
   } catch (const HangupDuringWait&) {
-    ending = {Ending::Kind::Carrier, 0};
+    ending = {EndingKind::Carrier, 0};
   } catch (const RunError& e) {
-    ending = {Ending::Kind::Error, e.code};
+    ending = {EndingKind::Error, e.code};
   } catch (const std::bad_alloc&) {
-    ending = {Ending::Kind::Error, kErrOutOfMemory};
+    ending = {EndingKind::Error, kErrOutOfMemory};
   }
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
+  VisitEnding handling = ending;
   for (;;) {
     try {
-      switch (ending.kind) {
-        case Ending::Kind::Carrier: OnCarrierLoss(t, v, traps); break;
-        case Ending::Kind::Inactivity: OnInactivity(t, v, traps); break;
-        case Ending::Kind::Error: OnRunError(t, v, traps, ending.code); break;
-        case Ending::Kind::Orderly: break;
+      switch (handling.kind) {
+        case EndingKind::Carrier: OnCarrierLoss(t, v, traps); break;
+        case EndingKind::Inactivity: OnInactivity(t, v, traps); break;
+        case EndingKind::Error: OnRunError(t, v, traps, handling.code); break;
+        case EndingKind::TimeLimit:
+        case EndingKind::Orderly: break;
       }
-      ending.kind = Ending::Kind::Orderly;
+      handling.kind = EndingKind::Orderly;
       EndVisit(t, v);
       break;
     } catch (const TrapFired& f) {
-      ending = FromTrap(f);
+      ending = handling = FromTrap(f);
     } catch (const HangupDuringWait&) {
-      ending = {Ending::Kind::Carrier, 0};
+      ending = handling = {EndingKind::Carrier, 0};
     } catch (const RunError& e) {
       if (traps.errorHandled) break;
-      ending = {Ending::Kind::Error, e.code};
+      ending = handling = {EndingKind::Error, e.code};
     } catch (const std::bad_alloc&) {
       if (traps.errorHandled) break;
-      ending = {Ending::Kind::Error, kErrOutOfMemory};
+      ending = handling = {EndingKind::Error, kErrOutOfMemory};
     }
   }
   try {
@@ -93,7 +91,7 @@ int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<st
   } catch (...) {
   }
   SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
-  return 0;
+  return ending;
 }
 
 }  // namespace mp

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/visit_ending.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "terminal/terminal.h"
@@ -12,7 +13,8 @@
 namespace mp {
 
 // The whole visit. args are the door's own arguments (drop file, port digit), options removed.
-// Returns the program's exit status, always 0.
-int RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args);
+// Returns how it ended (the last goodbye it went through); the program's exit status is 0 all
+// the same, as a BBS expects.
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args);
 
 }  // namespace mp

@@ -5,6 +5,7 @@
 #include "common/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "common/system_log.h"
 #include "visit/trap_handlers.h"
 
 namespace mp {
@@ -12,6 +13,23 @@ namespace mp {
 std::string ErrorLogRecord(const std::string& date, int code) {
   return " \r\n" + date + "            ERROR CODE: " + NumberItem(code) + "\r\n";
 }
+
+namespace {
+
+// Which node the record comes from: its drop file and its line, as the command line gave them.
+std::string NodeText(Terminal& t, const VisitState& v) {
+  std::string text = v.dropFilePath.empty() ? "no drop file" : "drop file " + v.dropFilePath;
+  const LineSpec& spec = LineSettings(t);
+  if (!spec.text.empty())
+    text += ", line " + spec.text;
+  else if (spec.kind == LineSpec::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller
+    text += ", line fd:" + std::to_string(spec.fd);
+  else
+    text += LineOpen(t) ? ", a serial port" : ", no line";
+  return text;
+}
+
+}  // namespace
 
 void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps) {
   traps.carrierHandled = true;
@@ -29,11 +47,19 @@ void OnInactivity(Terminal&, VisitState& v, VisitTraps& traps) {
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
   traps.errorHandled = true;
   v.exitMessage = std::string("a runtime error has occurred; returning to BBS...") + '\0';
+  const std::string date = DateText(TerminalClock(t));
+  const std::string log = v.dataPath + "ERRMESSA.GES";
+  std::string outcome = "written to " + log;
   try {
-    AppendToFile(v.dataPath + "ERRMESSA.GES", ErrorLogRecord(DateText(TerminalClock(t)), code));
-  } catch (const RunError&) {
+    AppendToFile(log, ErrorLogRecord(date, code));
+  } catch (const RunError& e) {
     // A log that cannot be written is not trapped again; the caller still goes back to the BBS.
+    outcome = "not written to " + log + " (error code " + std::to_string(e.code) + ")";
   }
+  // The system journal gets every record too: a data directory the door cannot write still
+  // leaves a trace.
+  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" + NodeText(t, v) +
+                               "); " + outcome);
 }
 
 }  // namespace mp

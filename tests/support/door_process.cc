@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -40,6 +42,86 @@ void CopyFile(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+int ListenLoopback() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0)
+    throw std::runtime_error("listen");
+  return fd;
+}
+
+int AcceptOnce(int listening, int timeoutMs) {
+  pollfd p{listening, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return -1;
+  return ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+int PortOf(int listening) {
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  if (::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &len) != 0) return -1;
+  return ntohs(bound.sin_port);
+}
+
+bool UnprivilegedIds(uid_t& uid, gid_t& gid) {
+  if (::geteuid() != 0) return false;
+  const passwd* pw = ::getpwnam("nobody");
+  uid = pw ? pw->pw_uid : 65534;
+  gid = pw ? pw->pw_gid : 65534;
+  return true;
+}
+
+CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env, int timeoutMs) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> argv = {dir.binary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::setsid();
+    int devnull = ::open("/dev/null", O_RDWR);
+    ::dup2(devnull, 0);
+    ::dup2(out[1], 1);
+    ::dup2(devnull, 2);
+    if (::chdir(dir.path().c_str()) != 0) _exit(126);
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    ::execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  CommandResult result;
+  int64_t end = NowMs() + timeoutMs;
+  for (;;) {
+    int64_t left = end - NowMs();
+    pollfd p{out[0], POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[4096];
+    ssize_t r = ::read(out[0], buf, sizeof buf);
+    if (r <= 0) break;
+    result.output.append(buf, static_cast<size_t>(r));
+  }
+  ::close(out[0]);
+  for (;;) {
+    int st = 0;
+    if (::waitpid(pid, &st, WNOHANG) == pid) {
+      result.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      return result;
+    }
+    if (NowMs() >= end) break;
+    ::usleep(5000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return result;
+}
 
 DataDir::DataDir() {
   char tmpl[] = "/tmp/moonpurse-test-XXXXXX";
@@ -131,8 +213,13 @@ void DoorProcess::Start(const DoorOptions& o) {
     linePty_ = true;
     if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
+  int listening = -1;
   std::vector<std::string> argv = {dir_.binary()};
-  if (!o.noLineOption && !o.callerOnStdio && !o.callerOnPty) {
+  if (o.callerConnects) {
+    listening = ListenLoopback();
+    argv.push_back("--line");
+    argv.push_back("connect:127.0.0.1:" + std::to_string(PortOf(listening)));
+  } else if (!o.noLineOption && !o.callerOnStdio && !o.callerOnPty) {
     argv.push_back("--line");
     argv.push_back("fd:3");
   }
@@ -157,9 +244,13 @@ void DoorProcess::Start(const DoorOptions& o) {
     } else if (o.callerOnStdio) {
       ::dup2(sv[1], 0);
       ::dup2(sv[1], 1);
-    } else {
+    } else if (!o.callerConnects) {
       ::dup2(sv[1], 3);
     }
+    uid_t uid;
+    gid_t gid;
+    if (o.unprivileged && UnprivilegedIds(uid, gid) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+      _exit(125);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     if (o.addressSpaceLimit) {
       rlimit limit{o.addressSpaceLimit, o.addressSpaceLimit};
@@ -174,6 +265,11 @@ void DoorProcess::Start(const DoorOptions& o) {
   }
   if (sv[1] >= 0) ::close(sv[1]);
   line_ = sv[0];
+  if (listening >= 0) {  // the caller's line is the connection the door makes
+    ::close(line_);
+    line_ = AcceptOnce(listening, 5000);
+    ::close(listening);
+  }
   ::fcntl(line_, F_SETFL, O_NONBLOCK);
   if (pty_ >= 0) ::fcntl(pty_, F_SETFL, O_NONBLOCK);
   if (errPipe[0] >= 0) {
@@ -398,6 +494,26 @@ int ListenerProcess::Stop(int timeoutMs) {
   ::waitpid(pid_, nullptr, 0);
   exited_ = true;
   return -1;
+}
+
+bool ListenerProcess::WaitForOutput(const std::string& needle, size_t n, int timeoutMs) {
+  auto count = [&] {
+    size_t found = 0;
+    for (size_t at = output.find(needle); at != std::string::npos; at = output.find(needle, at + 1)) ++found;
+    return found;
+  };
+  int64_t end = NowMs() + timeoutMs;
+  while (count() < n) {
+    int64_t left = end - NowMs();
+    if (left <= 0 || out_ < 0) return false;
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[512];
+    ssize_t r = ::read(out_, buf, sizeof buf);
+    if (r <= 0) return count() >= n;
+    output.append(buf, static_cast<size_t>(r));
+  }
+  return true;
 }
 
 int ConnectLoopback(int port, const char* from) {

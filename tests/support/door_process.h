@@ -47,7 +47,17 @@ struct DoorOptions {
   bool callerOnPty = false;
   std::string cwd;            // working directory; the data directory when empty
   size_t addressSpaceLimit = 0;  // RLIMIT_AS of the door in bytes; 0 for none
+  // The door connects to a socket the harness listens on (--line connect:127.0.0.1:PORT before
+  // args, as a BBS that listens for its doors starts it); that connection is the caller's line.
+  bool callerConnects = false;
+  // Run as an unprivileged user (nobody) when the tests run as root, so that file permissions
+  // hold for the door; as the tests' own user otherwise.
+  bool unprivileged = false;
 };
+
+// The uid and gid the door runs as with DoorOptions::unprivileged; false when the tests do not
+// run as root (the door then runs as the tests' user, whom permissions already bind).
+bool UnprivilegedIds(uid_t& uid, gid_t& gid);
 
 class DoorProcess {
  public:
@@ -88,6 +98,15 @@ class DoorProcess {
   int status_ = -1;
 };
 
+// The door run to its end with its standard output captured (no caller's line, no terminal).
+struct CommandResult {
+  int status = -1;  // the exit status; -1 when it did not end in time (it was then killed)
+  std::string output;
+};
+CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env = {},
+                             int timeoutMs = 10000);
+
 // The door started with --listen on 127.0.0.1 and a port the kernel picks, in a data directory.
 class ListenerProcess {
  public:
@@ -105,6 +124,8 @@ class ListenerProcess {
   bool WaitForChildren(size_t n, int timeoutMs = 10000) const;
   // SIGTERM, then the exit status (-1 when it did not end in time and was killed).
   int Stop(int timeoutMs = 10000);
+  // Reads the listener's standard output until it holds n lines that contain needle.
+  bool WaitForOutput(const std::string& needle, size_t n = 1, int timeoutMs = 10000);
 
   std::string output;  // what the listener wrote on standard output
 
@@ -118,5 +139,10 @@ class ListenerProcess {
 
 // Connects to 127.0.0.1:port from the loopback address `from` (any of 127.0.0.0/8); -1 on failure.
 int ConnectLoopback(int port, const char* from = "127.0.0.1");
+// A socket listening on 127.0.0.1 at a port the kernel picks, and that port.
+int ListenLoopback();
+int PortOf(int listening);
+// Accepts one connection within the time; -1 when none came.
+int AcceptOnce(int listening, int timeoutMs);
 
 }  // namespace mp::test

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/net_caller.h"
 
 namespace mp::test {
 namespace {
@@ -121,50 +122,6 @@ TEST(CookedPty, TheTtyIsRestoredWhenTheBbsEndsTheDoor) {
 
 // --- callers on sockets ------------------------------------------------------------------------
 
-// A caller on a TCP connection, reading raw bytes (telnet commands included).
-struct NetCaller {
-  explicit NetCaller(int port, const char* from = "127.0.0.1") : fd(ConnectLoopback(port, from)) {}
-  ~NetCaller() { Hangup(); }
-  void Send(const std::string& s) {
-    if (fd >= 0) {
-      EXPECT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
-    }
-  }
-  // Reads what has arrived within timeoutMs; false once the far end closed.
-  bool Pump(int timeoutMs) {
-    if (fd < 0 || closed) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return true;
-    char buf[16384];
-    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-    if (n > 0) {
-      got.append(buf, static_cast<size_t>(n));
-      return true;
-    }
-    if (n == 0 || (errno != EAGAIN && errno != EINTR)) closed = true;
-    return !closed;
-  }
-  bool WaitFor(const std::string& text, int timeoutMs = 5000, size_t from = 0) {
-    int64_t end = NowMs() + timeoutMs;
-    while (got.find(text, from) == std::string::npos) {
-      if (NowMs() >= end || !Pump(20)) return got.find(text, from) != std::string::npos;
-    }
-    return true;
-  }
-  bool WaitForClose(int timeoutMs = 5000) {
-    int64_t end = NowMs() + timeoutMs;
-    while (!closed && NowMs() < end) Pump(20);
-    return closed;
-  }
-  void Hangup() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  int fd;
-  std::string got;
-  bool closed = false;
-};
-
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool ValidUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
@@ -226,7 +183,8 @@ TEST(Door32, TheFileChoosesTheLineUnlessAnOptionDoes) {
       {"telnet socket, lower-case name, LF ends", "door32.sys", Door32("2", "3", "\n"), {}, true, true, ""},
       {"comm type 0 with a live socket", "DOOR32.SYS", Door32("0", "3", "\r\n"), {}, true, true, ""},
       {"serial: the descriptor without telnet", "DOOR32.SYS", Door32("1", "3", "\r\n"), {}, true, false, ""},
-      {"telnet with handle -1", "DOOR32.SYS", Door32("2", "-1", "\r\n"), {}, false, false, unusable},
+      {"telnet with handle -1: the hint to connect out", "DOOR32.SYS", Door32("2", "-1", "\r\n"), {}, false, false,
+       "needs --line connect:HOST:PORT."},
       {"a handle that is not open", "DOOR32.SYS", Door32("2", "9", "\r\n"), {}, false, false, unusable},
       {"a local logon (type 0, stdin is no socket)", "DOOR32.SYS", Door32("0", "0", "\r\n"), {}, false, false, ""},
       {"--line wins over handle -1", "DOOR32.SYS", Door32("2", "-1", "\r\n"), {"--line", "fd:3"}, true, false, ""},

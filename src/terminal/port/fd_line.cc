@@ -164,16 +164,25 @@ std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds) {
   return std::make_unique<FdLine>(inFd, outFd, ownsFds, false);
 }
 
+namespace {
+
+std::unique_ptr<Line> DeviceLine(int fd, bool owns) {
+  if (!isatty(fd)) return nullptr;
+  int status = 0;
+  bool modem = ioctl(fd, TIOCMGET, &status) == 0;
+  return std::make_unique<FdLine>(fd, fd, owns, modem);
+}
+
+}  // namespace
+
 std::unique_ptr<Line> OpenDeviceLine(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  if (!isatty(fd)) {
-    ::close(fd);
-    return nullptr;
-  }
-  int status = 0;
-  bool modem = ioctl(fd, TIOCMGET, &status) == 0;
-  return std::make_unique<FdLine>(fd, fd, true, modem);
+  std::unique_ptr<Line> line = DeviceLine(fd, true);
+  if (!line) ::close(fd);
+  return line;
 }
+
+std::unique_ptr<Line> AdoptDeviceLine(int fd) { return DeviceLine(fd, false); }
 
 }  // namespace mp

@@ -16,6 +16,8 @@ std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds);
 
 // A serial device opened by path, in raw mode, speed kept. Null when it cannot be opened.
 std::unique_ptr<Line> OpenDeviceLine(const std::string& path);
+// A serial device already open on fd (not closed at Close()); null when fd is not a tty.
+std::unique_ptr<Line> AdoptDeviceLine(int fd);
 
 // What an inherited descriptor is.
 HandleKind DescribeHandle(int fd);

@@ -18,8 +18,9 @@ namespace {
 std::unique_ptr<Line> OpenBaseLine(const LineSpec& spec, int portDigit) {
   switch (spec.kind) {
     case LineSpec::Kind::Stdio: return MakeFdLine(0, 1, false);
-    case LineSpec::Kind::Fd: return MakeFdLine(spec.fd, spec.fd, false);
-    case LineSpec::Kind::Device: return OpenDeviceLine(spec.device);
+    case LineSpec::Kind::Fd:
+    case LineSpec::Kind::Connect: return MakeFdLine(spec.fd, spec.fd, false);
+    case LineSpec::Kind::Device: return spec.fd >= 0 ? AdoptDeviceLine(spec.fd) : OpenDeviceLine(spec.device);
     case LineSpec::Kind::Default: break;
   }
   return OpenDeviceLine("/dev/ttyS" + std::to_string(portDigit - 1));

@@ -1,0 +1,121 @@
+// Reading the scores outside a visit and writing them out as text, JSON or the top-ten screen.
+#include "visit/scores_export.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "bank/score_file.h"
+#include "bank/top_ten.h"
+#include "common/data_file.h"
+#include "common/run_error.h"
+#include "games/jackpot_file.h"
+#include "screen/cp437.h"
+#include "terminal/caller_capture.h"
+#include "terminal/money.h"
+
+namespace mp {
+
+namespace {
+
+constexpr int kTopTen = 10;
+
+// A file's content read under its lock, as a node reads it; nullopt when there is none. A lock
+// that cannot be made (a read-only directory, where no node can write either) is gone without.
+std::optional<std::string> ReadLocked(const std::string& path) {
+  if (!PathExists(path)) return std::nullopt;
+  std::unique_ptr<FileLock> lock;
+  try {
+    lock = std::make_unique<FileLock>(path);
+  } catch (const RunError&) {
+  }
+  return ReadFileIfExists(path);
+}
+
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  out += '"';
+  for (char c : Cp437TextToUtf8(cp437)) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", u);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock) {
+  ScoresSnapshot s;
+  s.today = DateText(clock);
+  if (auto content = ReadFileIfExists(dataPath + std::string(kScoreFileName))) s.table = ParseScoreFile(*content);
+  // Slots 1-10 as the top-ten screen takes them, the empty ones left out.
+  for (int i = 1; i <= kTopTen; ++i)
+    if (!s.table.slots[i].name.empty()) s.topTen.push_back(s.table.slots[i]);
+  if (auto content = ReadLocked(dataPath + std::string(kBillionaireFileName)))
+    s.billionaires = ReadBillionaires(*content);
+  s.jackpot = StartingJackpot(ReadLocked(dataPath + kJackpotFileName), s.today);
+  return s;
+}
+
+std::string ScoresText(const ScoresSnapshot& s) {
+  std::string out = "TOP TEN PLAYERS UNDER $1 BILLION\n";
+  if (s.topTen.empty()) out += "  (nobody yet)\n";
+  char line[160];
+  for (size_t i = 0; i < s.topTen.size(); ++i) {
+    std::snprintf(line, sizeof line, "%3zu  %-32s $%15s\n", i + 1, s.topTen[i].name.c_str(),
+                  GroupedAmount(s.topTen[i].cash).c_str());
+    out += line;
+  }
+  out += "\nBILLIONAIRE LIST\n";
+  if (s.billionaires.empty()) out += "  (nobody yet)\n";
+  for (const Billionaire& b : s.billionaires) {
+    std::snprintf(line, sizeof line, "     %-32s  %s\n", b.name.c_str(), b.date.c_str());
+    out += line;
+  }
+  out += "\nLOTTO JACKPOT " + s.today + ": $" + GroupedAmount(s.jackpot) + "\n";
+  return out;
+}
+
+std::string ScoresJson(const ScoresSnapshot& s) {
+  std::string out = "{\"date\":";
+  AppendJsonString(out, s.today);
+  out += ",\"top_ten\":[";
+  for (size_t i = 0; i < s.topTen.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"rank\":" + std::to_string(i + 1) + ",\"name\":";
+    AppendJsonString(out, s.topTen[i].name);
+    out += ",\"cash\":" + std::to_string(s.topTen[i].cash) + "}";
+  }
+  out += "],\"billionaires\":[";
+  for (size_t i = 0; i < s.billionaires.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"name\":";
+    AppendJsonString(out, s.billionaires[i].name);
+    out += ",\"date\":";
+    AppendJsonString(out, s.billionaires[i].date);
+    out += '}';
+  }
+  out += "],\"jackpot\":" + std::to_string(s.jackpot) + "}\n";
+  return out;
+}
+
+std::string TopTenScreenBytes(const ScoresSnapshot& s) {
+  std::string bytes;
+  {
+    Terminal t;
+    CaptureCallerBytes(t, bytes);
+    DrawTopTen(t, s.table, std::nullopt);
+    FlushBoth(t);
+  }
+  return bytes;
+}
+
+}  // namespace mp

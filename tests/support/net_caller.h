@@ -1,0 +1,112 @@
+// A caller on a TCP socket to the door's listener or a BBS: sends keys, collects what arrives,
+// notices the far end closing. A BBS that speaks telnet and asks where the cursor is can be
+// answered as a terminal would (Telnet()).
+#pragma once
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "support/door_process.h"
+
+namespace mp::test {
+
+struct NetCaller {
+  // from: the loopback address the caller connects from (any of 127.0.0.0/8).
+  explicit NetCaller(int port, const char* from = "127.0.0.1") : fd(ConnectLoopback(port, from)) {}
+  ~NetCaller() { Hangup(); }
+  NetCaller(const NetCaller&) = delete;
+  NetCaller& operator=(const NetCaller&) = delete;
+
+  static int64_t NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
+  void Send(const std::string& s) {
+    if (fd >= 0) {
+      EXPECT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));
+    }
+  }
+  // Reads what has arrived within timeoutMs; false once the far end closed.
+  bool Pump(int timeoutMs) {
+    if (fd < 0 || closed) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return true;
+    char buf[16384];
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      if (telnet)
+        Telnet(std::string(buf, static_cast<size_t>(n)));
+      else
+        got.append(buf, static_cast<size_t>(n));
+      return true;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) closed = true;
+    return !closed;
+  }
+  bool WaitFor(const std::string& text, int timeoutMs = 5000, size_t from = 0) {
+    int64_t end = NowMs() + timeoutMs;
+    while (got.find(text, from) == std::string::npos) {
+      if (NowMs() >= end || !Pump(20)) return got.find(text, from) != std::string::npos;
+    }
+    return true;
+  }
+  bool WaitForClose(int timeoutMs = 5000) {
+    int64_t end = NowMs() + timeoutMs;
+    while (!closed && NowMs() < end) Pump(20);
+    return closed;
+  }
+  void Hangup() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  // The telnet side of a terminal: BINARY, SGA and ECHO are agreed to, every other option
+  // refused; commands are kept out of `got`, and a cursor-position query is answered.
+  void Telnet(const std::string& bytes) {
+    const char kIac = '\xff', kWill = '\xfb', kWont = '\xfc', kDo = '\xfd', kDont = '\xfe', kSb = '\xfa',
+               kSe = '\xf0';
+    for (char c : bytes) {
+      pending += c;
+      if (pending[0] != kIac) {
+        got += c;
+        pending.clear();
+        if (got.size() >= 4 && got.compare(got.size() - 4, 4, "\x1b[6n") == 0) Send("\x1b[25;80R");
+        continue;
+      }
+      if (pending.size() < 2) continue;
+      char cmd = pending[1];
+      if (cmd == kIac) {  // an escaped 0xFF
+        got += kIac;
+        pending.clear();
+      } else if (cmd == kSb) {
+        if (pending.size() >= 4 && pending[pending.size() - 2] == kIac && pending.back() == kSe) pending.clear();
+      } else if (cmd == kWill || cmd == kWont || cmd == kDo || cmd == kDont) {
+        if (pending.size() < 3) continue;
+        char opt = pending[2];
+        bool agreeable = opt == 0 || opt == 1 || opt == 3;  // BINARY, ECHO, SGA
+        if (cmd == kWill) Send(std::string{kIac, agreeable ? kDo : kDont, opt});
+        if (cmd == kDo) Send(std::string{kIac, agreeable && opt != 1 ? kWill : kWont, opt});
+        pending.clear();
+      } else {
+        pending.clear();
+      }
+    }
+  }
+
+  int fd;
+  std::string got;
+  bool closed = false;
+  bool telnet = false;  // answer telnet and cursor queries (Telnet())
+  std::string pending;
+};
+
+}  // namespace mp::test

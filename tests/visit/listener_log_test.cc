@@ -1,0 +1,128 @@
+// The listener's log over the real binary: one line per caller on standard output when the visit
+// ends or the caller is turned away, with the time, the caller's address, the visit's pid, how it
+// ended and its length.
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/door_process.h"
+#include "support/net_caller.h"
+
+namespace mp::test {
+namespace {
+
+const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
+const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
+const std::string kMenuPrompt = "Enter the number of your choice:";
+
+// The local port of a caller's socket, as the listener sees the peer.
+int LocalPort(int fd) {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  return ntohs(a.sin_port);
+}
+
+// The one log line for the caller at that port; "" when there is none (or more than one).
+std::string LineFor(const std::string& output, int port) {
+  std::string found;
+  std::string needle = " 127.0.0.1:" + std::to_string(port) + " ";
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) break;
+    std::string line = output.substr(start, end - start);
+    if (line.find(needle) != std::string::npos) {
+      if (!found.empty()) return "";
+      found = line;
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
+TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--max-callers", "1"})) << listener.output;
+
+  NetCaller orderly(listener.port());
+  const int orderlyPort = LocalPort(orderly.fd);
+  ASSERT_TRUE(orderly.WaitFor(kNotice));
+  ASSERT_TRUE(listener.WaitForChildren(1));
+  const pid_t orderlyPid = listener.Children().at(0);
+  // A second caller while the one node is taken.
+  NetCaller busy(listener.port());
+  const int busyPort = LocalPort(busy.fd);
+  ASSERT_TRUE(busy.WaitForClose());
+  ASSERT_TRUE(listener.WaitForOutput(" busy ", 1)) << listener.output;
+
+  orderly.Send("\r\n");
+  ASSERT_TRUE(orderly.WaitFor(kNamePrompt));
+  ASSERT_TRUE(orderly.WaitFor("_ ", 5000, orderly.got.find(kNamePrompt)));
+  orderly.Send("bob\r\n");
+  ASSERT_TRUE(orderly.WaitFor(kMenuPrompt));
+  orderly.Send("7");
+  ASSERT_TRUE(orderly.WaitForClose());
+  ASSERT_TRUE(listener.WaitForOutput(" orderly ", 1)) << listener.output;
+
+  NetCaller hungUp(listener.port());
+  const int hungUpPort = LocalPort(hungUp.fd);
+  ASSERT_TRUE(hungUp.WaitFor(kNotice));
+  hungUp.Send("\r\n");
+  ASSERT_TRUE(hungUp.WaitFor(kNamePrompt));
+  ASSERT_TRUE(hungUp.WaitFor("_ ", 5000, hungUp.got.find(kNamePrompt)));
+  hungUp.Send("amy\r\n");
+  ASSERT_TRUE(hungUp.WaitFor(kMenuPrompt));
+  ASSERT_TRUE(listener.WaitForChildren(1));
+  const pid_t hungUpPid = listener.Children().at(0);
+  hungUp.Hangup();
+  ASSERT_TRUE(listener.WaitForOutput(" carrier ", 1)) << listener.output;
+  EXPECT_EQ(listener.Stop(), 0);
+
+  const std::string when = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+  const std::string length = " [0-9]+\\.[0-9] s";
+  struct Row {
+    int port;
+    std::string pid, ending;
+  };
+  const Row rows[] = {
+      {orderlyPort, std::to_string(orderlyPid), "orderly"},
+      {busyPort, "-", "busy"},
+      {hungUpPort, std::to_string(hungUpPid), "carrier"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.ending);
+    std::string line = LineFor(listener.output, r.port);
+    EXPECT_TRUE(std::regex_match(line, std::regex(when + " 127\\.0\\.0\\.1:" + std::to_string(r.port) + " pid " +
+                                                  r.pid + " " + r.ending + length)))
+        << listener.output;
+  }
+}
+
+TEST(ListenerLog, AFailedVisitIsLoggedWithItsErrorCode) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({}, {{"MOONPURSE_FAULT", "ENOSPC:SCORES.DAT"}})) << listener.output;
+  NetCaller c(listener.port());
+  const int port = LocalPort(c.fd);
+  ASSERT_TRUE(c.WaitFor(kNotice));
+  c.Send("\r\n");
+  ASSERT_TRUE(c.WaitFor(kNamePrompt));
+  ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
+  c.Send("bob\r\n");
+  ASSERT_TRUE(c.WaitFor(kMenuPrompt));
+  c.Send("7");  // the save fails: the disk is full
+  ASSERT_TRUE(c.WaitForClose());
+  ASSERT_TRUE(listener.WaitForOutput(" error ", 1)) << listener.output;
+  EXPECT_EQ(listener.Stop(), 0);
+  std::string line = LineFor(listener.output, port);
+  EXPECT_NE(line.find(" error 61 "), std::string::npos) << listener.output;
+}
+
+}  // namespace
+}  // namespace mp::test
