@@ -343,6 +343,19 @@ TEST(HostileFiles, TamperedNamesReachTheScreenPrintableAndInTheirColumn) {
   EXPECT_NE(got.find(std::string(32, 'N') + "\x1b["), std::string::npos);
   EXPECT_EQ(got.find(std::string(53, 'N')), std::string::npos);
   EXPECT_NE(got.find(std::string(52, 'N') + "01-03-2024"), std::string::npos);
+  // The lists as --scores gives them for bulletins: printable too (JSON escapes what is not, and
+  // has no columns).
+  for (const char* form : {"--json", "--ansi", static_cast<const char*>(nullptr)}) {
+    std::vector<std::string> args = {"--scores"};
+    if (form) args.push_back(form);
+    CommandResult r = RunDoorCommand(dir, args, {{"MOONPURSE_TIME", kToday + " 12:34:56.78"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output.find("\x1b[2J\x1b[31mEVIL"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("EVIL\a"), std::string::npos) << r.output;
+    if (!form || std::string(form) != "--json") {
+      EXPECT_EQ(r.output.find(std::string(53, 'N')), std::string::npos) << r.output;
+    }
+  }
 }
 
 // --- Names planted in the data directory -------------------------------------------------------
