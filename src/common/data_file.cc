@@ -81,15 +81,56 @@ volatile sig_atomic_t lockDeadlinePassed = 0;
 
 void OnLockDeadline(int) { lockDeadlinePassed = 1; }
 
+void OnLineActivity(int) {}
+
+// While a lock is waited for, the caller's line raises SIGIO whenever something happens on it
+// (bytes arriving, or the caller hanging up), which interrupts flock as any signal does. The
+// line's flags, owner and the signal's handling are put back afterwards.
+class LineSignals {
+ public:
+  explicit LineSignals(int line) : fd_(line) {
+    if (fd_ < 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnLineActivity;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGIO, &sa, &oldAction_);
+    flags_ = ::fcntl(fd_, F_GETFL);
+    owner_ = ::fcntl(fd_, F_GETOWN);
+    if (flags_ >= 0) {
+      ::fcntl(fd_, F_SETOWN, ::getpid());
+      ::fcntl(fd_, F_SETFL, flags_ | O_ASYNC);
+    }
+  }
+  ~LineSignals() {
+    if (fd_ < 0) return;
+    if (flags_ >= 0) {
+      ::fcntl(fd_, F_SETFL, flags_);
+      ::fcntl(fd_, F_SETOWN, owner_);
+    }
+    ::sigaction(SIGIO, &oldAction_, nullptr);
+  }
+  LineSignals(const LineSignals&) = delete;
+  LineSignals& operator=(const LineSignals&) = delete;
+
+ private:
+  int fd_;
+  int flags_ = -1;
+  int owner_ = 0;
+  struct sigaction oldAction_ {};
+};
+
+bool VisitOver() { return HangupNoted() || WatchedLineHungUp(); }
+
 enum class LockWait { Locked, TimedOut, HungUp, Failed };
 
 // flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
-// every 50 ms after it, so a signal that lands just before flock blocks is not the last), and the
-// door's hang-up signals interrupt it as they do any wait.
+// every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
+// door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
 LockWait WaitForLock(int fd, int waitMs) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::Locked;
   if (errno != EWOULDBLOCK) return LockWait::Failed;
-  if (HangupNoted()) return LockWait::HungUp;
+  if (VisitOver()) return LockWait::HungUp;
+  LineSignals line(WatchedLine());
   struct sigaction sa {}, old {};
   sa.sa_handler = OnLockDeadline;
   sigemptyset(&sa.sa_mask);
@@ -110,7 +151,7 @@ LockWait WaitForLock(int fd, int waitMs) {
   ::timer_settime(timer, 0, &when, nullptr);
   LockWait outcome = LockWait::Locked;
   for (;;) {
-    if (HangupNoted()) {
+    if (VisitOver()) {
       outcome = LockWait::HungUp;
       break;
     }

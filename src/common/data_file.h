@@ -43,7 +43,8 @@ constexpr int kLockWaitMs = 10000;
 // so a node that dies releases it. The lock file is the door's user's alone (mode 0600; 0660 when
 // the data directory is group-writable, for nodes that share a group), so no other local user can
 // open it to hold the lock. A wait longer than kLockWaitMs throws RunError (permission denied, as
-// for a file locked by another program); a hang-up signal during the wait throws HangupDuringWait.
+// for a file locked by another program); a hang-up signal, or the caller hanging up the watched
+// line (common/hangup.h), during the wait throws HangupDuringWait.
 class FileLock {
  public:
   explicit FileLock(const std::string& path);

@@ -164,11 +164,11 @@ TEST(HostileLocks, ALockFileIsTheDoorsAloneAndAWaitIsBounded) {
   EXPECT_EQ(ModeOf(dir.path() + "SCORES.DAT"), 0644u & ~umask);
 }
 
-// A lock held by another node: the BBS's signals end the waiting visit at once, as they do
-// anywhere else (the goodbye of a lost carrier, nothing saved, no error record).
-TEST(HostileLocks, ASignalEndsTheWaitAtOnce) {
-  for (int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+// A lock held by another node: the BBS's signals, and the caller hanging up, end the waiting
+// visit at once, as they do anywhere else (a lost carrier: nothing saved, no error record).
+TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
+  for (int sig : {SIGTERM, SIGHUP, 0}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "the caller hangs up");
     DataDir dir;
     dir.Write("SCORES.DAT", kScores);
     int ready[2];
@@ -189,12 +189,17 @@ TEST(HostileLocks, ASignalEndsTheWaitAtOnce) {
     ASSERT_TRUE(PlayScript(door, s).completed) << door.received;
     Idle(door, 300);
     ASSERT_EQ(door.received.find("THANKS FOR PLAYING"), std::string::npos);
-    ::kill(door.pid(), sig);
+    if (sig)
+      ::kill(door.pid(), sig);
+    else
+      door.CloseLine();
     int64_t signalled = NowMs();
     EXPECT_EQ(door.WaitExit(3000), 0);
     EXPECT_LT(NowMs() - signalled, 1000);
     Reap(holder);
-    EXPECT_NE(door.received.find("Loss of Carrier has been detected."), std::string::npos);
+    if (sig) {
+      EXPECT_NE(door.received.find("Loss of Carrier has been detected."), std::string::npos);
+    }
     EXPECT_FALSE(dir.Exists("ERRMESSA.GES"));
     EXPECT_EQ(dir.Read("SCORES.DAT"), kScores);
   }

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include "common/clock.h"
+#include "common/hangup.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
@@ -78,12 +79,14 @@ bool OpenPort(Port& port, int number) {
     port.number = 0;
     return false;
   }
+  WatchLineForHangup(port.line->PollFd());
   return true;
 }
 
 void ClosePort(Port& port) {
   if (!port.line) return;
   FlushOutput(port);
+  WatchLineForHangup(-1);
   port.line->Close();
   port.line = MakeNoLine();
   port.open = false;
