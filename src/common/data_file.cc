@@ -40,7 +40,6 @@ void RemoveStaleTemporaries(const std::string& path) {
   ::closedir(d);
 }
 
-
 // The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
 mode_t NewFileMode() {
   mode_t mask = ::umask(0);
