@@ -45,7 +45,15 @@ constexpr const char* kUsage =
     "  --line connect:HOST:PORT  the door connects to HOST:PORT (where the BBS listens for its\n"
     "                    doors) and the caller is on that connection\n"
     "  --telnet          the line is a raw telnet connection: the door negotiates and strips telnet\n"
-    "  --utf8            send CP437 as UTF-8, for callers on UTF-8 terminals\n"
+    "  --terminal bbs|modern|auto\n"
+    "                    what the caller's terminal speaks:\n"
+    "                    bbs: CP437 and ANSI byte for byte (the default); keep it under a BBS\n"
+    "                    that translates CP437 itself, or for callers on BBS terminals\n"
+    "                    modern: a UTF-8 terminal (xterm, PuTTY): CP437 sent as UTF-8, a cursor\n"
+    "                    home after each screen erase, DEL erases like BS\n"
+    "                    auto: ask the terminal before the notice and pick one of the two; for a\n"
+    "                    raw socket to the caller's own terminal (the default with --listen)\n"
+    "  --utf8            the same as --terminal modern\n"
     "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
     "                    and run one visit per caller, as if a BBS had started the door on them\n"
     "  --max-callers N   with --listen: at most N callers at once (32); the rest are told\n"
@@ -146,9 +154,28 @@ int OpenSysopTerminal(const mp::LineSpec& spec) {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
+bool ParseProfile(const std::string& value, mp::TerminalProfile& profile) {
+  constexpr struct {
+    const char* name;
+    mp::TerminalProfile profile;
+  } kProfiles[] = {
+      {"bbs", mp::TerminalProfile::Bbs},
+      {"modern", mp::TerminalProfile::Modern},
+      {"auto", mp::TerminalProfile::Auto},
+  };
+  for (const auto& p : kProfiles) {
+    if (value == p.name) {
+      profile = p.profile;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The options before the door's own arguments.
 struct Options {
   mp::LineSpec spec;
+  bool profileGiven = false;
   bool lineGiven = false;
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
   int maxCallers = mp::kDefaultMaxCallers;
@@ -211,13 +238,14 @@ int ListenForCallers(const Options& o) {
   }
   lo.maxCallers = o.maxCallers;
   lo.maxPerAddress = o.maxPerAddress;
-  const bool utf8 = o.spec.utf8;
-  return mp::RunListener(lo, [utf8](int fd) {
+  // A raw socket reaches the caller's own terminal, whatever it is: ask it, unless told.
+  const mp::TerminalProfile profile = o.profileGiven ? o.spec.profile : mp::TerminalProfile::Auto;
+  return mp::RunListener(lo, [profile](int fd) {
     mp::LineSpec spec;
     spec.kind = mp::LineSpec::Kind::Fd;
     spec.fd = fd;
     spec.telnet = true;
-    spec.utf8 = utf8;
+    spec.profile = profile;
     // The listener learns how the visit ended from the child's exit status.
     return mp::EndingExitStatus(RunDoor(spec, {"1"}, false));
   });
@@ -271,7 +299,13 @@ int main(int argc, char** argv) {
     } else if (a == "--telnet") {
       o.spec.telnet = true;
     } else if (a == "--utf8") {
-      o.spec.utf8 = true;
+      o.spec.profile = mp::TerminalProfile::Modern;
+      o.profileGiven = true;
+    } else if (IsOption(a, "--terminal")) {
+      if (!TakeValue(a, "--terminal", argc, argv, i, value))
+        return Usage("moonpurse: %s needs a value (bbs, modern or auto)", a);
+      if (!ParseProfile(value, o.spec.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+      o.profileGiven = true;
     } else if (IsOption(a, "--line")) {
       if (!TakeValue(a, "--line", argc, argv, i, value))
         return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);

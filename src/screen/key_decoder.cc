@@ -127,7 +127,7 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& units) {
         return;
       }
       i += used;
-    } else if (bytes[i] == '\0') {
+    } else if (bytes[i] == '\0' && source_ == KeySource::Sysop) {
       units.push_back(Extended(3));  // Ctrl-@, as the PC reports it
       ++i;
     } else {
@@ -147,12 +147,16 @@ void KeyDecoder::Expire(std::vector<std::string>& units) {
   held_.clear();
 }
 
-std::vector<std::string> DecodeKeys(std::string_view bytes) {
-  KeyDecoder d;
+std::vector<std::string> DecodeKeys(std::string_view bytes, KeySource source) {
+  KeyDecoder d(source);
   std::vector<std::string> units;
   d.Feed(bytes, units);
   d.Expire(units);
   return units;
+}
+
+bool IsSequenceKey(std::string_view unit) {
+  return unit.size() == 2 && unit[0] == '\0';
 }
 
 }  // namespace mp

@@ -11,8 +11,6 @@ namespace mp {
 
 namespace {
 
-constexpr size_t kMaxUnit = 1024;
-
 struct Field {
   std::string collected;
   bool accepted = false;
@@ -25,18 +23,30 @@ bool AllPrintable(std::string_view unit) {
   return true;
 }
 
-// The next unit: a local key when one is pressed, otherwise everything the caller has sent.
-std::string NextUnit(Terminal& t) {
+// What the caller sent since the last read, as units: printable bytes that arrived together are
+// one unit, as they always were; anything else (a paste ending in CR, a telnet packet, keys with an
+// escape sequence among them) is taken key by key, so its CR ends the input, no control byte
+// reaches the text and a cursor or function key is one key ignored whole.
+std::vector<std::string> CallerUnits(std::vector<std::string> keys) {
+  std::string joined;
+  for (const std::string& k : keys) {
+    if (k.size() != 1 || !AllPrintable(k)) return keys;
+    joined += k;
+  }
+  return {joined};
+}
+
+// The next units: a local key when one is pressed (whole: an extended key is one unit), otherwise
+// every key the caller has sent.
+std::vector<std::string> NextUnits(Terminal& t) {
+  TerminalParts& p = Parts(t);
   for (;;) {
     StepBoundary(t);
-    Parts(t).keyboard.Pump();
-    if (Parts(t).keyboard.KeyWaiting()) return Parts(t).keyboard.ReadUnit();
-    if (CharsWaiting(Parts(t).port) > 0) {
-      std::string unit;
-      while (unit.size() < kMaxUnit && CharsWaiting(Parts(t).port) > 0) unit += ReadChar(Parts(t).port);
-      return unit;
-    }
-    WaitForInput(t, Parts(t).inactivityDeadline);
+    p.keyboard.Pump();
+    if (p.keyboard.KeyWaiting()) return {p.keyboard.ReadUnit()};
+    std::vector<std::string> keys = TakeCallerKeys(p.port, p.callerKeys, *p.clock);
+    if (!keys.empty()) return CallerUnits(std::move(keys));
+    WaitForInput(t, p.inactivityDeadline);
   }
 }
 
@@ -80,22 +90,13 @@ std::string ReadCallerLine(Terminal& t, int length) {
   ArmInactivity(t);
   Field f;
   SetColor(t, 0, 7);
-  FlushInput(Parts(t).port);
+  FlushCallerKeys(Parts(t).port, Parts(t).callerKeys, *Parts(t).clock);
   PrintBoth(t, " ", ";");
   f.startColumn = Parts(t).screen.col;
   for (int i = 0; i < length; ++i) PrintBoth(t, "_ ", ";");
   MoveCursor(t, Parts(t).screen.row, f.startColumn);
   for (;;) {
-    std::string unit = NextUnit(t);
-    // A burst that holds anything but printable bytes (a paste ending in CR, a telnet packet) is
-    // taken key by key, so its CR ends the input and no control byte reaches the text.
-    std::vector<std::string> keys;
-    if (unit.size() > 1 && !AllPrintable(unit)) {
-      for (char c : unit) keys.emplace_back(1, c);
-    } else {
-      keys.push_back(unit);
-    }
-    for (const std::string& key : keys) {
+    for (const std::string& key : NextUnits(t)) {
       Outcome o = TakeUnit(t, f, key, length);
       if (o != Outcome::More) {
         DisarmInactivity(t);

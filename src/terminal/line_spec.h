@@ -6,6 +6,12 @@
 
 namespace mp {
 
+// What the caller's terminal speaks. Bbs: CP437 and the BBS dialect of ANSI, every byte exactly
+// as the door writes it. Modern: a UTF-8 terminal of today, reached through the modern terminal
+// layer (port/modern_line.h). Auto: asked of the terminal itself before the ANSI notice, which
+// then makes it one of the other two (terminal_probe.h).
+enum class TerminalProfile { Bbs, Modern, Auto };
+
 // A device or an outgoing connection is opened when the options are read (ReachLine, in
 // reach_line.h), so that a line the door cannot have ends the run before any visit; the port then
 // adopts what was opened.
@@ -16,7 +22,7 @@ struct LineSpec {
   std::string host;      // Kind::Connect: a numeric address or a name
   std::string service;   // Kind::Connect: the port number
   bool telnet = false;   // the door speaks telnet on the line
-  bool utf8 = false;     // CP437 output is translated to UTF-8
+  TerminalProfile profile = TerminalProfile::Bbs;
   std::string text;      // the --line value as given, for the system log ("" without one)
 };
 

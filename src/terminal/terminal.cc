@@ -135,10 +135,10 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
   FlushBoth(t);
   for (;;) {
     p.keyboard.Pump();
-    if (p.keyboard.KeyWaiting() || CharsWaiting(p.port) > 0) return true;
+    if (p.keyboard.KeyWaiting() || CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     if (p.port.line) {
       p.port.line->OnWait();
-      if (CharsWaiting(p.port) > 0) return true;
+      if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     }
     if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
@@ -159,8 +159,9 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       }
       timeout = left > 1000000 ? 1000000 : static_cast<int>(left);
     }
-    if (std::optional<int64_t> esc = p.keyboard.EscapeDeadline()) {
-      // A lone ESC from the sysop becomes the Esc key once the rest of a sequence is overdue.
+    // A lone ESC from either side becomes the Esc key once the rest of a sequence is overdue.
+    for (std::optional<int64_t> esc : {p.keyboard.EscapeDeadline(), CallerKeyDeadline(p.callerKeys)}) {
+      if (!esc) continue;
       const int64_t left = std::max<int64_t>(0, *esc - now);
       if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
     }
@@ -184,14 +185,16 @@ SideKey AwaitAnyKey(Terminal& t) {
   while (!got) {
     if (p.keyboard.KeyWaiting()) {
       std::string unit = p.keyboard.ReadUnit();
-      if (unit != kIgnoredKey) {
+      if (!IsSequenceKey(unit)) {
         key = {unit, true};
         got = true;
       }
     }
-    if (CharsWaiting(p.port) > 0) {
-      key = {std::string(1, ReadChar(p.port)), false};
-      got = true;
+    if (std::optional<std::string> unit = NextCallerKey(p.port, p.callerKeys, *p.clock)) {
+      if (!IsSequenceKey(*unit)) {
+        key = {*unit, false};
+        got = true;
+      }
     }
     if (got) break;
     WaitForInput(t, p.inactivityDeadline);

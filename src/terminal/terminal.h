@@ -88,7 +88,9 @@ void FlushBoth(Terminal& t);
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs);
 
 // The first key from either side, waiting with the inactivity countdown armed: what the sysop
-// pressed (an ignored key does not count) or the caller's next byte.
+// pressed or the caller's next key. A cursor or function key, from either side, does not count:
+// it is no character, as at every prompt, and its bytes are taken whole (none of the caller's is
+// left to count as a key of its own).
 struct SideKey {
   std::string unit;
   bool local = false;

@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "screen/grid.h"
+#include "terminal/caller_keys.h"
 #include "terminal/port/console_presenter.h"
 #include "terminal/port/local_keyboard.h"
 #include "terminal/port/port.h"
@@ -20,6 +21,7 @@ struct TerminalParts {
   LocalScreen screen;
   ConsolePresenter presenter;
   LocalKeyboard keyboard;
+  CallerKeys callerKeys;  // the caller's bytes as keys, a cut escape sequence kept between reads
   Clock* clock = nullptr;
   const TrapPolicy* policy = nullptr;
   // The facts of the traps: what was found, and the countdown while input is awaited.

@@ -9,6 +9,7 @@
 #include "bank/score_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
+#include "terminal/terminal_probe.h"
 #include "common/host_paths.h"
 #include "terminal/traps.h"
 #include "visit/door32.h"
@@ -100,7 +101,10 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   // through the error log, rather than at the save.
   CheckWritableDirectories(v.dataPath);
 
+  const std::optional<TerminalProfile> found = SettleTerminalProfile(t);
+
   ShowAnsiNotice(t);
+  if (found) lineNote += (lineNote.empty() ? "" : "\n") + FoundProfileNote(*found);
   if (!lineNote.empty()) ShowSysopNote(t, kSysopNoteRow, lineNote);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");

@@ -85,24 +85,64 @@ const struct {
     {"\x1bZ", {"\x1b", "Z"}},   {"\x1b", {"\x1b"}},
 };
 
+// The same bytes fed whole, cut in two at every place, and one byte per read (the worst a slow
+// line can do) all give the expected units.
+void ExpectSameAtEveryCut(KeySource source, std::string_view keyBytes, const Units& expected) {
+  const std::string bytes(keyBytes);
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    KeyDecoder d(source);
+    Units units;
+    d.Feed(std::string_view(bytes).substr(0, cut), units);
+    d.Feed(std::string_view(bytes).substr(cut), units);
+    d.Expire(units);
+    EXPECT_EQ(units, expected) << testing::PrintToString(bytes) << " cut at " << cut;
+  }
+  KeyDecoder d(source);
+  Units units;
+  for (char c : bytes) d.Feed(std::string_view(&c, 1), units);
+  d.Expire(units);
+  EXPECT_EQ(units, expected) << testing::PrintToString(bytes) << " byte by byte";
+}
+
 TEST(KeyDecoder, EveryKeySplitAtEveryByteIsTheSameKey) {
   for (const auto& k : kKeys) {
-    const std::string bytes(k.bytes);
-    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
-      KeyDecoder d;
-      Units units;
-      d.Feed(std::string_view(bytes).substr(0, cut), units);
-      d.Feed(std::string_view(bytes).substr(cut), units);
-      d.Expire(units);
-      EXPECT_EQ(units, k.units) << testing::PrintToString(bytes) << " cut at " << cut;
-    }
-    // One byte per read, the worst a slow line can do.
-    KeyDecoder d;
-    Units units;
-    for (char c : bytes) d.Feed(std::string_view(&c, 1), units);
-    d.Expire(units);
-    EXPECT_EQ(units, k.units) << testing::PrintToString(bytes) << " byte by byte";
+    ExpectSameAtEveryCut(KeySource::Sysop, k.bytes, k.units);
+    ExpectSameAtEveryCut(KeySource::Caller, k.bytes, k.units);
   }
+}
+
+// What callers' terminals send besides the keys above: SyncTERM's ANSI-BBS keys (End ESC[K,
+// Insert ESC[@, PgUp ESC[V, PgDn ESC[U, F5 ESC Ot), PuTTY's F1-F4 and SCO keys, xterm's keypad 5
+// and Shift-Tab, the Linux console's keypad 5, and the bytes that stand alone on a caller's line:
+// a NUL, DEL, BS, and 0x9B (a CP437 character, not a control introducer). Every sequence is one
+// key that is no character; printable bytes around it keep their order.
+TEST(KeyDecoder, CallersKeysSplitAtEveryByte) {
+  const std::string nul(1, '\0');
+  const struct {
+    std::string bytes;
+    Units units;
+  } cases[] = {
+      {"\x1b[K", {kIgnored}},          {"\x1b[@", {kIgnored}},
+      {"\x1b[V", {kIgnored}},          {"\x1b[U", {kIgnored}},
+      {"\x1bOt", {kIgnored}},          {"\x1b[12~", {Ext(60)}},
+      {"\x1b[14~", {Ext(62)}},         {"\x1b[M", {kIgnored}},
+      {"\x1b[E", {kIgnored}},          {"\x1b[G", {kIgnored}},
+      {"\x1b[Z", {kIgnored}},          {"\x1b[1;5D", {Ext(75)}},
+      {"\x1b[3;2~", {Ext(83)}},        {nul, {nul}},
+      {"\x7f", {"\x7f"}},              {"\b", {"\b"}},
+      {"\x9b" "A", {"\x9b", "A"}},     {"AB\x1b[AC", {"A", "B", Ext(72), "C"}},
+      {"x\x1bOPy\r", {"x", Ext(59), "y", "\r"}},
+      {nul + "H", {nul, "H"}},
+  };
+  for (const auto& c : cases) ExpectSameAtEveryCut(KeySource::Caller, c.bytes, c.units);
+  // The sysop's terminal reports a NUL as Ctrl-@, an extended key.
+  EXPECT_EQ(DecodeKeys(nul, KeySource::Sysop), (Units{Ext(3)}));
+}
+
+TEST(KeyDecoder, SequenceKeysAreTheTwoByteUnits) {
+  for (const auto& k : kKeys)
+    for (const std::string& u : k.units) EXPECT_EQ(IsSequenceKey(u), u.size() == 2) << testing::PrintToString(u);
+  for (std::string_view u : {"a", "\x1b", "\r", "\x7f", "ab"}) EXPECT_FALSE(IsSequenceKey(u));
 }
 
 TEST(KeyDecoder, HoldsACutSequenceUntilTheRestOrExpiry) {

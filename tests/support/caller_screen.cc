@@ -67,7 +67,9 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-void DiscardReplies(const char*, size_t, void*) {}
+void KeepReplies(const char* bytes, size_t len, void* user) {
+  static_cast<std::string*>(user)->append(bytes, len);
+}
 
 VTermScreenCell CellAt(VTermScreen* screen, int row, int col) {
   VTermScreenCell cell{};
@@ -78,16 +80,26 @@ VTermScreenCell CellAt(VTermScreen* screen, int row, int col) {
 
 }  // namespace
 
-CallerScreen::CallerScreen() : vt_(vterm_new(25, 80)) {
+CallerScreen::CallerScreen(Emulation emulation) : emulation_(emulation), vt_(vterm_new(25, 80)) {
   vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, DiscardReplies, nullptr);
+  vterm_output_set_callback(vt_, KeepReplies, &replies_);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(screen_, 1);
 }
 
 CallerScreen::~CallerScreen() { vterm_free(vt_); }
 
+std::string CallerScreen::TakeReplies() {
+  std::string r;
+  r.swap(replies_);
+  return r;
+}
+
 void CallerScreen::Feed(std::string_view bytes) {
+  if (emulation_ == Emulation::Xterm) {
+    vterm_input_write(vt_, bytes.data(), bytes.size());
+    return;
+  }
   std::string out;
   for (char c : bytes) {
     auto b = static_cast<uint8_t>(c);

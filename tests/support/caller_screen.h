@@ -1,11 +1,14 @@
 // The caller's terminal for the tests: an 80 x 25 ANSI terminal (libvterm) fed the raw bytes the
-// door sends to the caller, with the habits of a BBS terminal, read back as cells with PC colours.
+// door sends to the caller, with the habits of a BBS terminal (or, asked for, of an xterm), read
+// back as cells with PC colours.
 //
-// What it does with the bytes, so tests can rely on it:
+// What a BBS terminal does with the bytes, so tests can rely on it:
 // - bytes 0x80-0xFF and 0x7F are CP437 characters and stand as their Unicode glyphs;
 // - bytes below 0x20 stay controls (ESC, CR, LF, BS, BEL, ...); NUL is ignored;
 // - ESC[2J erases the screen and homes the cursor, as ANSI.SYS does (also when the sequence is
 //   split across two Feed calls);
+// An xterm-like terminal takes the bytes as UTF-8 and erases without homing, as libvterm does.
+// Either answers a cursor-position request (ESC[6n) as a terminal would; Replies() has the answer.
 // - colours come back as PC colour numbers: Fg 0-15 with SGR 1 making 0-7 bright (ANSI 31 +
 //   bold = 12), Bg 0-7; the default colours after SGR 0 are 7 on 0. Blink is reported apart.
 // Rows and columns count from 1.
@@ -20,14 +23,18 @@ struct VTermScreen;
 
 namespace mp::test {
 
+enum class Emulation { BbsTerminal, Xterm };
+
 class CallerScreen {
  public:
-  CallerScreen();
+  explicit CallerScreen(Emulation emulation = Emulation::BbsTerminal);
   ~CallerScreen();
   CallerScreen(const CallerScreen&) = delete;
   CallerScreen& operator=(const CallerScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the terminal has sent back since the last call (the answers to requests).
+  std::string TakeReplies();
 
   // The row as UTF-8, without its trailing blanks.
   std::string RowText(int row) const;
@@ -48,6 +55,8 @@ class CallerScreen {
   static std::string Utf8FromCp437(std::string_view cp437);
 
  private:
+  Emulation emulation_;
+  std::string replies_;
   VTerm* vt_;
   VTermScreen* screen_;
   int eraseMatched_ = 0;  // bytes of ESC[2J seen so far at the end of the stream

@@ -39,11 +39,30 @@ TEST(ReadCallerLine, Results) {
       {"a burst past N ends, cut at N", {"abc"}, 2, "AB"},
       {"a burst past what is left is cut there", {"a", "bcdef"}, 3, "ABC"},
       {"a burst with CR ends at the CR", {"bob\rjunk"}, 16, "BOB"},
-      {"control bytes inside a burst are dropped", {"a\x1b[Ab\r"}, 16, "A[AB"},
+      {"control bytes inside a burst are dropped", {"a\x01" "b\r"}, 16, "AB"},
+      {"an escape sequence inside a burst is one ignored key", {"AB\x1b[AC\r"}, 16, "ABC"},
+      {"a sequence cut over three reads types nothing", {"a", "\x1b", "[1;5", "Db", "\r"}, 16, "AB"},
+      {"cursor and function keys of every kind", {"\x1bOA", "\x1b[11~", "\x1b[[A", "\x1b[V", "x\r"}, 16, "X"},
       {"a NUL inside a burst is dropped", {std::string("\0H", 2), "q", "\r"}, 3, "HQ"},
       {"BS as the first key does nothing", {"\b", "z", "\r"}, 3, "Z"},
   };
   for (const auto& c : cases) EXPECT_EQ(Edit(c.units, c.length), c.result) << c.name;
+}
+
+// The sysop's keys arrive as the sysop's terminal sends them and are decoded there: an arrow, a
+// function key or PgDn is one extended key (a zero byte and a scan code) and types nothing, even
+// where its scan code is the code of a letter (Up is 72, "H").
+TEST(ReadCallerLine, LocalExtendedKeysAreIgnoredWhole) {
+  test::FakeTerminal f;
+  Parts(f.term).keyboard.Take("\x1b[A\x1b[Bm\x1bOR\x1b[6~\x1b[[Ae\r");
+  EXPECT_EQ(ReadCallerLine(f.term, 16), "ME");
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 7), " M E _ ");
+}
+
+TEST(ReadCallerLine, KeysAroundASequenceAreEchoedOneByOne) {
+  std::string sent;
+  Edit({"AB\x1b[AC\r"}, 5, &sent);
+  EXPECT_NE(sent.find(std::string("A \0B \0C \0", 9)), std::string::npos);
 }
 
 TEST(ReadCallerLine, DrawsTheFieldAndEchoesWithABlankAndNul) {

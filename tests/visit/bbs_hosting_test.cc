@@ -410,24 +410,46 @@ TEST(Listener, BindsOnlyTheAddressGiven) {
   EXPECT_EQ(listener.Stop(), 0);
 }
 
-TEST(Listener, Utf8CallersGetTheBoardsAsUnicode) {
-  DataDir dir;
-  ListenerProcess listener(dir);
-  ASSERT_TRUE(listener.Start({"--utf8"})) << listener.output;
-  NetCaller c(listener.port());
-  ASSERT_TRUE(c.WaitFor(kNotice));
-  c.Send("\r\n");
-  ASSERT_TRUE(c.WaitFor(kNamePrompt));
-  ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
-  c.Send("bob\r\n");
-  ASSERT_TRUE(c.WaitFor(kMenuPrompt));
-  ASSERT_EQ(c.got.substr(0, kOpening.size()), kOpening);
-  std::string text = c.got.substr(kOpening.size());
-  EXPECT_TRUE(ValidUtf8(text));
-  EXPECT_NE(text.find("\u2550"), std::string::npos);  // the menu's double frame
-  c.Send("7");
-  EXPECT_TRUE(c.WaitForClose());
-  EXPECT_EQ(listener.Stop(), 0);
+// With no option the listener asks each caller's terminal before the notice and sends UTF-8 to
+// the one that decodes it; --terminal and --utf8 choose without asking.
+TEST(Listener, EachCallerGetsTheBoardsInWhatItsTerminalSpeaks) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string answer;  // to the cursor-position request; "" when none is asked
+    bool utf8;
+  } cases[] = {
+      {"a UTF-8 terminal, asked", {}, "\x1b[1;2R", true},
+      {"a CP437 terminal, asked", {}, "\x1b[1;3R", false},
+      {"--utf8", {"--utf8"}, "", true},
+      {"--terminal bbs", {"--terminal", "bbs"}, "", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    DataDir dir;
+    ListenerProcess listener(dir);
+    ASSERT_TRUE(listener.Start(k.options)) << listener.output;
+    NetCaller c(listener.port());
+    if (!k.answer.empty()) {
+      ASSERT_TRUE(c.WaitFor("\x1b[6n"));
+      c.Send(k.answer);
+    }
+    ASSERT_TRUE(c.WaitFor(kNotice));
+    EXPECT_EQ(c.got.find("\x1b[6n") != std::string::npos, !k.answer.empty());
+    c.Send("\r\n");
+    ASSERT_TRUE(c.WaitFor(kNamePrompt));
+    ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
+    c.Send("bob\r\n");
+    ASSERT_TRUE(c.WaitFor(kMenuPrompt));
+    ASSERT_EQ(c.got.substr(0, kOpening.size()), kOpening);
+    std::string text = c.got.substr(c.got.find("NOTICE!!"));
+    EXPECT_EQ(ValidUtf8(text), k.utf8);
+    EXPECT_EQ(text.find("\u2550") != std::string::npos, k.utf8);  // the menu's double frame
+    EXPECT_EQ(text.find("\xcd") != std::string::npos, !k.utf8);   // the same frame in CP437
+    c.Send("7");
+    EXPECT_TRUE(c.WaitForClose());
+    EXPECT_EQ(listener.Stop(), 0);
+  }
 }
 
 TEST(Listener, RefusesWhatItCannotServe) {
@@ -444,6 +466,7 @@ TEST(Listener, RefusesWhatItCannotServe) {
       {{"--max-callers", "4", "1"}, "--max-callers goes with --listen"},
       {{"--listen", "127.0.0.1:0", "--max-per-address", "0"}, "bad --max-per-address value '0'"},
       {{"--max-per-address", "4", "1"}, "--max-per-address goes with --listen"},
+      {{"--terminal", "vt52", "1"}, "bad --terminal value 'vt52'"},
   };
   for (const Row& r : rows) {
     std::string cmd = "'" + dir.binary() + "'";

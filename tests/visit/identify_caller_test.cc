@@ -103,6 +103,33 @@ TEST(IdentifyCaller, NoticeBytesAndTheFirstKeyEchoed) {
   EXPECT_FALSE(Parts(ft.term).inactivityDeadline.has_value());
 }
 
+// A cursor or function key answers nothing at the notice, from either side, and none of its bytes
+// is left to answer it: the key after it does, as the notice says.
+TEST(IdentifyCaller, CursorKeysDoNotAnswerTheNotice) {
+  const struct {
+    const char* name;
+    std::vector<std::string> caller;
+    std::string sysop;
+    std::string key;
+    VisitMode mode;
+  } cases[] = {
+      {"caller's arrow, then Enter", {"\x1b[A", "\r"}, "", "\r", VisitMode::Remote},
+      {"caller's arrow cut in three, then q", {"\x1b", "[", "A", "q"}, "", "q", VisitMode::Remote},
+      {"caller's F1 and PgDn in one packet, then x", {"\x1bOP\x1b[6~", "x"}, "", "x", VisitMode::Remote},
+      {"sysop's arrow and F3, then q", {}, "\x1b[B\x1bOR" "q", "q", VisitMode::Local},
+      {"a cursor report come too late for the probe, then Enter", {"\x1b[3;2R", "\r"}, "", "\r", VisitMode::Remote},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeTerminal ft;
+    VisitState v;
+    for (const std::string& u : c.caller) ft.line->incoming.push_back(u);
+    Parts(ft.term).keyboard.Take(c.sysop);
+    EXPECT_EQ(AwaitNoticeKey(ft.term, v), c.key);
+    EXPECT_EQ(v.visitMode, c.mode);
+  }
+}
+
 TEST(IdentifyCaller, RemoteEnterWithDoorSys) {
   Rig r;
   r.Caller("\rMORE");

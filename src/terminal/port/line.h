@@ -1,7 +1,7 @@
 // The caller's line as the door sees it: bytes in without waiting, bytes out, a carrier test and a
 // hang-up. Backends: no line at all (no_line.h), a descriptor line (fd_line.h: stdio, an inherited
-// socket or tty, a serial device opened by path), with telnet and UTF-8 layers on top, chosen in
-// line_select.h. Tests put a fake line here.
+// socket or tty, a serial device opened by path), with telnet and modern terminal layers on top,
+// chosen in line_select.h. Tests put a fake line here.
 #pragma once
 
 #include <cstddef>

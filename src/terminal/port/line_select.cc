@@ -1,6 +1,6 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
-// 1-9 when none is named; then the telnet and UTF-8 layers the options ask for, telnet nearest to
-// the descriptor so that the UTF-8 text is what telnet escapes.
+// 1-9 when none is named; then the telnet and modern terminal layers the options ask for, telnet
+// nearest to the descriptor so that the UTF-8 text is what telnet escapes.
 #include "terminal/port/line_select.h"
 
 #include <memory>
@@ -9,7 +9,7 @@
 #include "terminal/port/fd_line.h"
 #include "terminal/port/no_line.h"
 #include "terminal/port/telnet_line.h"
-#include "terminal/port/utf8_line.h"
+#include "terminal/port/modern_line.h"
 
 namespace mp {
 
@@ -33,7 +33,7 @@ std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit) {
   std::unique_ptr<Line> line = OpenBaseLine(spec, portDigit);
   if (!line) return nullptr;
   if (spec.telnet) line = MakeTelnetLine(std::move(line));
-  if (spec.utf8) line = MakeUtf8Line(std::move(line));
+  if (spec.profile == TerminalProfile::Modern) line = MakeModernLine(std::move(line));
   return line;
 }
 

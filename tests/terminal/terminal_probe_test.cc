@@ -1,0 +1,64 @@
+// The auto profile's probe over a scripted line: what it sends, how it reads the answer, what the
+// line becomes, and that the answer's bytes are gone.
+#include "terminal/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_line.h"
+
+namespace mp {
+namespace {
+
+const std::string kProbe = "\r\xc3\xa9\x1b[6n";
+const std::string kUnprobe = "\r\x1b[K";
+
+TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
+  const struct {
+    const char* name;
+    std::vector<std::string> answer;  // one entry per wait
+    TerminalProfile found;
+    std::string left;  // what stays for the notice
+  } cases[] = {
+      {"UTF-8: one column on", {"\x1b[3;2R"}, TerminalProfile::Modern, ""},
+      {"CP437: a column per byte", {"\x1b[3;3R"}, TerminalProfile::Bbs, ""},
+      {"no answer", {}, TerminalProfile::Bbs, ""},
+      {"an answer cut in three reads", {"\x1b[", "12;", "2R"}, TerminalProfile::Modern, ""},
+      {"typing before the answer is dropped, after it kept", {"xy", "\x1b[1;2R\r"}, TerminalProfile::Modern, "\r"},
+      {"an odd column is no UTF-8", {"\x1b[1;1R"}, TerminalProfile::Bbs, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeTerminal f;
+    Parts(f.term).port.spec.profile = TerminalProfile::Auto;
+    for (const std::string& a : c.answer) f.line->incoming.push_back(a);
+    EXPECT_EQ(SettleTerminalProfile(f.term), c.found);
+    EXPECT_EQ(Parts(f.term).port.spec.profile, c.found);
+    EXPECT_EQ(f.Sent(), kProbe + kUnprobe);
+    std::string left;
+    while (CharsWaiting(Parts(f.term).port) > 0) left += ReadChar(Parts(f.term).port);
+    EXPECT_EQ(left, c.left);
+    // What the door writes from now on: UTF-8 and a homing erase on a modern terminal, the very
+    // bytes on a BBS one.
+    f.ClearSent();
+    SendString(Parts(f.term).port, "\x1b[2J\xc9");
+    FlushOutput(Parts(f.term).port);
+    EXPECT_EQ(f.Sent(), c.found == TerminalProfile::Modern ? "\x1b[2J\x1b[H\u2554" : "\x1b[2J\xc9");
+  }
+}
+
+TEST(TerminalProbe, AGivenProfileOrNoLineIsNotAsked) {
+  for (TerminalProfile p : {TerminalProfile::Bbs, TerminalProfile::Modern}) {
+    test::FakeTerminal f;
+    Parts(f.term).port.spec.profile = p;
+    EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
+    EXPECT_EQ(f.Sent(), "");
+  }
+  test::FakeTerminal f;
+  Parts(f.term).port.spec.profile = TerminalProfile::Auto;
+  Parts(f.term).port.number = 0;
+  EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
+  EXPECT_EQ(f.Sent(), "");
+}
+
+}  // namespace
+}  // namespace mp
