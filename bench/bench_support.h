@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -70,14 +71,22 @@ struct Door {
   int fd = -1;
   std::string received;
 
+  // `binary` starts another program the same way (the ideal door); cpu >= 0 pins it to that CPU;
   // telnet: the door speaks telnet on the line (--telnet).
-  void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}, bool telnet = false) {
+  void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}, const std::string& binary = "",
+             int cpu = -1, bool telnet = false) {
     int sv[2];
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
-    std::string bin = dir.binary();
+    std::string bin = binary.empty() ? dir.binary() : binary;
     pid = ::fork();
     if (pid == 0) {
       ::setsid();
+      if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+      }
       int devnull = ::open("/dev/null", O_RDWR);
       ::dup2(devnull, 0);
       ::dup2(devnull, 1);

@@ -25,7 +25,7 @@ void SendAll(mp::bench::Door& door, const std::string& bytes) {
 }
 
 bool AtMenu(mp::bench::Door& door, mp::bench::BenchDir& dir, bool telnet) {
-  door.Start(dir, {}, telnet);
+  door.Start(dir, {}, "", -1, telnet);
   return door.ToMenu("hostile") && door.Step("Enter the number of your choice:", "");
 }
 

@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
   double ratio = d / h;
   mp::bench::Report("start-up to first byte (median of 200)", mp::bench::Fmt("%.0f us", d),
                     mp::bench::Fmt("static hello %.0f us", h) + mp::bench::Fmt(" (%.2fx)", ratio),
-                    "<= 1.5x", ratio <= 1.5 ? "ok" : "SHORT");
+                    "<= 1.2x", ratio <= 1.2 ? "ok" : "SHORT");
   return 0;
 }

@@ -44,12 +44,28 @@ constexpr std::array kTransitions = {
 constexpr int kMaxParams = static_cast<int>(std::tuple_size_v<decltype(AnsiDriver::params)>);
 constexpr int kParamMax = 9999;
 
-const Transition& Find(int state, uint8_t byte) {
-  for (const Transition& t : kTransitions) {
-    if (t.state == state && byte >= t.first && byte <= t.last) return t;
+// The table above looked up once, when the door is compiled: for each state and byte, the index of
+// the first transition that matches (every state ends with a catch-all).
+constexpr int kStates = 3;
+constexpr auto kFirstMatch = [] {
+  std::array<std::array<uint8_t, 256>, kStates> at{};
+  for (int state = 0; state < kStates; ++state) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (size_t i = 0; i < kTransitions.size(); ++i) {
+        const Transition& t = kTransitions[i];
+        if (t.state == state && byte >= t.first && byte <= t.last) {
+          at[state][byte] = static_cast<uint8_t>(i);
+          break;
+        }
+      }
+    }
   }
-  return kTransitions.back();  // unreachable: every state ends with a catch-all
-}
+  return at;
+}();
+
+const Transition& Find(int state, uint8_t byte) { return kTransitions[kFirstMatch[state][byte]]; }
+
+bool PrintsInGround(char byte) { return Find(kGround, static_cast<uint8_t>(byte)).action == Action::kPrint; }
 
 // A parameter, with `dflt` standing in for one that is missing or 0.
 int Param(const AnsiDriver& d, int i, int dflt) {
@@ -166,8 +182,21 @@ void Step(LocalScreen& s, uint8_t byte) {
 
 }  // namespace
 
+// Text between sequences goes onto the grid a row's stretch at a time; everything else byte by byte.
 void WriteAnsi(LocalScreen& s, std::string_view bytes) {
-  for (char c : bytes) Step(s, static_cast<uint8_t>(c));
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (s.ansi.state == kGround) {
+      size_t end = i;
+      while (end < bytes.size() && PrintsInGround(bytes[end])) ++end;
+      if (end > i) {
+        PutGlyphs(s, bytes.substr(i, end - i), s.ansi.attr);
+        i = end;
+        continue;
+      }
+    }
+    Step(s, static_cast<uint8_t>(bytes[i++]));
+  }
 }
 
 }  // namespace mp

@@ -40,15 +40,29 @@ void PutGlyph(LocalScreen& s, uint8_t ch, Attr attr) {
   }
 }
 
+void PutGlyphs(LocalScreen& s, std::string_view text, Attr attr) {
+  while (!text.empty()) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(kScreenCols - s.col + 1));
+    Cell* cell = &s.At(s.row, s.col);
+    for (size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), attr};
+    text.remove_prefix(n);
+    s.col += static_cast<int>(n);
+    if (s.col > kScreenCols) {
+      s.col = 1;
+      LineFeed(s, attr);
+    }
+  }
+}
+
 void SetWriterColor(LocalScreen& s, int fg, int bg) { s.attr = MakeAttr(fg, bg); }
 
 void WriteText(LocalScreen& s, std::string_view text) {
-  for (char c : text) {
-    if (c == '\a') {
-      ++s.bells;
-    } else {
-      PutGlyph(s, static_cast<uint8_t>(c), s.attr);
-    }
+  while (!text.empty()) {
+    const size_t bell = text.find('\a');
+    PutGlyphs(s, text.substr(0, bell), s.attr);
+    if (bell == std::string_view::npos) break;
+    ++s.bells;
+    text.remove_prefix(bell + 1);
   }
 }
 

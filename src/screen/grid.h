@@ -74,6 +74,8 @@ std::string RowText(const LocalScreen& s, int row);
 // the next row at the same column (scrolling on the last row, the new row blank in `fill`), and
 // the scroll itself.
 void PutGlyph(LocalScreen& s, uint8_t ch, Attr attr);
+// PutGlyph for each byte of `text`, written a row's stretch at a time.
+void PutGlyphs(LocalScreen& s, std::string_view text, Attr attr);
 void LineFeed(LocalScreen& s, Attr fill);
 void ScrollUp(LocalScreen& s, Attr fill);
 

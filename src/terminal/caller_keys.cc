@@ -61,7 +61,7 @@ std::optional<int64_t> CallerKeyDeadline(const CallerKeys& keys) {
 // The bytes go through the decoder rather than being dropped as they are, so that a sequence cut
 // by the flush is still known for one when its rest arrives.
 void FlushCallerKeys(Port& port, CallerKeys& keys, Clock& clock) {
-  PumpInput(port);
+  PumpTypeAhead(port);
   while (port.rxCount > 0) FeedByte(keys, ReadChar(port), clock);
   keys.ready.clear();
 }

@@ -140,6 +140,7 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
       p.port.line->OnWait();
       if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     }
+    TestCarrier(p.port);
     if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
@@ -167,12 +168,24 @@ bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
     }
     pollfd fds[3];
     nfds_t n = 0;
+    int line = -1;
     if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
-    if (PortPollFd(p.port) >= 0) fds[n++] = {PortPollFd(p.port), POLLIN, 0};
+    if (PortPollFd(p.port) >= 0) {
+      line = static_cast<int>(n);
+      fds[n++] = {PortPollFd(p.port), POLLIN | POLLRDHUP, 0};
+    }
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
     int r = ::poll(fds, n, timeout);
     if (r < 0 && errno != EINTR) return false;
+    if (r > 0 && line >= 0) {
+      const short ready = fds[line].revents;
+      if (ready & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
+        MarkLineHungUp(p.port);
+      } else if (ready) {
+        MarkLineReadable(p.port);
+      }
+    }
   }
 }
 

@@ -38,10 +38,12 @@ std::optional<CursorReport> AwaitReport(TerminalParts& t) {
     if (CharsWaiting(t.port) > 0) continue;
     pollfd p[2];
     nfds_t n = 0;
-    if (PortPollFd(t.port) >= 0) p[n++] = {PortPollFd(t.port), POLLIN, 0};
+    const bool line = PortPollFd(t.port) >= 0;
+    if (line) p[n++] = {PortPollFd(t.port), POLLIN, 0};
     if (SignalWakeFd() >= 0) p[n++] = {SignalWakeFd(), POLLIN, 0};
     if (n == 0) continue;  // a scripted line: its next wait delivers or moves the clock on
-    ::poll(p, n, static_cast<int>(left));
+    // The line is read once poll has found it readable (a read that meets its end is the loss).
+    if (::poll(p, n, static_cast<int>(left)) > 0 && line && p[0].revents) MarkLineReadable(t.port);
   }
 }
 

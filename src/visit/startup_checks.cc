@@ -2,6 +2,7 @@
 #include "visit/startup_checks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,11 @@ void CheckWritableDirectory(const std::string& dir) {
 
 void CheckWritableDirectories(const std::string& dataPath) {
   CheckWritableDirectory(dataPath);
+  // Most sysops start the door in its own directory: one try then answers for both.
+  struct stat data, current;
+  if (::stat(dataPath.empty() ? "." : dataPath.c_str(), &data) == 0 && ::stat(".", &current) == 0 &&
+      data.st_dev == current.st_dev && data.st_ino == current.st_ino)
+    return;
   CheckWritableDirectory("");
 }
 

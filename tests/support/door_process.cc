@@ -358,6 +358,10 @@ bool DoorProcess::WaitForConsole(std::string_view needle, int timeoutMs) {
   return WaitFor([&] { return console.find(needle) != std::string::npos; }, timeoutMs);
 }
 
+void DoorProcess::EndSending() {
+  if (line_ >= 0 && !linePty_) ::shutdown(line_, SHUT_WR);
+}
+
 void DoorProcess::CloseLine() {
   if (line_ >= 0) {
     ::close(line_);

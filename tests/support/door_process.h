@@ -74,6 +74,9 @@ class DoorProcess {
   bool WaitForConsole(std::string_view needle, int timeoutMs = 5000);
   // Hangs up the caller's side.
   void CloseLine();
+  // The caller's end of file after what it has sent (a socket line): the door's side stays
+  // readable for good, and the caller still reads what the door sends.
+  void EndSending();
   // The exit status, or -1 when the door did not end in time (it is then killed).
   int WaitExit(int timeoutMs = 5000);
   pid_t pid() const { return pid_; }

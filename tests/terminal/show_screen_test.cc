@@ -3,6 +3,7 @@
 #include "terminal/screens.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "support/fake_line.h"
 #include "screen/ansi_interpreter.h"
 #include "terminal/builtin_screens.h"
+#include "terminal/line_editor.h"
+#include "terminal/terminal_parts.h"
 
 namespace mp {
 namespace {
@@ -190,6 +193,68 @@ TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
   // Only the first chunk (which clears) reached the local screen: no frame was drawn.
   EXPECT_TRUE(Blank(Parts(f.term).screen));
   EXPECT_EQ(f.line->sent, "");
+}
+
+// A socket line whose caller stops taking bytes right after the door's first write: it still
+// holds its sending side open, so nothing but the door's next write can tell that it is gone.
+class StopsReadingAfterFirstWrite : public Line {
+ public:
+  StopsReadingAfterFirstWrite(std::unique_ptr<Line> inner, int caller) : inner_(std::move(inner)), caller_(caller) {}
+  int PollFd() const override { return inner_->PollFd(); }
+  size_t ReadAvailable(char* buf, size_t cap) override { return inner_->ReadAvailable(buf, cap); }
+  bool Drained() const override { return inner_->Drained(); }
+  bool Write(std::string_view bytes) override {
+    bool ok = inner_->Write(bytes);
+    if (++writes == 1) ::shutdown(caller_, SHUT_RD);
+    return ok;
+  }
+  bool CarrierPresent() override { return inner_->CarrierPresent(); }
+  void DropDtr() override { inner_->DropDtr(); }
+  void Close() override { inner_->Close(); }
+  int writes = 0;
+
+ private:
+  std::unique_ptr<Line> inner_;
+  int caller_;
+};
+
+// A caller who hangs up while the door is between two writes of a long screen: the second write
+// finds the line gone, the rest of the screen is dropped, and the carrier trap ends the prompt
+// that follows (not the inactivity trap, which a door that missed the failed write would meet).
+TEST(ShowScreen, AHangUpBetweenTwoWritesOfALongScreenEndsTheNextPrompt) {
+  TempDir dir;
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  Terminal t;
+  LineSpec spec;
+  spec.kind = LineSpec::Kind::Fd;
+  spec.fd = sv[1];
+  SetLineSpec(t, spec);
+  ASSERT_TRUE(OpenLine(t, 1));
+  SetTrapPolicy(t, test::EveryTrapCounts());
+  SetIdleInterval(t, 2000);
+  Port& port = Parts(t).port;
+  auto line = std::make_unique<StopsReadingAfterFirstWrite>(std::move(port.line), sv[0]);
+  StopsReadingAfterFirstWrite* stops = line.get();
+  port.line = std::move(line);
+  // Output already collected: the screen's first chunk brings it to a hand-over (the first write),
+  // the rest of the screen waits for the prompt's (the second).
+  port.tx = std::string(kSendChunk - 4 - 1, 'x');
+  ShowScreen(t, dir.path + "DICE.ANS", VisitMode::Remote);
+  EXPECT_EQ(stops->writes, 1);
+  EXPECT_FALSE(port.tx.empty());
+  try {
+    std::string typed = ReadCallerLine(t, 1);
+    ADD_FAILURE() << "no trap fired; typed \"" << typed << "\"";
+  } catch (const TrapFired& e) {
+    EXPECT_EQ(e.kind, TrapKind::CarrierLoss);
+  }
+  EXPECT_EQ(stops->writes, 2);
+  EXPECT_TRUE(port.carrierLost);
+  EXPECT_TRUE(port.tx.empty());
+  CloseLine(t);
+  ::close(sv[0]);
+  ::close(sv[1]);
 }
 
 }  // namespace

@@ -95,6 +95,55 @@ TEST(Visit, CarrierLossEndsTheVisitAtOnceAndSavesNothing) {
   EXPECT_EQ(v.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
 }
 
+// Keys and the caller's end of file in one go: the line stays readable, and dead, for good. The
+// door does not spin on it: the visit ends as a carrier loss once the trap is armed (at the menu,
+// before a game's board or after a wrong key), and before that (at the name prompt) as the
+// time-out of a line nobody can type on, with nothing saved either way.
+TEST(Visit, KeysThenEndOfFileEndTheVisit) {
+  struct Case {
+    const char* where;
+    bool toMenu;
+    std::string keys;
+    std::string goodbye;
+  };
+  const Case cases[] = {
+      // The name may be taken before the end is seen; the menu then finds the carrier gone.
+      {"the name prompt", false, "bob\r", ""},
+      {"the menu, a wrong key", true, "9", "Loss of Carrier has been detected."},
+      {"the menu, Lucky Dice", true, "2", "Loss of Carrier has been detected."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    DoorOptions o;
+    o.console = true;
+    o.env = {{"MOONPURSE_IDLE_SECONDS", "0.5"}};  // the sysop's keyboard could still type
+    RemoteVisit v(o);
+    v.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\n");
+    if (c.toMenu) {
+      v.Start();
+      ASSERT_TRUE(v.Answer(kMenuPrompt, c.keys));
+    } else {
+      v.Start(false);
+      v.door.Send("\r");
+      ASSERT_TRUE(v.Answer("ENTER YOUR NAME OR HANDLE:  ", c.keys));
+    }
+    v.door.EndSending();
+    EXPECT_EQ(v.door.WaitExit(), 0);
+    CallerScreen local;  // the sysop's console (UTF-8 beyond ASCII): its goodbye on the first row
+    local.Feed(v.door.console);
+    const std::string row = local.RowText(1);
+    auto says = [&](const std::string& text) { return row.rfind(text, 0) == 0; };
+    if (c.goodbye.empty()) {
+      EXPECT_TRUE(says("Game is terminating due to user inactivity...") ||
+                  says("Loss of Carrier has been detected."))
+          << row;
+    } else {
+      EXPECT_TRUE(says(c.goodbye)) << row;
+    }
+    EXPECT_EQ(v.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+  }
+}
+
 TEST(Visit, AFailureIsLoggedInTheErrorLogAndHandsTheCallerBack) {
   DoorOptions o;
   o.env = {{"MOONPURSE_TIME", "12-21-1991 10:00:00.00"}};

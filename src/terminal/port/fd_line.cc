@@ -55,11 +55,16 @@ class FdLine : public Line {
 
   int PollFd() const override { return closed_ || gone_ ? -1 : in_; }
 
+  // EAGAIN is the line's word that the caller is still there with nothing more to say.
   size_t ReadAvailable(char* buf, size_t cap) override {
+    drained_ = true;
     if (closed_ || gone_ || cap == 0) return 0;
     for (;;) {
       ssize_t n = ::read(in_, buf, cap);
-      if (n > 0) return static_cast<size_t>(n);
+      if (n > 0) {
+        drained_ = static_cast<size_t>(n) < cap;
+        return static_cast<size_t>(n);
+      }
       if (n == 0) {
         gone_ = true;
         return 0;
@@ -69,6 +74,8 @@ class FdLine : public Line {
       return 0;
     }
   }
+
+  bool Drained() const override { return drained_; }
 
   bool Write(std::string_view bytes) override {
     if (closed_ || gone_) return false;
@@ -102,11 +109,6 @@ class FdLine : public Line {
     if (modem_) {
       int status = 0;
       if (ioctl(in_, TIOCMGET, &status) == 0 && !(status & TIOCM_CAR)) return false;
-    }
-    pollfd p{in_, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
-      gone_ = true;
-      return false;
     }
     return true;
   }
@@ -144,6 +146,7 @@ class FdLine : public Line {
   termios saved_{};
   bool closed_ = false;
   bool gone_ = false;
+  bool drained_ = false;
   long writes_ = 0;
 };
 

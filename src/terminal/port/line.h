@@ -15,15 +15,21 @@ namespace mp {
 class Line {
  public:
   virtual ~Line() = default;
-  // The descriptor to poll for arriving bytes; -1 when nothing can ever arrive.
+  // The descriptor to poll for arriving bytes; -1 when nothing can ever arrive (also once an end of
+  // file, a hang-up or a write error has shown the caller gone).
   virtual int PollFd() const = 0;
   // Reads what has already arrived, never waiting. Returns the number of bytes stored; 0 when none.
   // End of file or a read error marks the carrier as gone.
   virtual size_t ReadAvailable(char* buf, size_t cap) = 0;
+  // The last ReadAvailable left nothing behind of what had arrived (it came back short, or found
+  // nothing): the line needs reading again only once poll reports it readable. A line that cannot
+  // tell answers false and is read until it returns nothing.
+  virtual bool Drained() const { return false; }
   // Hands bytes to the kernel, waiting while the line is busy (at most writeTimeoutMs without
   // progress). False when the line is gone; the carrier is then marked as gone.
   virtual bool Write(std::string_view bytes) = 0;
-  // DCD on a tty with modem control; no EOF, hang-up or write error seen on a socket or pipe.
+  // No EOF, hang-up or write error seen, and DCD up on a tty with modem control (one ioctl there;
+  // nothing is asked of a socket or pipe, which report their end to reads, writes and poll).
   virtual bool CarrierPresent() = 0;
   // Drops DTR on a tty, shuts a socket down, does nothing on a pipe.
   virtual void DropDtr() = 0;

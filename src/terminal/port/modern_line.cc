@@ -28,6 +28,7 @@ class ModernLine : public Line {
       if (buf[i] == kDel) buf[i] = kBs;
     return n;
   }
+  bool Drained() const override { return inner_->Drained(); }
   bool Write(std::string_view bytes) override {
     inner_->writeTimeoutMs = writeTimeoutMs;
     return inner_->Write(Cp437TextToUtf8(WithHomes(bytes)));

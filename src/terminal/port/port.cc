@@ -19,6 +19,13 @@ void RaiseEvent(Port& port) {
   if (port.onCarrierLoss) port.onCarrierLoss();
 }
 
+// What the line has shown without being asked: a descriptor line that met an end of file, a
+// hang-up or a write error has no descriptor to poll any more. A line without a descriptor (a
+// test's scripted line) is asked each time.
+bool LineEnded(Port& port) {
+  return port.pollable ? port.line->PollFd() < 0 : !port.line->CarrierPresent();
+}
+
 void SendControl(Port& port, char c) {
   if (!port.line->Write(std::string_view(&c, 1))) RaiseEvent(port);
 }
@@ -29,13 +36,17 @@ void SendControl(Port& port, char c) {
 void PumpWhileHeld(Port& port) {
   PumpInput(port);
   char buf[kReceiveBufferSize];
-  while (port.rxCount == kReceiveBufferSize && !port.carrierLost) {
+  while (port.rxCount == kReceiveBufferSize && !port.carrierLost && (!port.pollable || port.lineReadable)) {
     size_t n = port.line->ReadAvailable(buf, sizeof buf);
-    if (n == 0) break;
+    if (port.pollable && port.line->Drained()) {
+      port.lineReadable = false;
+      port.drainedSinceSend = true;
+    }
     for (size_t i = 0; i < n; ++i) {
       if (buf[i] == kXoff) port.xoffReceived = true;
       if (buf[i] == kXon) port.xoffReceived = false;
     }
+    if (n == 0) break;
   }
 }
 
@@ -54,8 +65,9 @@ void WaitWhileHeld(Port& port) {
     }
     pollfd p[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
+    if (p[0].revents) MarkLineReadable(port);
     PumpWhileHeld(port);
-    if (!port.line->CarrierPresent()) RaiseEvent(port);
+    if (LineEnded(port) || !port.line->CarrierPresent()) RaiseEvent(port);
   }
 }
 
@@ -69,6 +81,9 @@ bool OpenPort(Port& port, int number) {
   port.carrierLost = false;
   port.number = number;
   port.open = true;
+  port.pollable = false;
+  port.lineReadable = true;  // whatever the line already holds is read once
+  port.drainedSinceSend = false;
   if (number <= 0) {
     port.line = MakeNoLine();
     return true;
@@ -79,6 +94,7 @@ bool OpenPort(Port& port, int number) {
     port.number = 0;
     return false;
   }
+  port.pollable = port.line->PollFd() >= 0;
   WatchLineForHangup(port.line->PollFd());
   return true;
 }
@@ -95,12 +111,16 @@ void ClosePort(Port& port) {
 
 void PumpInput(Port& port) {
   if (!port.line || port.carrierLost) return;
+  if (port.pollable && !port.lineReadable) return;
   char buf[kReceiveBufferSize];
   for (;;) {
     size_t room = kReceiveBufferSize - port.rxCount;
-    if (room == 0) break;
+    if (room == 0) break;  // still readable: the line may hold more once ReadChar makes room
     size_t n = port.line->ReadAvailable(buf, room);
-    if (n == 0) break;
+    if (port.pollable && port.line->Drained()) {
+      port.lineReadable = false;
+      port.drainedSinceSend = true;
+    }
     for (size_t i = 0; i < n; ++i) {
       char c = buf[i];
       if (c == kXoff) {
@@ -116,6 +136,7 @@ void PumpInput(Port& port) {
       port.xoffSent = true;
       SendControl(port, kXoff);
     }
+    if (n == 0 || (port.pollable && !port.lineReadable)) break;
   }
 }
 
@@ -124,8 +145,23 @@ int PortPollFd(const Port& port) {
   return port.line->PollFd();
 }
 
-void FlushInput(Port& port) {
+void MarkLineReadable(Port& port) { port.lineReadable = true; }
+
+void MarkLineHungUp(Port& port) {
+  if (port.line && !port.carrierLost) RaiseEvent(port);
+}
+
+void TestCarrier(Port& port) {
+  if (port.line && !port.carrierLost && !port.line->CarrierPresent()) RaiseEvent(port);
+}
+
+void PumpTypeAhead(Port& port) {
+  if (!port.drainedSinceSend) port.lineReadable = true;
   PumpInput(port);
+}
+
+void FlushInput(Port& port) {
+  PumpTypeAhead(port);
   port.rxHead = port.rxCount = 0;
   if (port.xoffSent) {
     port.xoffSent = false;
@@ -136,7 +172,7 @@ void FlushInput(Port& port) {
 size_t CharsWaiting(Port& port) {
   if (!port.line) return 0;
   PumpInput(port);
-  if (port.carrierLost || !port.line->CarrierPresent()) {
+  if (port.carrierLost || LineEnded(port)) {
     RaiseEvent(port);
     return 0;
   }
@@ -172,6 +208,8 @@ void FlushOutput(Port& port) {
     RaiseEvent(port);
     return;
   }
+  // An XOFF can only be about output the caller was shown after the line was last found empty.
+  if (!port.drainedSinceSend) port.lineReadable = true;
   PumpInput(port);
   if (port.xoffReceived) WaitWhileHeld(port);
   if (port.carrierLost) {
@@ -180,6 +218,7 @@ void FlushOutput(Port& port) {
   }
   bool ok = port.line->Write(port.tx);
   port.tx.clear();
+  port.drainedSinceSend = false;
   if (!ok) RaiseEvent(port);
 }
 

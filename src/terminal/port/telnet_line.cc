@@ -47,7 +47,8 @@ class TelnetLine : public Line {
   int PollFd() const override { return failed_ ? -1 : inner_->PollFd(); }
 
   // Decoded bytes are never more than raw ones (the stream is never inflated), so at most cap raw
-  // bytes are read. A read that held only protocol commands is followed by another.
+  // bytes are read. A read that held only protocol commands is followed by another, unless it
+  // drained the line.
   size_t ReadAvailable(char* buf, size_t cap) override {
     if (failed_ || cap == 0) return 0;
     out_ = buf;
@@ -62,6 +63,7 @@ class TelnetLine : public Line {
       DisarmCompression(guard_, raw.data(), n);
       telnet_recv(telnet_, raw.data(), n);
       SendPending();
+      if (inner_->Drained()) break;
     }
     out_ = nullptr;
     return failed_ ? 0 : outCount_;
@@ -73,6 +75,7 @@ class TelnetLine : public Line {
     return SendPending();
   }
 
+  bool Drained() const override { return held_.empty() && inner_->Drained(); }
   bool CarrierPresent() override { return !failed_ && inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
   void Close() override { inner_->Close(); }

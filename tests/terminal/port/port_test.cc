@@ -44,6 +44,11 @@ struct SocketCaller {
     return got;
   }
   void Type(std::string_view s) { ASSERT_EQ(::write(caller, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // What the door's input wait does: poll the line, and mark it readable when poll says so.
+  void DoorWaits() {
+    pollfd p{PortPollFd(port), POLLIN, 0};
+    if (p.fd >= 0 && ::poll(&p, 1, 2000) > 0 && p.revents) MarkLineReadable(port);
+  }
   int caller, door;
   Port port;
   int events = 0;
@@ -76,6 +81,24 @@ TEST(Port, ReceivedBytesAreBufferedAndFlushInputDropsTypeAhead) {
   FlushInput(c.port);
   EXPECT_EQ(CharsWaiting(c.port), 0u);
   EXPECT_EQ(ReadChar(c.port), 0);
+}
+
+// Keys typed while the caller looks at what the door last sent are type-ahead for the next field,
+// even when the door has not waited since: FlushInput asks the line for them.
+TEST(Port, FlushInputDropsWhatWasTypedAfterTheLastOutput) {
+  SocketCaller c;
+  EXPECT_EQ(CharsWaiting(c.port), 0u);
+  SendString(c.port, "a screen");
+  FlushOutput(c.port);
+  EXPECT_EQ(c.ReadCaller(8), "a screen");
+  c.Type("typed ahead");
+  ::usleep(20000);
+  FlushInput(c.port);
+  EXPECT_EQ(CharsWaiting(c.port), 0u);
+  c.Type("k");
+  c.DoorWaits();
+  EXPECT_EQ(CharsWaiting(c.port), 1u);
+  EXPECT_EQ(ReadChar(c.port), 'k');
 }
 
 TEST(Port, XonXoffNeverReachReadCharAndXoffHoldsOutput) {
@@ -113,11 +136,31 @@ TEST(Port, PeerClosingIsACarrierLoss) {
   EXPECT_EQ(c.events, 0);
   ::close(c.caller);
   c.caller = -1;
+  c.DoorWaits();
   EXPECT_EQ(CharsWaiting(c.port), 0u);
   EXPECT_GE(c.events, 1);
   int before = c.events;
   SendString(c.port, "gone");
   EXPECT_GT(c.events, before);
+}
+
+// A caller who types and hangs up at once: the line stays readable, first with the bytes, then
+// with its end. The bytes are taken; the end is the carrier loss at the next wait, and the line
+// is not read again after it.
+TEST(Port, BytesThenEndOfFileAreTakenThenTheCarrierIsLost) {
+  SocketCaller c;
+  EXPECT_EQ(CharsWaiting(c.port), 0u);  // drained at open
+  c.Type("7\r");
+  ::shutdown(c.caller, SHUT_WR);
+  c.DoorWaits();
+  ASSERT_EQ(CharsWaiting(c.port), 2u);
+  EXPECT_EQ(ReadChar(c.port), '7');
+  EXPECT_EQ(ReadChar(c.port), '\r');
+  EXPECT_EQ(c.events, 0);
+  c.DoorWaits();
+  EXPECT_EQ(CharsWaiting(c.port), 0u);
+  EXPECT_GE(c.events, 1);
+  EXPECT_EQ(PortPollFd(c.port), -1);  // nothing left to wait for: no wait can spin on it
 }
 
 TEST(Port, WriteToAClosedPeerIsACarrierLossNotASignal) {
