@@ -17,6 +17,7 @@
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/web_host.h"
 #include "terminal/port/reach_line.h"
 #include "terminal/port/signals.h"
 #include "terminal/terminal.h"
@@ -56,10 +57,13 @@ constexpr const char* kUsage =
     "  --utf8            the same as --terminal modern\n"
     "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
     "                    and run one visit per caller, as if a BBS had started the door on them\n"
-    "  --max-callers N   with --listen: at most N callers at once (32); the rest are told\n"
-    "                    \"all nodes busy\"\n"
-    "  --max-per-address N  with --listen: at most N callers from one address at once (4);\n"
-    "                    the rest are told \"all nodes busy\"\n"
+    "  --listen-web ADDR:PORT  serve the door's web page on exactly that address (e.g.\n"
+    "                    127.0.0.1:8080): a terminal in the browser, one visit per page, with\n"
+    "                    the modern terminal profile and no telnet\n"
+    "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
+    "                    are told \"all nodes busy\"\n"
+    "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
+    "                    host address (4)\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
     "  -h, --help        show this help and exit\n"
@@ -178,6 +182,7 @@ struct Options {
   bool profileGiven = false;
   bool lineGiven = false;
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
+  bool web = false;    // the listener serves the web page and WebSockets, not telnet
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
@@ -234,10 +239,23 @@ int Usage(const char* message, const std::string& what) {
 int ListenForCallers(const Options& o) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
-    return Usage("moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)", o.listen);
+    return Usage(o.web ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
+                       : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
+                 o.listen);
   }
   lo.maxCallers = o.maxCallers;
   lo.maxPerAddress = o.maxPerAddress;
+  if (o.web) {
+    // A browser's caller: the socketpair from its WebSocket process, no telnet, the browser's
+    // terminal a modern one.
+    return mp::RunWebHost(lo, [](int fd) {
+      mp::LineSpec spec;
+      spec.kind = mp::LineSpec::Kind::Fd;
+      spec.fd = fd;
+      spec.profile = mp::TerminalProfile::Modern;
+      return mp::EndingExitStatus(RunDoor(spec, {"1"}, false));
+    });
+  }
   // A raw socket reaches the caller's own terminal, whatever it is: ask it, unless told.
   const mp::TerminalProfile profile = o.profileGiven ? o.spec.profile : mp::TerminalProfile::Auto;
   return mp::RunListener(lo, [profile](int fd) {
@@ -311,10 +329,13 @@ int main(int argc, char** argv) {
         return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
       if (!ParseLine(value, o.spec)) return Usage("moonpurse: bad --line value '%s'", value);
       o.lineGiven = true;
-    } else if (IsOption(a, "--listen")) {
-      if (!TakeValue(a, "--listen", argc, argv, i, value) || value.empty())
+    } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web")) {
+      bool web = IsOption(a, "--listen-web");
+      if (!TakeValue(a, web ? "--listen-web" : "--listen", argc, argv, i, value) || value.empty())
         return Usage("moonpurse: %s needs ADDR:PORT", a);
+      if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", a);
       o.listen = value;
+      o.web = web;
     } else if (IsOption(a, "--max-callers")) {
       if (!TakeValue(a, "--max-callers", argc, argv, i, value))
         return Usage("moonpurse: %s needs a number", a);
@@ -348,8 +369,10 @@ int main(int argc, char** argv) {
     return PrintScores(o);
   }
   if (!o.listen.empty()) {
-    if (o.lineGiven || !args.empty())
-      return Usage("moonpurse: %s takes no --line, drop file or port", "--listen");
+    const char* which = o.web ? "--listen-web" : "--listen";
+    if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
+    if (o.web && (o.spec.telnet || o.profileGiven))
+      return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
     return ListenForCallers(o);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");

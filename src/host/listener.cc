@@ -63,15 +63,19 @@ sigset_t HandledSignals() {
   return set;
 }
 
-// The caller's host alone (no port): what the per-address limit counts.
-std::string HostOf(const sockaddr_storage& a) {
+}  // namespace
+
+std::string HostText(const sockaddr_storage& a) {
   char host[INET6_ADDRSTRLEN] = "?";
-  if (a.ss_family == AF_INET)
+  if (a.ss_family == AF_INET) {
     inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, host, sizeof host);
-  else if (a.ss_family == AF_INET6)
+  } else if (a.ss_family == AF_INET6) {
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, host, sizeof host);
+  }
   return host;
 }
+
+namespace {
 
 std::string AddressText(const sockaddr_storage& a) {
   char host[INET6_ADDRSTRLEN] = "?";
@@ -95,7 +99,7 @@ std::string AddressText(const sockaddr_storage& a) {
 // A caller being served: who, and since when.
 struct Visit {
   std::string peer;
-  std::string host;  // the peer's address without its port: what the per-address limit counts
+  std::string host;  // the peer's address without its port, for the per-address limit
   int64_t startMs;
 };
 
@@ -138,6 +142,14 @@ class Listener {
       Reap();
       if (stopRequested) break;
       AcceptCallers();
+      if (options_.reception) {
+        arriving_ = options_.reception->Serve(NowMs());
+        for (Arrival& a : arriving_) {
+          Admit(a);
+          a.fd = -1;
+        }
+        arriving_.clear();
+      }
       ServeLingering(false);
     }
     Stop();
@@ -171,15 +183,13 @@ class Listener {
 
   void WaitForEvents() {
     std::vector<pollfd> p = {{fd_, POLLIN, 0}, {wake.readFd, POLLIN, 0}};
-    int timeout = -1;
-    if (!lingering_.empty()) {
-      int64_t next = lingering_.front().deadline;
-      for (const Lingering& l : lingering_) {
-        p.push_back({l.fd, POLLIN, 0});
-        if (l.deadline < next) next = l.deadline;
-      }
-      timeout = static_cast<int>(std::max<int64_t>(0, next - NowMs()) + 1);
+    int64_t next = INT64_MAX;
+    for (const Lingering& l : lingering_) {
+      p.push_back({l.fd, POLLIN, 0});
+      next = std::min(next, l.deadline);
     }
+    if (options_.reception) options_.reception->Watch(p, next);
+    int timeout = next == INT64_MAX ? -1 : static_cast<int>(std::max<int64_t>(0, next - NowMs()) + 1);
     if (::poll(p.data(), p.size(), timeout) < 0 && errno != EINTR) ::usleep(10000);
   }
 
@@ -200,25 +210,40 @@ class Listener {
 
   void AcceptCallers() {
     for (;;) {
-      sockaddr_storage peerAddr{};
-      socklen_t peerLength = sizeof peerAddr;
-      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&peerAddr), &peerLength, SOCK_CLOEXEC);
+      Arrival a;
+      socklen_t len = sizeof a.peer;
+      int caller = ::accept4(fd_, reinterpret_cast<sockaddr*>(&a.peer), &len, SOCK_CLOEXEC);
       if (caller < 0) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(50000);
         return;  // EAGAIN: every waiting caller is taken
       }
-      Reap();
-      const std::string peer = AddressText(peerAddr);
-      const std::string host = HostOf(peerAddr);
-      const int64_t start = NowMs();
-      if (static_cast<int>(children_.size()) >= options_.maxCallers ||
-          VisitsFrom(host) >= options_.maxPerAddress || !StartVisit(caller, peer, host, start)) {
-        TurnAway(caller);
-        LogCaller(peer, 0, "busy", start);
-      } else {
-        ::close(caller);
+      if (options_.reception) {
+        options_.reception->Take(caller, a.peer);
+        continue;
       }
+      a.fd = caller;
+      a.busy = kAllNodesBusy;
+      Admit(a);
+    }
+  }
+
+  // A caller gets a node of its own, or its busy text when every node, or every node its host
+  // may have, is taken.
+  void Admit(const Arrival& a) {
+    Reap();
+    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
+    bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
+    if (options_.maxPerAddress > 0) {
+      int fromHost = 0;
+      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
+      full = full || fromHost >= options_.maxPerAddress;
+    }
+    if (full || !StartVisit(a.fd, visit)) {
+      TurnAway(a.fd, a.busy);
+      LogCaller(visit.peer, 0, "busy", visit.startMs);
+    } else {
+      ::close(a.fd);
     }
   }
 
@@ -231,6 +256,9 @@ class Listener {
     ::close(fd_);
     wake.Close();
     for (const Lingering& l : lingering_) ::close(l.fd);
+    if (options_.reception) options_.reception->CloseAll();
+    for (const Arrival& a : arriving_)
+      if (a.fd >= 0 && a.fd != caller) ::close(a.fd);
     ::setsid();
     int devnull = ::open("/dev/null", O_RDWR);
     if (devnull >= 0) {
@@ -240,13 +268,7 @@ class Listener {
     _exit(visit_(caller));
   }
 
-  int VisitsFrom(const std::string& host) const {
-    int n = 0;
-    for (const auto& [pid, visit] : children_) n += visit.host == host;
-    return n;
-  }
-
-  bool StartVisit(int caller, const std::string& peer, const std::string& host, int64_t start) {
+  bool StartVisit(int caller, const Visit& visit) {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
@@ -254,12 +276,12 @@ class Listener {
     if (pid == 0) RunChild(caller);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
-    children_[pid] = {peer, host, start};
+    children_[pid] = visit;
     return true;
   }
 
-  void TurnAway(int caller) {
-    ssize_t r = ::send(caller, kAllNodesBusy, std::strlen(kAllNodesBusy), MSG_NOSIGNAL | MSG_DONTWAIT);
+  void TurnAway(int caller, const std::string& busy) {
+    ssize_t r = ::send(caller, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     (void)r;
     ::shutdown(caller, SHUT_WR);
     if (static_cast<int>(lingering_.size()) >= kMaxLingering) {
@@ -291,6 +313,7 @@ class Listener {
   void Stop() {
     ::close(fd_);
     ServeLingering(true);
+    if (options_.reception) options_.reception->CloseAll();
     for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
     int64_t end = NowMs() + kStopGraceMs;
     while (!children_.empty() && NowMs() < end) {
@@ -315,6 +338,7 @@ class Listener {
   int fd_ = -1;
   std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
+  std::vector<Arrival> arriving_;  // callers the reception handed over, not yet admitted
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+struct pollfd;
 
 namespace mp {
 
@@ -26,18 +29,45 @@ struct ListenAddress {
 // No name is looked up, so what is bound is exactly what was written. False on anything else.
 bool ParseListenAddress(const std::string& text, ListenAddress& out);
 
+// The caller's host address as text ("127.0.0.1", "::1"), without the port.
+std::string HostText(const sockaddr_storage& a);
+
+// A connection that is ready to be a caller, and what it is told when no node is free for it.
+struct Arrival {
+  int fd = -1;
+  sockaddr_storage peer{};
+  std::string busy;
+};
+
+// What the listener does with a connection before it is a caller. Without one, every accepted
+// connection is a caller at once; the web host reads an HTTP request first.
+class Reception {
+ public:
+  virtual ~Reception() = default;
+  // Takes an accepted connection (the reception then owns the descriptor).
+  virtual void Take(int fd, const sockaddr_storage& peer) = 0;
+  // Adds the descriptors it waits on; lowers deadlineMs (monotonic) to its own next deadline.
+  virtual void Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) = 0;
+  // Serves what is ready and returns the connections that became callers (given up to the
+  // listener) in the order they became ready.
+  virtual std::vector<Arrival> Serve(int64_t nowMs) = 0;
+  // Closes every connection it still holds.
+  virtual void CloseAll() = 0;
+};
+
 struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
-  int maxPerAddress = kDefaultMaxPerAddress;
+  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one host address at once; 0: no limit
+  Reception* reception = nullptr;   // none: every connection is a caller
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
-// or SIGHUP: each caller is accepted and handed to visit(fd) in a child process of its own (which
-// exits with visit's result); callers beyond maxCallers, or beyond maxPerAddress from one address,
-// get kAllNodesBusy and are closed. Ended
-// children are reaped as they end; at the stop every child is sent SIGTERM and waited for (killed
-// after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
+// or SIGHUP: each caller is accepted (and passed through the reception, when there is one) and
+// handed to visit(fd) in a child process of its own (which exits with visit's result); callers
+// beyond maxCallers, or beyond maxPerAddress from one host, get their busy text (kAllNodesBusy)
+// and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
+// and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
 int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit);
 

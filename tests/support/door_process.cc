@@ -406,7 +406,7 @@ bool ListenerProcess::Start(const std::vector<std::string>& options,
                             const std::vector<std::pair<std::string, std::string>>& env) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> argv = {dir_.binary(), "--listen", "127.0.0.1:0"};
+  std::vector<std::string> argv = {dir_.binary(), mode, "127.0.0.1:0"};
   for (const auto& a : options) argv.push_back(a);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork");

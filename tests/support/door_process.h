@@ -110,7 +110,7 @@ CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>&
                              const std::vector<std::pair<std::string, std::string>>& env = {},
                              int timeoutMs = 10000);
 
-// The door started with --listen on 127.0.0.1 and a port the kernel picks, in a data directory.
+// The door started with --listen (or --listen-web) on 127.0.0.1 and a port the kernel picks, in a data directory.
 class ListenerProcess {
  public:
   explicit ListenerProcess(const DataDir& dir) : dir_(dir) {}
@@ -121,6 +121,7 @@ class ListenerProcess {
              const std::vector<std::pair<std::string, std::string>>& env = {});
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
+  std::string mode = "--listen";  // or "--listen-web"
   // The listener's own processes (zombies included): its children not yet reaped.
   std::vector<pid_t> Children() const;
   // Waits until the listener has exactly n children; false on time-out.

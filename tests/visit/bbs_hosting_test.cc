@@ -370,6 +370,24 @@ TEST(Listener, FortySocketsFromOneAddressTakeFourNodes) {
   EXPECT_EQ(listener.Stop(), 0);
 }
 
+TEST(Listener, APerAddressLimitTurnsAwayTheHostsNextCaller) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--max-per-address", "2"})) << listener.output;
+  std::vector<std::unique_ptr<NetCaller>> callers;
+  for (int i = 0; i < 3; ++i) {
+    callers.push_back(std::make_unique<NetCaller>(listener.port()));
+    NetCaller& c = *callers.back();
+    ASSERT_TRUE(i < 2 ? c.WaitFor(kNotice) : c.WaitForClose()) << i << ": " << c.got;
+  }
+  EXPECT_EQ(callers[2]->got, kBusy);
+  callers[0]->Hangup();
+  ASSERT_TRUE(listener.WaitForChildren(1));
+  NetCaller next(listener.port());
+  EXPECT_TRUE(next.WaitFor(kNotice));
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
 TEST(Listener, SigtermStopsTheListenerAndEveryVisit) {
   DataDir dir;
   ListenerProcess listener(dir);
@@ -465,7 +483,13 @@ TEST(Listener, RefusesWhatItCannotServe) {
       {{"--listen", "127.0.0.1:0", "DOOR.SYS", "1"}, "--listen takes no"},
       {{"--max-callers", "4", "1"}, "--max-callers goes with --listen"},
       {{"--listen", "127.0.0.1:0", "--max-per-address", "0"}, "bad --max-per-address value '0'"},
-      {{"--max-per-address", "4", "1"}, "--max-per-address goes with --listen"},
+      {{"--max-per-address", "2", "1"}, "--max-per-address goes with --listen"},
+      {{"--listen", "127.0.0.1:0", "--max-per-address", "x"}, "bad --max-per-address value 'x'"},
+      {{"--listen-web", "localhost:8080"}, "bad --listen-web address 'localhost:8080'"},
+      {{"--listen-web", "127.0.0.1:0", "--utf8"}, "--listen-web takes no --telnet, --terminal or --utf8"},
+      {{"--listen-web", "127.0.0.1:0", "--terminal", "bbs"}, "--listen-web takes no --telnet, --terminal"},
+      {{"--listen-web", "127.0.0.1:0", "--line", "stdio"}, "--listen-web takes no"},
+      {{"--listen", "127.0.0.1:0", "--listen-web", "127.0.0.1:0"}, "one listening address only"},
       {{"--terminal", "vt52", "1"}, "bad --terminal value 'vt52'"},
   };
   for (const Row& r : rows) {

@@ -1,0 +1,15 @@
+// The door as a web server: the page with its terminal at "/", a visit per WebSocket at "/ws",
+// each in a process of its own under the listener's limits, as --listen runs telnet callers.
+#pragma once
+
+#include <functional>
+
+#include "host/listener.h"
+
+namespace mp {
+
+// Serves until SIGTERM, SIGINT or SIGHUP (see RunListener); visit(lineFd) plays one visit on the
+// socket lineFd, in the caller's own process. Returns the program's exit status.
+int RunWebHost(ListenerOptions options, const std::function<int(int lineFd)>& visit);
+
+}  // namespace mp

@@ -1,0 +1,156 @@
+// The reception's connections: each is read without waiting, a request head at a time, answered
+// without waiting, and then drained until the browser closes, so that closing never resets a
+// response the browser has not read yet. Each state has its deadline.
+#include "host/web_reception.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace mp {
+
+namespace {
+
+constexpr size_t kMaxConnections = 256;  // browsers being read or answered at once
+constexpr int64_t kHeadMs = 10000;       // for the whole request head to arrive
+constexpr int64_t kAnswerMs = 30000;     // for the browser to take the answer
+constexpr int64_t kDrainMs = 2000;       // for the browser to close after the answer
+constexpr size_t kReadPerServe = 65536;  // bytes read from one browser per round, for fairness
+
+int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reads what has arrived, up to max bytes. False when the browser has closed or failed.
+bool ReadArrived(int fd, std::string& into, size_t max) {
+  char buf[4096];
+  while (into.size() < max) {
+    ssize_t n = ::recv(fd, buf, std::min(sizeof buf, max - into.size()), MSG_DONTWAIT);
+    if (n > 0) {
+      into.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+}  // namespace
+
+WebReception::~WebReception() { CloseAll(); }
+
+// When every place is taken, the host holding the most gives up its oldest connection: one host
+// that opens connections and sends nothing cannot keep the others out (all callers behind a
+// reverse proxy share its one address, so a host is never refused outright).
+void WebReception::Take(int fd, const sockaddr_storage& peer) {
+  if (connections_.size() >= kMaxConnections) {
+    std::map<std::string, size_t> perHost;
+    for (const Connection& c : connections_) ++perHost[HostText(c.peer)];
+    auto most = std::max_element(perHost.begin(), perHost.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    auto oldest = std::find_if(connections_.begin(), connections_.end(),
+                               [&](const Connection& c) { return HostText(c.peer) == most->first; });
+    ::close(oldest->fd);
+    connections_.erase(oldest);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  Connection c;
+  c.fd = fd;
+  c.peer = peer;
+  c.deadline = MonotonicMs() + kHeadMs;
+  c.reader = std::make_unique<WebRequestReader>();
+  connections_.push_back(std::move(c));
+}
+
+void WebReception::Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) {
+  for (const Connection& c : connections_) {
+    bool answering = c.reader->route() != WebRoute::NeedMore && !c.draining;
+    fds.push_back({c.fd, static_cast<short>(answering ? POLLOUT : POLLIN), 0});
+    deadlineMs = std::min(deadlineMs, c.deadline);
+  }
+}
+
+std::vector<Arrival> WebReception::Serve(int64_t nowMs) {
+  handedOver_.clear();
+  std::vector<Arrival> callers;
+  std::vector<Connection> still;
+  for (Connection& c : connections_) {
+    if (ServeOne(c, nowMs, callers)) still.push_back(std::move(c));
+  }
+  connections_.swap(still);
+  return callers;
+}
+
+bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers) {
+  if (nowMs >= c.deadline) {
+    ::close(c.fd);
+    return false;
+  }
+  if (c.draining) {
+    std::string dropped;
+    bool open = ReadArrived(c.fd, dropped, kReadPerServe);
+    if (!open) ::close(c.fd);
+    return open;
+  }
+  if (c.reader->route() == WebRoute::NeedMore) {
+    std::string arrived;
+    bool open = ReadArrived(c.fd, arrived, kReadPerServe);
+    WebRoute route = c.reader->Feed(arrived);
+    if (route == WebRoute::Socket) {
+      Arrival a;
+      a.fd = c.fd;
+      a.peer = c.peer;
+      a.busy = WebSocketBusyReply(c.reader->key(), kAllNodesBusy);
+      handedOver_[c.fd] = c.reader->Release();
+      callers.push_back(std::move(a));
+      return false;
+    }
+    if (route == WebRoute::NeedMore) {  // a browser that ends its side here has asked nothing
+      if (!open) ::close(c.fd);
+      return open;
+    }
+    c.head = ResponseHead(route);
+    c.body = ResponseBody(route);
+    c.deadline = nowMs + kAnswerMs;
+  }
+  while (c.sent < c.head.size() + c.body.size()) {
+    std::string_view part = c.sent < c.head.size() ? std::string_view(c.head).substr(c.sent)
+                                                   : c.body.substr(c.sent - c.head.size());
+    ssize_t n = ::send(c.fd, part.data(), part.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      c.sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    ::close(c.fd);
+    return false;
+  }
+  ::shutdown(c.fd, SHUT_WR);
+  c.draining = true;
+  c.deadline = nowMs + kDrainMs;
+  return true;
+}
+
+void WebReception::CloseAll() {
+  for (const Connection& c : connections_) ::close(c.fd);
+  connections_.clear();
+}
+
+WebRequest WebReception::TakeRequest(int fd) {
+  auto it = handedOver_.find(fd);
+  if (it == handedOver_.end()) return {};
+  WebRequest r = std::move(it->second);
+  handedOver_.erase(it);
+  return r;
+}
+
+}  // namespace mp

@@ -1,0 +1,48 @@
+// The web host's reception: every browser connection is read here, in the listener's own loop,
+// until its request is known. The page, a 404 or a 400 is answered from here and the connection
+// closed; a WebSocket request becomes a caller, handed to the listener with its request (for the
+// visit's process to answer the handshake) and its busy reply.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/web_request.h"
+#include "host/listener.h"
+
+namespace mp {
+
+class WebReception : public Reception {
+ public:
+  ~WebReception() override;
+  void Take(int fd, const sockaddr_storage& peer) override;
+  void Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) override;
+  std::vector<Arrival> Serve(int64_t nowMs) override;
+  void CloseAll() override;
+  // The request of a caller handed over by the last Serve (in the visit's process).
+  WebRequest TakeRequest(int fd);
+
+ private:
+  struct Connection {
+    int fd = -1;
+    sockaddr_storage peer{};
+    int64_t deadline = 0;
+    std::unique_ptr<WebRequestReader> reader;
+    std::string head;        // the response head being sent
+    std::string_view body;   // then its body
+    size_t sent = 0;
+    bool draining = false;   // the response is out; what the browser still sends is dropped
+  };
+  // False when the connection is done with (closed).
+  bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
+  std::vector<Connection> connections_;
+  std::map<int, WebRequest> handedOver_;
+};
+
+}  // namespace mp

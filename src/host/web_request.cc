@@ -1,0 +1,135 @@
+// The request head: bounded line by line as it arrives (an endless line is refused as soon as it is
+// too long, not once it ends), then parsed whole by the HTTP library, then routed.
+#include "host/web_request.h"
+
+#include <nettle/base64.h>
+#include <nettle/sha1.h>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <cstdint>
+
+#include "host/web_page.h"
+
+namespace mp {
+
+namespace {
+
+namespace http = boost::beast::http;
+
+constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+// A key is 16 bytes in base64: 22 characters, the last of them with its low four bits unused, and
+// "==".
+bool GoodKey(std::string_view key) {
+  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (key.size() != 24 || key.substr(22) != "==") return false;
+  for (size_t i = 0; i < 22; ++i)
+    if (alphabet.find(key[i]) == std::string_view::npos) return false;
+  return std::string_view("AQgw").find(key[21]) != std::string_view::npos;
+}
+
+std::string_view View(boost::beast::string_view s) { return {s.data(), s.size()}; }
+
+std::string_view Trimmed(boost::beast::string_view text) {
+  std::string_view s = View(text);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+WebRequestReader::WebRequestReader() {
+  parser_.header_limit(static_cast<std::uint32_t>(kMaxHead));
+  parser_.eager(false);
+}
+
+WebRoute WebRequestReader::Feed(std::string_view bytes) {
+  if (route_ != WebRoute::NeedMore) return route_;
+  for (char c : bytes) {
+    if (head_.size() == kMaxHead) return route_ = WebRoute::BadRequest;
+    head_ += c;
+    if (c != '\n') {
+      if (c != '\r' && ++lineLength_ > kMaxRequestLine) return route_ = WebRoute::BadRequest;
+      continue;
+    }
+    bool blank = lineLength_ == 0;
+    lineLength_ = 0;
+    if (blank && lines_ > 0) {
+      boost::beast::error_code ec;
+      parser_.put(boost::asio::buffer(head_), ec);
+      if (ec || !parser_.is_header_done()) return route_ = WebRoute::BadRequest;
+      return route_ = Decide();
+    }
+    if (++lines_ > kMaxHeaders + 1) return route_ = WebRoute::BadRequest;
+  }
+  return route_;
+}
+
+WebRoute WebRequestReader::Decide() {
+  const WebRequest& req = parser_.get();
+  std::string_view target = View(req.target());
+  std::string_view path = target.substr(0, target.find('?'));
+  if (req.method() != http::verb::get || (path != "/" && path != "/ws")) return WebRoute::NotFound;
+  if (path == "/") return WebRoute::Page;
+  if (!boost::beast::websocket::is_upgrade(req)) return WebRoute::BadRequest;
+  if (Trimmed(req[http::field::sec_websocket_version]) != "13") return WebRoute::BadRequest;
+  std::string_view key = Trimmed(req[http::field::sec_websocket_key]);
+  if (!GoodKey(key)) return WebRoute::BadRequest;
+  key_ = std::string(key);
+  return WebRoute::Socket;
+}
+
+std::string ResponseHead(WebRoute route) {
+  std::string_view status = "404 Not Found", type = "text/plain; charset=utf-8";
+  if (route == WebRoute::Page) {
+    status = "200 OK";
+    type = "text/html; charset=utf-8";
+  } else if (route == WebRoute::BadRequest) {
+    status = "400 Bad Request";
+  }
+  std::string head = "HTTP/1.1 ";
+  head += status;
+  head += "\r\nContent-Type: ";
+  head += type;
+  head += "\r\nContent-Length: " + std::to_string(ResponseBody(route).size());
+  head += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+  return head;
+}
+
+std::string_view ResponseBody(WebRoute route) {
+  switch (route) {
+    case WebRoute::Page: return WebPage();
+    case WebRoute::BadRequest: return "bad request\n";
+    default: return "not found\n";
+  }
+}
+
+std::string WebSocketAccept(const std::string& key) {
+  std::string text = key + std::string(kWebSocketGuid);
+  sha1_ctx ctx;
+  sha1_init(&ctx);
+  sha1_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+  uint8_t digest[SHA1_DIGEST_SIZE];
+  sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+  char out[BASE64_ENCODE_RAW_LENGTH(SHA1_DIGEST_SIZE)];
+  base64_encode_raw(out, SHA1_DIGEST_SIZE, digest);
+  return std::string(out, sizeof out);
+}
+
+std::string WebSocketBusyReply(const std::string& key, std::string_view text) {
+  std::string reply =
+      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Accept: " +
+      WebSocketAccept(key) + "\r\n\r\n";
+  // Two frames from the server, so unmasked: a final binary frame with the text (short enough
+  // for the one-byte length), and a close with the normal code 1000.
+  reply += '\x82';
+  reply += static_cast<char>(text.size() & 0x7f);
+  reply += text.substr(0, 125);
+  reply += std::string("\x88\x02\x03\xe8", 4);
+  return reply;
+}
+
+}  // namespace mp

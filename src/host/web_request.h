@@ -1,0 +1,56 @@
+// What the web host reads from a browser before there is a caller: one HTTP request head, read as
+// its bytes arrive, with bounds on its lines, and where it leads (the page, the WebSocket, a 404
+// or a 400). No request ever reaches the file system.
+#pragma once
+
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mp {
+
+constexpr size_t kMaxRequestLine = 8192;  // the request line and each header line, CR LF apart
+constexpr size_t kMaxHeaders = 50;
+constexpr size_t kMaxHead = 65536;        // the whole head, so that a waiting browser costs little
+
+using WebRequest = boost::beast::http::request<boost::beast::http::empty_body>;
+
+enum class WebRoute { NeedMore, Page, Socket, NotFound, BadRequest };
+
+class WebRequestReader {
+ public:
+  WebRequestReader();
+  // Takes the bytes that arrived; NeedMore until the head is complete or known to be bad. Once
+  // the route is known, later bytes are not read (a WebSocket's frames wait in the socket).
+  WebRoute Feed(std::string_view bytes);
+  WebRoute route() const { return route_; }
+  // The request of a Socket route, with the key its handshake answers.
+  WebRequest Release() { return parser_.release(); }
+  const std::string& key() const { return key_; }
+
+ private:
+  WebRoute Decide();
+  boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
+  std::string head_;     // the bytes of the head so far
+  size_t lineLength_ = 0;
+  size_t lines_ = 0;
+  WebRoute route_ = WebRoute::NeedMore;
+  std::string key_;
+};
+
+// The response head and body for a route other than Socket (the page, 404, 400), each ending the
+// connection.
+std::string ResponseHead(WebRoute route);
+std::string_view ResponseBody(WebRoute route);
+
+// The accept key of a WebSocket handshake for the caller's key.
+std::string WebSocketAccept(const std::string& key);
+
+// What a WebSocket caller is told when no node is free for it: the handshake's answer, the text in
+// one binary message, and a normal close.
+std::string WebSocketBusyReply(const std::string& key, std::string_view text);
+
+}  // namespace mp
