@@ -303,8 +303,8 @@ Listener StartListener(const std::string& binary, const std::string& cwd, int ma
     ::close(out[0]);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     // The scripted callers are no terminals: the door is told their profile rather than asking.
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(), "--terminal",
-            "bbs", static_cast<char*>(nullptr));
+    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
+            "--max-per-address", limit.c_str(), "--terminal", "bbs", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(out[1]);

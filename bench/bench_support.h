@@ -71,9 +71,10 @@ struct Door {
   int fd = -1;
   std::string received;
 
-  // `binary` starts another program the same way (the ideal door); cpu >= 0 pins it to that CPU.
+  // `binary` starts another program the same way (the ideal door); cpu >= 0 pins it to that CPU;
+  // telnet: the door speaks telnet on the line (--telnet).
   void Start(const BenchDir& dir, const std::vector<std::string>& extraEnv = {}, const std::string& binary = "",
-             int cpu = -1) {
+             int cpu = -1, bool telnet = false) {
     int sv[2];
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
     std::string bin = binary.empty() ? dir.binary() : binary;
@@ -93,7 +94,10 @@ struct Door {
       ::dup2(sv[1], 3);
       if (::chdir(dir.path().c_str()) != 0) _exit(126);
       for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-      ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
+      if (telnet)
+        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "--telnet", "1", static_cast<char*>(nullptr));
+      else
+        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
       _exit(127);
     }
     ::close(sv[1]);

@@ -63,7 +63,7 @@ Listener StartListener(const std::string& dir, int maxCallers) {
     if (::chdir(dir.c_str()) != 0) _exit(126);
     // The scripted callers are no terminals: the listener is told so rather than asking them.
     ::execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            "--terminal", "bbs", static_cast<char*>(nullptr));
+            "--max-per-address", limit.c_str(), "--terminal", "bbs", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(out[1]);

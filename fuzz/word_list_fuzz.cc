@@ -2,7 +2,6 @@
 // end and the read always ends.
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "games/hangman_words.h"
@@ -13,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string content(reinterpret_cast<const char*>(data) + 2, size - 2);
   for (int64_t offset : {int64_t{1}, static_cast<int64_t>(pick % (content.size() + 2)) + 1,
                          static_cast<int64_t>(content.size())}) {
-    std::istringstream list(content);
-    std::string word = mp::ReadWordAt(list, offset, [] { return false; });  // no key cuts the read short
+    std::string word = mp::ReadWordAt(content, offset, [] { return false; });  // no key cuts the read short
     if (word.find_first_of("\r") != std::string::npos) std::abort();
     if (word.size() > content.size()) std::abort();
   }

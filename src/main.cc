@@ -64,7 +64,7 @@ constexpr const char* kUsage =
     "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
-    "                    host address (no limit by default)\n"
+    "                    host address (4)\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
     "  -h, --help        show this help and exit\n"
@@ -78,8 +78,9 @@ constexpr const char* kUsage =
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
     "makes writes to the data file NAME fail; MOONPURSE_SYSLOG=PATH sends the system log's\n"
-    "records to that unix datagram socket instead of /dev/log; MOONPURSE_MINUTE_SECONDS=N\n"
-    "counts N seconds as one minute of the caller's time limit.\n";
+    "records to that unix datagram socket instead of /dev/log; MOONPURSE_LOCK_WAIT_SECONDS sets\n"
+    "how long a save waits for another node's lock (10 s); MOONPURSE_MINUTE_SECONDS=N counts N\n"
+    "seconds as one minute of the caller's time limit.\n";
 
 // "connect:HOST:PORT", HOST a name, a numeric address or one in brackets ("[::1]").
 bool ParseConnect(const std::string& target, mp::LineSpec& spec) {
@@ -186,7 +187,7 @@ struct Options {
   bool web = false;    // the listener serves the web page and WebSockets, not telnet
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
-  int maxPerAddress = 0;
+  int maxPerAddress = mp::kDefaultMaxPerAddress;
   bool maxPerAddressGiven = false;
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kListFile = kBillionaireFileName;
 constexpr size_t kLeaderWidth = 52;  // name and dots together; every date starts at column 62
+constexpr size_t kDateWidth = 10;    // MM-DD-YYYY
+constexpr size_t kEmptyListNameWidth = 48;  // from column 12 to the date at column 60
 constexpr char kLeaderDot = '\xfa';
 constexpr int kPageSize = 10;
 constexpr int kFirstEntryRow = 5;
@@ -91,17 +93,17 @@ void DropOldestEntry(const std::string& path) {
 }
 
 // The name, a dot leader and the date: the date at column 62. A name longer than the leader's
-// width is cut so that the date still stands there.
+// width is cut so that the date still stands there; only printable bytes of the file are shown.
 std::string EntryLine(const Billionaire& b) {
-  std::string line = b.name.substr(0, kLeaderWidth);
+  std::string line = ShownText(b.name, kLeaderWidth);
   line.append(kLeaderWidth - line.size(), kLeaderDot);
-  return line + b.date;
+  return line + ShownText(b.date, kDateWidth);
 }
 
 void ShowEmptyList(Terminal& t, const VisitState& v) {
   PausePrompt(t, kNobodyYet, 12, 15);
   MoveCursor(t, kFirstEntryRow, 12);
-  PrintBoth(t, v.playerName, ";");
+  PrintBoth(t, ShownText(v.playerName, kEmptyListNameWidth), ";");
   MoveCursor(t, kFirstEntryRow, 60);
   PrintBoth(t, DateText(TerminalClock(t)), ";");
   PausePrompt(t, kHint, 12, 15);

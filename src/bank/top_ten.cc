@@ -6,6 +6,7 @@
 
 #include "bank/score_file.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "terminal/money.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -19,6 +20,7 @@ constexpr int kFirstListRow = 9;
 constexpr int kLastListRow = 18;
 constexpr int kNameColumn = 21;
 constexpr int kMoneyColumn = 55;
+constexpr size_t kNameWidth = 32;  // columns 21 to 52: the "$ " of the frame stands at 53
 
 void DrawFrame(Terminal& t) {
   SetColor(t, 7, 0);
@@ -42,7 +44,7 @@ void DrawFrame(Terminal& t) {
 // One listed line at the given row; the next line goes where the local cursor ends up.
 int PrintLine(Terminal& t, int row, const std::string& name, int32_t cash) {
   MoveCursor(t, row, kNameColumn);
-  PrintBoth(t, name, ";");
+  PrintBoth(t, ShownText(name, kNameWidth), ";");
   MoveCursor(t, row, kMoneyColumn);
   PrintMoney(t, cash);
   return CursorRow(t);

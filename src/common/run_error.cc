@@ -20,7 +20,8 @@ int ErrorCodeFromErrno(int err) {
     case EINVAL: return kErrBadFileName;
     case EBADF: return kErrBadFileNumber;
     case EISDIR:
-    case ELOOP: return kErrPathAccess;
+    case ELOOP:
+    case EMLINK: return kErrPathAccess;
     case ENOMEM: return kErrOutOfMemory;
     case ENXIO:
     case ENODEV: return kErrDeviceUnavailable;

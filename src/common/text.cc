@@ -1,4 +1,4 @@
-// ASCII upper case and the line cursor.
+// ASCII upper case, printable text from files, and the line cursor.
 #include "common/text.h"
 
 namespace mp {
@@ -7,6 +7,16 @@ std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string ShownText(std::string_view text, size_t width) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() == width) break;
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b != 127) out += c;
+  }
   return out;
 }
 

@@ -2,8 +2,10 @@
 #include "games/hangman_words.h"
 
 #include <cmath>
-#include <fstream>
+#include <optional>
+#include <string_view>
 
+#include "common/data_file.h"
 #include "common/run_error.h"
 
 namespace mp {
@@ -18,16 +20,18 @@ std::string TrimRead(std::string text) {
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-// The last line of the list after its first that holds something.
-std::string LastWord(std::istream& list) {
-  list.clear();
-  list.seekg(0);
-  std::string line, last;
+// The last line of the list after its first that holds something; lines end at CR, and the LF
+// of a CR LF starts the next one.
+std::string LastWord(std::string_view list) {
+  std::string last;
   bool first = true;
-  while (std::getline(list, line, '\r')) {
-    if (!line.empty() && line[0] == '\n') line.erase(0, 1);
+  for (size_t pos = 0; pos < list.size();) {
+    size_t end = list.find('\r', pos);
+    std::string_view line = list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    pos = end == std::string_view::npos ? list.size() : end + 1;
+    if (!line.empty() && line[0] == '\n') line.remove_prefix(1);
     size_t start = line.find_first_not_of(' ');
-    if (!first && start != std::string::npos) last = line.substr(start);
+    if (!first && start != std::string_view::npos) last = std::string(line.substr(start));
     first = false;
   }
   return last;
@@ -41,15 +45,16 @@ const char* WordListFor(int32_t cash) {
   return "WORDS3.LST";
 }
 
-std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<bool()>& keyPressed) {
-  list.clear();
-  list.seekg(offset - 1);
+std::string ReadWordAt(std::string_view list, int64_t offset, const std::function<bool()>& keyPressed) {
+  // An offset before the start or past the end reads nothing.
+  size_t at = offset >= 1 && static_cast<uint64_t>(offset - 1) <= list.size() ? static_cast<size_t>(offset - 1)
+                                                                               : list.size();
   std::string collected;
   int lineEnds = 0;
-  char c;
   while (lineEnds < 2) {
     if (keyPressed()) break;
-    if (!list.get(c)) break;
+    if (at >= list.size()) break;
+    const char c = list[at++];
     if (c == '\r') {
       ++lineEnds;
     } else if (lineEnds == 1) {
@@ -61,16 +66,13 @@ std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<b
 }
 
 std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath) {
-  std::ifstream list(dataPath + WordListFor(cash), std::ios::binary);
-  int64_t length = 0;
-  if (list) {
-    list.seekg(0, std::ios::end);
-    length = static_cast<int64_t>(list.tellg());
-  }
+  std::optional<std::string> content = ReadFileIfExists(dataPath + WordListFor(cash));
+  const std::string_view list = content ? std::string_view(*content) : std::string_view();
+  const auto length = static_cast<int64_t>(content ? content->size() : 0);
   ReseedFromClock(rng, TerminalClock(t));
   double r = NextRandom(rng);
   // A list of exactly 20 bytes would draw offset 1 every time; it counts as too short as well.
-  if (!list || length <= 20) Fail(kErrBadRecordNumber);
+  if (!content || length <= 20) Fail(kErrBadRecordNumber);
   int64_t offset = static_cast<int64_t>(std::floor(r * static_cast<double>(length - 20))) + 1;
   std::string word = ReadWordAt(list, offset, [&t] { return TakeLocalKey(t); });
   if (word.empty()) Fail(kErrBadRecordNumber);

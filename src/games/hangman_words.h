@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
-#include <string>
-
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "games/random_source.h"
 #include "terminal/terminal.h"
@@ -28,6 +27,6 @@ std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const 
 // read yields no word, because the end of the list came first or the key came before a letter,
 // the word is the list's last one, so the read never waits at the end of a file. Returns "" only
 // for a list with no word after its first line.
-std::string ReadWordAt(std::istream& list, int64_t offset, const std::function<bool()>& keyPressed);
+std::string ReadWordAt(std::string_view list, int64_t offset, const std::function<bool()>& keyPressed);
 
 }  // namespace mp

@@ -2,7 +2,6 @@
 #include "games/spots_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include "common/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "common/safe_file.h"
 
 namespace mp {
 
@@ -21,57 +21,21 @@ bool OnGrid(const Spot& s) {
   return s.row >= 8 && s.row <= 16 && s.column >= 2 && s.column <= 52 && s.column % 2 == 0;
 }
 
-[[noreturn]] void FailClosing(int fd) {
-  int e = errno;
-  ::close(fd);
-  errno = e;
-  FailFromErrno();
-}
-
-// Opens the name without following a symbolic link and without waiting on a FIFO; only a plain
-// file with no other name is accepted, so nothing but the door's own scratch file is touched.
-int OpenPlainFile(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) FailClosing(fd);
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    FailClosing(fd);
-  }
-  if (st.st_nlink > 1) {
-    errno = EACCES;
-    FailClosing(fd);
-  }
-  return fd;
-}
-
 // The file's content up to `cap` bytes; nullopt when it is gone or is no longer a plain file.
 std::optional<std::string> ReadBack(const std::string& path, size_t cap) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ELOOP) return std::nullopt;
+    if (errno == ENOENT || IsRefusal(errno)) return std::nullopt;
     FailFromErrno();
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) FailClosing(fd);
-  if (!S_ISREG(st.st_mode)) {
+  try {
+    std::string content = ReadUpTo(fd, cap);
     ::close(fd);
-    return std::nullopt;
+    return content;
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
-  std::string out;
-  char buf[4096];
-  while (out.size() < cap) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      FailClosing(fd);
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
 }
 
 }  // namespace
@@ -122,6 +86,7 @@ void SpotsFile::Start() {
   Close();
   written_.clear();
   spots_.clear();
+  // Only a plain file with no other name is written, so nothing but the scratch file is touched.
   int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_APPEND);
   if (fd < 0) FailFromErrno();
   if (::ftruncate(fd, 0) != 0) FailClosing(fd);

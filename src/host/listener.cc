@@ -175,8 +175,8 @@ class Listener {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-    std::printf("moonpurse: listening on %s, at most %d callers at once\n", AddressText(bound).c_str(),
-                options_.maxCallers);
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
+                AddressText(bound).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }

@@ -14,6 +14,9 @@ struct pollfd;
 namespace mp {
 
 constexpr int kDefaultMaxCallers = 32;
+// Visits from one address at once: one host cannot take every node by opening sockets that never
+// send (each would hold its node until the notice times out).
+constexpr int kDefaultMaxPerAddress = 4;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
@@ -55,7 +58,7 @@ class Reception {
 struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
-  int maxPerAddress = 0;            // callers from one host address at once; 0: no limit
+  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one host address at once; 0: no limit
   Reception* reception = nullptr;   // none: every connection is a caller
 };
 

@@ -69,7 +69,10 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   }
   if (unit == "\r") return Outcome::Done;
   if (unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos) return Outcome::Command;
-  const std::string upper = UpperAscii(unit);
+  std::string upper = UpperAscii(unit);
+  // A unit that would run past the field (a paste) is cut at its last slot.
+  const size_t room = length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
+  if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = upper + " ";
     SendString(Parts(t).port, echo + std::string(1, '\0'));

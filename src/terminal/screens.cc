@@ -26,7 +26,7 @@ std::string ImageName(const std::string& name) {
 bool ShowLocalImage(Terminal& t, const std::string& name) {
   std::string image = ImageName(name);
   if (!FileExists(image)) return false;
-  LoadImage(Parts(t).screen, ReadWholeFile(image), kLocalVideoKind);
+  LoadImage(Parts(t).screen, ReadWholeFile(image, kSmallFileCap), kLocalVideoKind);
   MoveTo(Parts(t).screen, 2, 4);
   WriteText(Parts(t).screen, kCatchUpMessage);
   return true;

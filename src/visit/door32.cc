@@ -62,7 +62,7 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
     portNumber = 1;
     return "";
   }
-  const std::string content = ReadWholeFile(dropFilePath);
+  const std::string content = ReadWholeFile(dropFilePath, kSmallFileCap);
   const std::string typeLine = NthLineOf(content, 1);
   const std::string handleLine = NthLineOf(content, 2);
   const int commType = static_cast<int>(NumericValue(typeLine));

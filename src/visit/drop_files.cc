@@ -1,11 +1,16 @@
 // Reading the caller's name from the BBS drop files.
 #include "visit/drop_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "common/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
+#include "common/safe_file.h"
 #include "common/text.h"
 
 namespace mp {
@@ -56,6 +61,15 @@ const DropFileKind& FindDropFileKind(std::string_view path) {
   return kTypedNameKind;
 }
 
+bool DropFileRefused(const std::string& file) {
+  int fd = OpenPlainFile(file, O_RDONLY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return IsRefusal(errno);
+}
+
 std::string NthLineOf(std::string_view content, int n) {
   bool found = false;
   std::string_view line = NthLine(DosText(content), n, &found);
@@ -85,11 +99,11 @@ std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_vi
   return std::nullopt;
 }
 
-std::string ReadNthLine(int n, const std::string& file) { return NthLineOf(ReadWholeFile(file), n); }
+std::string ReadNthLine(int n, const std::string& file) { return NthLineOf(ReadWholeFile(file, kSmallFileCap), n); }
 
 std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file) {
   if (kind.from == NameFrom::Prompt) return std::nullopt;
-  return DropFileName(kind, ReadWholeFile(file));
+  return DropFileName(kind, ReadWholeFile(file, kSmallFileCap));
 }
 
 std::string NormaliseName(std::string_view raw) {

@@ -40,6 +40,10 @@ inline constexpr DropFileKind kTypedNameKind{.contains = {"", ""}, .from = NameF
 // typed-name kind for "" and for every unknown name.
 const DropFileKind& FindDropFileKind(std::string_view path);
 
+// True when the drop file's name is one the door will not read (a FIFO, a device, a directory, a
+// symbolic link someone else owns, a file with a second name): such a drop file counts as missing.
+bool DropFileRefused(const std::string& file);
+
 // Line n (from 1) of a drop file's text, CR LF or bare LF ended; a DOS end-of-file byte (26) ends
 // the text. Fewer lines throw RunError(62).
 std::string NthLineOf(std::string_view content, int n);

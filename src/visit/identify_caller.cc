@@ -59,13 +59,14 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (line.size() > 1) {
     std::string path = line.substr(0, line.size() - 1);
     path.erase(path.find_last_not_of(' ') + 1);
-    if (FileExists(path)) out.dropFilePath = path;
+    if (FileExists(path) && !DropFileRefused(path)) out.dropFilePath = path;
   }
   // A DOOR32.SYS needs no port digit after it (the file names the line), so a command line that
   // ends in no digit may be the file's name whole.
   const bool digitLast = line.back() >= '0' && line.back() <= '9';
   std::string whole = line.substr(0, line.find_last_not_of(' ') + 1);
-  if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole))
+  if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole) &&
+      !DropFileRefused(whole))
     out.dropFilePath = whole;
   return out;
 }

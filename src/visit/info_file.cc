@@ -13,7 +13,7 @@ namespace mp {
 void ReadInfoFile(VisitState& v) {
   std::string path = v.dataPath + "INFO.BBS";
   if (!FileExists(path)) return;
-  TakeInfoFile(v, ReadWholeFile(path));
+  TakeInfoFile(v, ReadWholeFile(path, kSmallFileCap));
 }
 
 void TakeInfoFile(VisitState& v, std::string_view content) {

@@ -1,6 +1,9 @@
 // The spine of a visit, and how each way out reaches the goodbye.
 #include "visit/run_visit.h"
 
+#include <new>
+
+#include "common/hangup.h"
 #include "common/run_error.h"
 #include "terminal/status_line.h"
 #include "visit/end_visit.h"
@@ -49,14 +52,20 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   ShowCallerOnStatusLine(t, &v);
   ClearLocalScreen(t);
   // How the visit is ending: an orderly exit (exitMessage already set), a trap, or a failure; the
-  // last goodbye it went through is what the visit reports.
+  // last goodbye it went through is what the visit reports. Memory running out is a failure like
+  // any other (code 7): the allocation that failed is given up, so the goodbye and the error
+  // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
     Visit(t, v, traps, rng, args);
   } catch (const TrapFired& f) {
     ending = FromTrap(f);
+  } catch (const HangupDuringWait&) {
+    ending = {EndingKind::Carrier, 0};
   } catch (const RunError& e) {
     ending = {EndingKind::Error, e.code};
+  } catch (const std::bad_alloc&) {
+    ending = {EndingKind::Error, kErrOutOfMemory};
   }
   traps.timeLimitEnabled = false;  // an ending has begun: the time limit has nothing left to end
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
@@ -76,9 +85,14 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
       break;
     } catch (const TrapFired& f) {
       ending = handling = FromTrap(f);
+    } catch (const HangupDuringWait&) {
+      ending = handling = {EndingKind::Carrier, 0};
     } catch (const RunError& e) {
       if (traps.errorHandled) break;
       ending = handling = {EndingKind::Error, e.code};
+    } catch (const std::bad_alloc&) {
+      if (traps.errorHandled) break;
+      ending = handling = {EndingKind::Error, kErrOutOfMemory};
     }
   }
   try {

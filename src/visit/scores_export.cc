@@ -9,6 +9,7 @@
 #include "bank/top_ten.h"
 #include "common/data_file.h"
 #include "common/run_error.h"
+#include "common/text.h"
 #include "games/jackpot_file.h"
 #include "screen/cp437.h"
 #include "terminal/caller_capture.h"
@@ -70,14 +71,15 @@ std::string ScoresText(const ScoresSnapshot& s) {
   if (s.topTen.empty()) out += "  (nobody yet)\n";
   char line[160];
   for (size_t i = 0; i < s.topTen.size(); ++i) {
-    std::snprintf(line, sizeof line, "%3zu  %-32s $%15s\n", i + 1, s.topTen[i].name.c_str(),
+    std::snprintf(line, sizeof line, "%3zu  %-32s $%15s\n", i + 1, ShownText(s.topTen[i].name, 32).c_str(),
                   GroupedAmount(s.topTen[i].cash).c_str());
     out += line;
   }
   out += "\nBILLIONAIRE LIST\n";
   if (s.billionaires.empty()) out += "  (nobody yet)\n";
   for (const Billionaire& b : s.billionaires) {
-    std::snprintf(line, sizeof line, "     %-32s  %s\n", b.name.c_str(), b.date.c_str());
+    std::snprintf(line, sizeof line, "     %-32s  %s\n", ShownText(b.name, 52).c_str(),
+                  ShownText(b.date, 10).c_str());
     out += line;
   }
   out += "\nLOTTO JACKPOT " + s.today + ": $" + GroupedAmount(s.jackpot) + "\n";

@@ -1,8 +1,10 @@
-// The file layer: atomic replacement keeps the old file whole on failure; locks die with their
-// process.
+// The file layer: atomic replacement keeps the old file whole on failure and never writes through
+// a planted name; locks die with their process, belong to the door's user and are never waited
+// on without end.
 #include "common/data_file.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +12,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "common/hangup.h"
 #include "common/run_error.h"
+#include "terminal/port/signals.h"
 
 namespace mp {
 namespace {
@@ -100,6 +105,99 @@ TEST(DataFile, ALockDiesWithItsProcess) {
   waitpid(child, nullptr, 0);
   FileLock mine(file);  // would block for ever if the dead node's lock stayed behind
   SUCCEED();
+}
+
+// A name planted where the save puts its temporary file (a hard link to another file, say) is
+// removed, never written through; the new file keeps the old one's mode, or gets 0644 less the
+// umask.
+TEST(DataFile, TheTemporaryFileIsCreatedAnewAndTheModeKept) {
+  TempDir d;
+  const std::string path = d.path + "SCORES.DAT";
+  {
+    std::ofstream(d.path + "OTHER") << "other";
+  }
+  ASSERT_EQ(::link((d.path + "OTHER").c_str(), (path + ".tmp" + std::to_string(::getpid())).c_str()), 0);
+  ReplaceFileAtomically(path, "new");
+  EXPECT_EQ(ReadWholeFile(d.path + "OTHER"), "other");
+  EXPECT_EQ(ReadWholeFile(path), "new");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u & ~mask);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ReplaceFileAtomically(path, "newer");
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+mode_t LockFileModeIn(const std::string& dir) {
+  { FileLock lock(dir + "X.DAT"); }
+  struct stat st {};
+  ::stat((dir + "X.DAT.LCK").c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(DataFile, LockFilesAreTheDoorsAloneUnlessTheDirectoryIsShared) {
+  TempDir d;
+  ASSERT_EQ(::chmod(d.path.c_str(), 0755), 0);
+  EXPECT_EQ(LockFileModeIn(d.path), 0600u);
+  ASSERT_EQ(::chmod((d.path + "X.DAT.LCK").c_str(), 0644), 0);
+  EXPECT_EQ(LockFileModeIn(d.path), 0600u) << "an older, wider lock file is narrowed";
+  TempDir shared;
+  ASSERT_EQ(::chmod(shared.path.c_str(), 02775), 0);
+  EXPECT_EQ(LockFileModeIn(shared.path), 0660u);
+}
+
+// A child holding the lock until killed; returns its pid once it holds it.
+pid_t HoldLock(const std::string& file) {
+  int ready[2];
+  EXPECT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    FileLock held(file);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  char c;
+  EXPECT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  return child;
+}
+
+TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {
+  TempDir d;
+  const std::string file = d.path + "SCORES.DAT";
+  pid_t holder = HoldLock(file);
+  setenv("MOONPURSE_LOCK_WAIT_SECONDS", "0.2", 1);
+  try {
+    FileLock mine(file);
+    ADD_FAILURE() << "locked what another process holds";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kErrPermissionDenied);
+  }
+  unsetenv("MOONPURSE_LOCK_WAIT_SECONDS");
+  // A hang-up signal during the wait (in a child, since the flag stays set for the process).
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    InstallDoorSignals();
+    try {
+      FileLock mine(file);
+    } catch (const HangupDuringWait&) {
+      _exit(0);
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  usleep(100000);
+  kill(waiter, SIGTERM);
+  int status = -1;
+  waitpid(waiter, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
 }
 
 }  // namespace

@@ -13,11 +13,12 @@
 #include "games/random_source.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
+#include "support/planted_files.h"
 
 namespace mp::test {
 
 // A file's whole content; "" when it does not exist.
-inline std::string ReadFile(const std::string& path) { return ReadFileIfExists(path).value_or(""); }
+inline std::string ReadFile(const std::string& path) { return ReadRaw(path); }
 
 struct GameSession {
   GameSession() {

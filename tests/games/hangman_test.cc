@@ -92,8 +92,7 @@ TEST(HangmanWords, TheWordIsTheLineAfterTheOffsetsLine) {
       {"WORDLIST-WORDLIST-WORDLIST\r\n", 3, ""},   // no word at all
   };
   for (const Case& c : cases) {
-    std::istringstream in{std::string(c.list)};
-    EXPECT_EQ(ReadWordAt(in, c.offset, [] { return false; }), c.word) << c.list << " @" << c.offset;
+    EXPECT_EQ(ReadWordAt(c.list, c.offset, [] { return false; }), c.word) << c.list << " @" << c.offset;
   }
 }
 
@@ -103,9 +102,8 @@ TEST(HangmanWords, AKeyOnTheLocalKeyboardCutsTheReadAndIsConsumed) {
   test::FakeTerminal f;
   AttachConsole(f.term, fds[0]);
   ASSERT_EQ(write(fds[1], "k", 1), 1);
-  std::istringstream in{std::string(kList)};
   // without the key offset 1 gives APPLE; cut before a letter, the read falls back on the last word
-  EXPECT_EQ(ReadWordAt(in, 1, [&f] { return TakeLocalKey(f.term); }), "FIG");
+  EXPECT_EQ(ReadWordAt(kList, 1, [&f] { return TakeLocalKey(f.term); }), "FIG");
   EXPECT_FALSE(TakeLocalKey(f.term));
   ReleaseConsole(f.term);
   close(fds[1]);

@@ -317,7 +317,7 @@ TEST_F(LostWalletGame, MarksAreClearedWhenAnotherNodeRewroteTheFile) {
 // left as it was.
 TEST_F(LostWalletGame, ASymbolicLinkAsTheScratchFileIsRefused) {
   s.Write("VICTIM", "precious\r\n");
-  std::filesystem::create_symlink(s.dir + "VICTIM", s.dir + "SPOTS.DAT");
+  ASSERT_TRUE(test::PlantForeignSymlink(s.dir + "VICTIM", s.dir + "SPOTS.DAT"));
   Type(Keys({"a1"}));
   EXPECT_THROW(Play(0.0), RunError);
   EXPECT_EQ(ReadFile(s.dir + "VICTIM"), "precious\r\n");

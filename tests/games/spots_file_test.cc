@@ -108,8 +108,8 @@ TEST_F(SpotsFileOnDisk, RefusesLinksDirectoriesAndFifos) {
     std::function<void()> plant;
   };
   const Case cases[] = {
-      {"symbolic link", [&] { fs::create_symlink(dir + "VICTIM", path); }},
-      {"dangling symbolic link", [&] { fs::create_symlink(dir + "NEW", path); }},
+      {"symbolic link", [&] { ASSERT_TRUE(test::PlantForeignSymlink(dir + "VICTIM", path)); }},
+      {"dangling symbolic link", [&] { ASSERT_TRUE(test::PlantForeignSymlink(dir + "NEW", path)); }},
       {"hard link", [&] { fs::create_hard_link(dir + "VICTIM", path); }},
       {"directory", [&] { fs::create_directory(path); }},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},

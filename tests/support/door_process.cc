@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <grp.h>
@@ -252,6 +253,10 @@ void DoorProcess::Start(const DoorOptions& o) {
     if (o.unprivileged && UnprivilegedIds(uid, gid) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
       _exit(125);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
+    if (o.addressSpaceLimit) {
+      rlimit limit{o.addressSpaceLimit, o.addressSpaceLimit};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     for (const auto& [k, v] : o.env) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -524,9 +529,16 @@ bool ListenerProcess::WaitForOutput(const std::string& needle, size_t n, int tim
   return true;
 }
 
-int ConnectLoopback(int port) {
+int ConnectLoopback(int port, const char* from) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+    ::close(fd);
+    return -1;
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));

@@ -47,6 +47,7 @@ struct DoorOptions {
   // given whole). Standard error is a pipe of its own (DoorProcess::errors).
   bool callerOnPty = false;
   std::string cwd;            // working directory; the data directory when empty
+  size_t addressSpaceLimit = 0;  // RLIMIT_AS of the door in bytes; 0 for none
   // The door connects to a socket the harness listens on (--line connect:127.0.0.1:PORT before
   // args, as a BBS that listens for its doors starts it); that connection is the caller's line.
   bool callerConnects = false;
@@ -143,8 +144,8 @@ class ListenerProcess {
   bool exited_ = false;
 };
 
-// Connects to 127.0.0.1:port; -1 on failure.
-int ConnectLoopback(int port);
+// Connects to 127.0.0.1:port from the loopback address `from` (any of 127.0.0.0/8); -1 on failure.
+int ConnectLoopback(int port, const char* from = "127.0.0.1");
 // A socket listening on 127.0.0.1 at a port the kernel picks, and that port.
 int ListenLoopback();
 int PortOf(int listening);

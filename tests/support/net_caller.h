@@ -19,7 +19,8 @@
 namespace mp::test {
 
 struct NetCaller {
-  explicit NetCaller(int port) : fd(ConnectLoopback(port)) {}
+  // from: the loopback address the caller connects from (any of 127.0.0.0/8).
+  explicit NetCaller(int port, const char* from = "127.0.0.1") : fd(ConnectLoopback(port, from)) {}
   ~NetCaller() { Hangup(); }
   NetCaller(const NetCaller&) = delete;
   NetCaller& operator=(const NetCaller&) = delete;

@@ -36,7 +36,8 @@ TEST(ReadCallerLine, Results) {
       {"lone LF and DEL are ignored", {"a", "\n", "\x7f", "b", "\r"}, 5, "AB"},
       {"BS erases the last character", {"a", "b", "\b", "c", "\r"}, 5, "AC"},
       {"a burst of printable bytes is one unit", {"ab"}, 2, "AB"},
-      {"a burst past N still ends", {"abc"}, 2, "ABC"},
+      {"a burst past N ends, cut at N", {"abc"}, 2, "AB"},
+      {"a burst past what is left is cut there", {"a", "bcdef"}, 3, "ABC"},
       {"a burst with CR ends at the CR", {"bob\rjunk"}, 16, "BOB"},
       {"control bytes inside a burst are dropped", {"a\x01" "b\r"}, 16, "AB"},
       {"an escape sequence inside a burst is one ignored key", {"AB\x1b[AC\r"}, 16, "ABC"},
@@ -69,6 +70,15 @@ TEST(ReadCallerLine, DrawsTheFieldAndEchoesWithABlankAndNul) {
   Edit({"a", "b", "\r"}, 5, &sent);
   const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ _ \x1b[1;2H";
   EXPECT_EQ(sent, field + std::string("A \0", 3) + std::string("B \0", 3) + "\x1b[0m\x1b[37m\x1b[40m");
+}
+
+TEST(ReadCallerLine, APasteIsEchoedOnlyUpToTheField) {
+  test::FakeTerminal f;
+  std::string sent;
+  EXPECT_EQ(Edit({std::string(700, 'x')}, 4, &sent, &f), "XXXX");
+  const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ \x1b[1;2H";
+  EXPECT_EQ(sent, field + std::string("XXXX \0", 6) + "\x1b[0m\x1b[37m\x1b[40m");
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 10), " XXXX  _  ");
 }
 
 TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {

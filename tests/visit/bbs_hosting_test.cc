@@ -289,7 +289,7 @@ TEST(Listener, ARealTelnetClientPlaysAVisitToTheGoodbye) {
 TEST(Listener, FortyCallersWithALimitOfThirtyTwo) {
   DataDir dir;
   ListenerProcess listener(dir);
-  ASSERT_TRUE(listener.Start({"--max-callers", "32"})) << listener.output;
+  ASSERT_TRUE(listener.Start({"--max-callers", "32", "--max-per-address", "40"})) << listener.output;
   std::vector<std::unique_ptr<NetCaller>> callers;
   for (int i = 0; i < 40; ++i) {
     callers.push_back(std::make_unique<NetCaller>(listener.port()));
@@ -330,6 +330,43 @@ TEST(Listener, FortyCallersWithALimitOfThirtyTwo) {
   next.Send("q");
   EXPECT_TRUE(next.WaitForClose());
   EXPECT_TRUE(listener.WaitForChildren(0));
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
+// Sockets that send nothing hold a node each until the notice times out: one host gets four.
+TEST(Listener, FortySocketsFromOneAddressTakeFourNodes) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--max-callers", "32"})) << listener.output;
+  std::vector<std::unique_ptr<NetCaller>> callers;
+  for (int i = 0; i < 40; ++i) {
+    callers.push_back(std::make_unique<NetCaller>(listener.port()));
+    ASSERT_GE(callers.back()->fd, 0);
+  }
+  auto decided = [](const NetCaller& c) {
+    return c.got.find(kNotice) != std::string::npos || c.got.find(kBusy) != std::string::npos;
+  };
+  int64_t end = NowMs() + 20000;
+  while (NowMs() < end &&
+         !std::all_of(callers.begin(), callers.end(), [&](const auto& c) { return decided(*c); })) {
+    for (auto& c : callers)
+      if (!decided(*c)) c->Pump(5);
+  }
+  size_t served = 0, busy = 0;
+  for (auto& c : callers) {
+    served += c->got.find(kNotice) != std::string::npos;
+    busy += c->got == kBusy;
+  }
+  EXPECT_EQ(served, 4u);
+  EXPECT_EQ(busy, 36u);
+  // Another host is still served while the first holds its four.
+  NetCaller other(listener.port(), "127.0.0.2");
+  ASSERT_GE(other.fd, 0);
+  EXPECT_TRUE(other.WaitFor(kNotice)) << other.got;
+  EXPECT_TRUE(listener.WaitForChildren(5));
+  callers.clear();
+  other.Send("q");
+  EXPECT_TRUE(other.WaitForClose());
   EXPECT_EQ(listener.Stop(), 0);
 }
 
@@ -445,6 +482,7 @@ TEST(Listener, RefusesWhatItCannotServe) {
       {{"--listen", "127.0.0.1:0", "--max-callers", "0"}, "bad --max-callers value '0'"},
       {{"--listen", "127.0.0.1:0", "DOOR.SYS", "1"}, "--listen takes no"},
       {{"--max-callers", "4", "1"}, "--max-callers goes with --listen"},
+      {{"--listen", "127.0.0.1:0", "--max-per-address", "0"}, "bad --max-per-address value '0'"},
       {{"--max-per-address", "2", "1"}, "--max-per-address goes with --listen"},
       {{"--listen", "127.0.0.1:0", "--max-per-address", "x"}, "bad --max-per-address value 'x'"},
       {{"--listen-web", "localhost:8080"}, "bad --listen-web address 'localhost:8080'"},

@@ -177,7 +177,9 @@ TEST(Load, FiftyWebCallersAtOnceLoseNoBalance) {
   DataDir dir;
   ListenerProcess listener(dir);
   listener.mode = "--listen-web";
-  ASSERT_TRUE(listener.Start({"--max-callers", std::to_string(kWebCallers)})) << listener.output;
+  ASSERT_TRUE(listener.Start({"--max-callers", std::to_string(kWebCallers), "--max-per-address",
+                              std::to_string(kWebCallers)}))
+      << listener.output;
   std::vector<WebCaller> callers(kWebCallers);
   for (int i = 0; i < kWebCallers; ++i) {
     callers[i].name = "WEB" + std::to_string(100 + i);

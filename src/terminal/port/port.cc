@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include "common/clock.h"
+#include "common/hangup.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
@@ -29,6 +30,26 @@ void SendControl(Port& port, char c) {
   if (!port.line->Write(std::string_view(&c, 1))) RaiseEvent(port);
 }
 
+// While output is held the line is still read, so that an XON behind a full receive buffer is
+// seen (and the line does not stay readable for poll): what the buffer cannot take is lost, as a
+// full UART buffer loses it.
+void PumpWhileHeld(Port& port) {
+  PumpInput(port);
+  char buf[kReceiveBufferSize];
+  while (port.rxCount == kReceiveBufferSize && !port.carrierLost && (!port.pollable || port.lineReadable)) {
+    size_t n = port.line->ReadAvailable(buf, sizeof buf);
+    if (port.pollable && port.line->Drained()) {
+      port.lineReadable = false;
+      port.drainedSinceSend = true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (buf[i] == kXoff) port.xoffReceived = true;
+      if (buf[i] == kXon) port.xoffReceived = false;
+    }
+    if (n == 0) break;
+  }
+}
+
 // Waits, blocked, while the caller holds XOFF: until XON, a carrier loss, a hang-up signal, or a
 // minute without XON (a terminal that never sends XON must not hang the line).
 void WaitWhileHeld(Port& port) {
@@ -45,7 +66,7 @@ void WaitWhileHeld(Port& port) {
     pollfd p[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
     if (p[0].revents) MarkLineReadable(port);
-    PumpInput(port);
+    PumpWhileHeld(port);
     if (LineEnded(port) || !port.line->CarrierPresent()) RaiseEvent(port);
   }
 }
@@ -74,12 +95,14 @@ bool OpenPort(Port& port, int number) {
     return false;
   }
   port.pollable = port.line->PollFd() >= 0;
+  WatchLineForHangup(port.line->PollFd());
   return true;
 }
 
 void ClosePort(Port& port) {
   if (!port.line) return;
   FlushOutput(port);
+  WatchLineForHangup(-1);
   port.line->Close();
   port.line = MakeNoLine();
   port.open = false;

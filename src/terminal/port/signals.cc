@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "common/hangup.h"
 #include "terminal/port/self_pipe.h"
 
 namespace mp {
@@ -15,7 +16,6 @@ namespace mp {
 namespace {
 
 SelfPipe wake;
-volatile sig_atomic_t hangup = 0;
 volatile sig_atomic_t resized = 0;
 
 struct SavedTty {
@@ -26,7 +26,7 @@ SavedTty saved[4];
 std::atomic<int> savedCount{0};
 
 void OnHangupSignal(int) {
-  hangup = 1;
+  NoteHangup();
   wake.Wake();
 }
 
@@ -69,7 +69,7 @@ void InstallDoorSignals() {
 
 int SignalWakeFd() { return wake.readFd; }
 
-bool HangupSignalled() { return hangup != 0; }
+bool HangupSignalled() { return HangupNoted(); }
 
 bool TakeTerminalResized() {
   if (!resized) return false;

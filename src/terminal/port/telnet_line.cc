@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/port/telnet_compress_guard.h"
+
 namespace mp {
 
 namespace {
@@ -44,9 +46,9 @@ class TelnetLine : public Line {
 
   int PollFd() const override { return failed_ ? -1 : inner_->PollFd(); }
 
-  // Decoded bytes are fewer than raw ones, so at most cap raw bytes are read; what a stream the
-  // caller switched to compression yields beyond cap waits for the next read. A read that held
-  // only protocol commands is followed by another, unless it drained the line.
+  // Decoded bytes are never more than raw ones (the stream is never inflated), so at most cap raw
+  // bytes are read. A read that held only protocol commands is followed by another, unless it
+  // drained the line.
   size_t ReadAvailable(char* buf, size_t cap) override {
     if (failed_ || cap == 0) return 0;
     out_ = buf;
@@ -58,6 +60,7 @@ class TelnetLine : public Line {
       std::string raw(cap, '\0');
       size_t n = inner_->ReadAvailable(raw.data(), cap);
       if (n == 0) break;
+      DisarmCompression(guard_, raw.data(), n);
       telnet_recv(telnet_, raw.data(), n);
       SendPending();
       if (inner_->Drained()) break;
@@ -125,6 +128,7 @@ class TelnetLine : public Line {
   std::string held_;  // decoded bytes that did not fit the reader's buffer
   bool afterCr_ = false;
   bool failed_ = false;
+  CompressGuard guard_;  // the caller's stream is never inflated
 };
 
 }  // namespace

@@ -85,6 +85,30 @@ TEST(TelnetLine, CallerInputFedInChunks) {
   }
 }
 
+// The caller announcing compression of his own stream (IAC SB COMPRESS2 IAC SE): the door never
+// starts inflating, so what follows is read as the plain bytes it is, wherever the reads split
+// the announcement. (Inflating "abc" would fail and end the line.)
+TEST(TelnetLine, CompressionIsNeverStarted) {
+  const std::string sb = B({255, 250, 86, 255, 240});
+  for (size_t k = 0; k <= sb.size(); ++k) {
+    Wrapped w;
+    EXPECT_EQ(w.Deliver("x" + sb.substr(0, k)), "x") << "split after byte " << k;
+    EXPECT_EQ(w.Deliver(sb.substr(k) + "abc"), "abc") << "split after byte " << k;
+    EXPECT_TRUE(w.line->CarrierPresent());
+  }
+  // COMPRESS2 named where it is not the subnegotiation's option is left alone.
+  const std::vector<InputCase> cases = {
+      {"a negotiation of option 255, then SB and 86 as data", {{B({255, 251, 255, 250, 86, 'k'}), B({250, 86, 'k'})}}},
+      {"IAC IAC, then SB and 86 as data", {{B({255, 255, 250, 86}), B({255, 250, 86})}}},
+      {"86 as a byte of another subnegotiation", {{B({255, 250, 31, 86, 255, 240, 'q'}), "q"}}},
+  };
+  for (const InputCase& c : cases) {
+    Wrapped w;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(w.Deliver(c.steps[i].chunk), c.steps[i].expected) << c.name << ", read " << i + 1;
+  }
+}
+
 TEST(TelnetLine, OutputDoublesIacAndChangesNothingElse) {
   Wrapped w;
   w.fake->sent.clear();

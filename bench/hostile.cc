@@ -1,0 +1,82 @@
+// What hostile callers cost the door: XOFF held with 20 KB behind it (CPU per 10 s held), and a
+// zlib bomb sent after a telnet COMPRESS2 announcement (CPU per byte received).
+#include <zlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "bench_support.h"
+
+namespace {
+
+// All of bytes, however long the door takes to read them.
+void SendAll(mp::bench::Door& door, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::send(door.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      door.ReadSome(10);
+    }
+  }
+}
+
+bool AtMenu(mp::bench::Door& door, mp::bench::BenchDir& dir, bool telnet) {
+  door.Start(dir, {}, "", -1, telnet);
+  return door.ToMenu("hostile") && door.Step("Enter the number of your choice:", "");
+}
+
+}  // namespace
+
+int main() {
+  {
+    mp::bench::BenchDir dir;
+    mp::bench::Door door;
+    if (!AtMenu(door, dir, false)) {
+      std::fprintf(stderr, "the door did not reach the menu\n");
+      return 1;
+    }
+    door.Send("\x13");
+    SendAll(door, std::string(20000, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int64_t cpu0 = mp::bench::CpuNs(door.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    double cpuMs = static_cast<double>(mp::bench::CpuNs(door.pid) - cpu0) / 1e6;
+    door.Send("\x11");
+    ::close(door.fd);
+    door.fd = -1;
+    door.Wait();
+    mp::bench::Report("CPU during 10 s of XOFF with 20 KB behind it", mp::bench::Fmt("%.3f ms", cpuMs), "-",
+                      "< 1 ms", cpuMs < 1.0 ? "ok" : "SHORT");
+  }
+  {
+    std::string zeros(size_t{256} << 20, '\0');
+    uLongf size = compressBound(zeros.size());
+    std::string bomb(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(bomb.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()),
+              zeros.size(), Z_BEST_COMPRESSION);
+    bomb.resize(size);
+    mp::bench::BenchDir dir;
+    mp::bench::Door door;
+    if (!AtMenu(door, dir, true)) {
+      std::fprintf(stderr, "the door did not reach the menu\n");
+      return 1;
+    }
+    door.Send("\x13x");  // output held: the door only reads
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int64_t cpu0 = mp::bench::CpuNs(door.pid);
+    SendAll(door, std::string("\xff\xfa\x56\xff\xf0", 5) + bomb);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    double perByteUs = static_cast<double>(mp::bench::CpuNs(door.pid) - cpu0) / 1e3 / static_cast<double>(bomb.size());
+    ::close(door.fd);
+    door.fd = -1;
+    door.Wait();
+    mp::bench::Report("CPU per byte of a COMPRESS2 zlib bomb (" + std::to_string(bomb.size() / 1024) + " KB)",
+                      mp::bench::Fmt("%.3f us", perByteUs), "256 MB inflated", "< 10 us",
+                      perByteUs < 10.0 ? "ok" : "SHORT");
+  }
+  return 0;
+}
