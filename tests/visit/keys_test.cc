@@ -69,9 +69,19 @@ struct Player {
   }
   // Lets the door run for ms while nothing is typed.
   void Quiet(int ms) { door.WaitFor([] { return false; }, ms); }
+  // Waits until the door has drawn what it was drawing: 200 ms without a new byte on either side
+  // (a picture taken while a frame is still arriving would differ from a later one by itself).
+  void Settle() {
+    for (int tries = 0; tries < 50; ++tries) {
+      const size_t console = door.console.size(), line = door.received.size();
+      Quiet(200);
+      if (door.console.size() == console && door.received.size() == line) return;
+    }
+  }
   // Every key of the table in one read, each key by itself, and each cut into single bytes: the
   // door must show nothing for any of them.
   void TypeEveryKeyEveryWay() {
+    Settle();
     const size_t before = door.received.size();
     const std::string picture = Console();
     Type(AllKeys());
