@@ -28,6 +28,10 @@
 namespace {
 
 using mp::bench::Door;
+using mp::bench::Listener;
+using mp::bench::RusageMs;
+using mp::bench::StartListener;
+using mp::bench::StopListener;
 using mp::bench::Fmt;
 using mp::bench::NowNs;
 using mp::bench::Percentile;
@@ -211,10 +215,6 @@ void LatencyRows(bool pinned) {
   }
 }
 
-double RusageMs(const rusage& r) {
-  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
-         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
 // Ends the process (the caller gone: its line closed) and returns its CPU in ms.
 double Reap(Door& d) {
   if (d.fd >= 0) ::close(d.fd);
@@ -286,53 +286,6 @@ void VisitRows() {
 
 // --- through the listener ---------------------------------------------------------------------
 
-struct Listener {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-Listener StartListener(const std::string& binary, const std::string& cwd, int maxCallers) {
-  Listener l;
-  int out[2];
-  if (::pipe(out) != 0) return l;
-  std::string limit = std::to_string(maxCallers);
-  std::fflush(stdout);
-  l.pid = ::fork();
-  if (l.pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    // The scripted callers are no terminals: the door is told their profile rather than asking.
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            "--max-per-address", limit.c_str(), "--terminal", "bbs", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(out[1]);
-  std::string said;
-  const std::string marker = "listening on 127.0.0.1:";
-  char buf[256];
-  while (said.find(" callers") == std::string::npos) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 15000) <= 0) break;
-    ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    said.append(buf, static_cast<size_t>(n));
-  }
-  ::close(out[0]);
-  size_t at = said.find(marker);
-  if (at != std::string::npos) l.port = std::atoi(said.c_str() + at + marker.size());
-  return l;
-}
-
-// The listener stopped; the CPU it and every visit it reaped used, in ms.
-double StopListener(const Listener& l) {
-  rusage before{}, after{};
-  getrusage(RUSAGE_CHILDREN, &before);
-  ::kill(l.pid, SIGTERM);
-  ::waitpid(l.pid, nullptr, 0);
-  getrusage(RUSAGE_CHILDREN, &after);
-  return RusageMs(after) - RusageMs(before);
-}
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {

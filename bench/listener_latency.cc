@@ -32,6 +32,10 @@
 namespace {
 
 using mp::bench::Fmt;
+using mp::bench::Listener;
+using mp::bench::RusageMs;
+using mp::bench::StartListener;
+using mp::bench::StopListener;
 using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
@@ -41,57 +45,6 @@ const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 const std::string kMenuPrompt = "Enter the number of your choice:";
 constexpr int kWaitMs = 15000;
 
-double CpuMs(const rusage& r) {
-  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
-struct Listener {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-Listener StartListener(const std::string& dir, int maxCallers) {
-  Listener l;
-  int out[2];
-  if (::pipe(out) != 0) return l;
-  std::string bin = dir + "moonpurse", limit = std::to_string(maxCallers);
-  std::fflush(stdout);
-  l.pid = ::fork();
-  if (l.pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    if (::chdir(dir.c_str()) != 0) _exit(126);
-    // The scripted callers are no terminals: the listener is told so rather than asking them.
-    ::execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            "--max-per-address", limit.c_str(), "--terminal", "bbs", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(out[1]);
-  std::string said;
-  const std::string marker = "listening on 127.0.0.1:";
-  char buf[256];
-  while (said.find(" callers") == std::string::npos) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, kWaitMs) <= 0) break;
-    ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    said.append(buf, static_cast<size_t>(n));
-  }
-  ::close(out[0]);
-  size_t at = said.find(marker);
-  if (at != std::string::npos) l.port = std::atoi(said.c_str() + at + marker.size());
-  return l;
-}
-
-// Stops the listener and returns the CPU it and its reaped visits used, in ms.
-double StopListener(const Listener& l) {
-  rusage before{}, after{};
-  getrusage(RUSAGE_CHILDREN, &before);
-  ::kill(l.pid, SIGTERM);
-  ::waitpid(l.pid, nullptr, 0);
-  getrusage(RUSAGE_CHILDREN, &after);
-  return CpuMs(after) - CpuMs(before);
-}
 
 class Caller {
  public:
@@ -239,7 +192,7 @@ int main(int argc, char** argv) {
   int status = 0;
 
   {  // one caller at a time
-    Listener l = StartListener(dir.path(), callers + 8);
+    Listener l = StartListener(dir.path() + "moonpurse", dir.path(), callers + 8);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     for (int v = 0; v < visits; ++v)
@@ -248,7 +201,7 @@ int main(int argc, char** argv) {
   }
 
   {  // every caller at once
-    Listener l = StartListener(dir.path(), callers + 8);
+    Listener l = StartListener(dir.path() + "moonpurse", dir.path(), callers + 8);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     std::mutex m;

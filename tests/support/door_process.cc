@@ -74,6 +74,29 @@ bool UnprivilegedIds(uid_t& uid, gid_t& gid) {
   return true;
 }
 
+namespace {
+
+// In a forked child: a session of its own, standard input and error on /dev/null, standard output
+// on `stdoutFd`, the directory and the environment set, then the door. Never returns.
+[[noreturn]] void ExecDoorInDir(std::vector<std::string> argv, const std::string& dir,
+                                const std::vector<std::pair<std::string, std::string>>& env,
+                                int stdoutFd) {
+  ::setsid();
+  int devnull = ::open("/dev/null", O_RDWR);
+  ::dup2(devnull, 0);
+  ::dup2(stdoutFd, 1);
+  ::dup2(devnull, 2);
+  if (::chdir(dir.c_str()) != 0) _exit(126);
+  for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  ::execv(cargv[0], cargv.data());
+  _exit(127);
+}
+
+}  // namespace
+
 CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env, int timeoutMs) {
   int out[2];
@@ -82,20 +105,7 @@ CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>&
   argv.insert(argv.end(), args.begin(), args.end());
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    ::setsid();
-    int devnull = ::open("/dev/null", O_RDWR);
-    ::dup2(devnull, 0);
-    ::dup2(out[1], 1);
-    ::dup2(devnull, 2);
-    if (::chdir(dir.path().c_str()) != 0) _exit(126);
-    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    ::execv(cargv[0], cargv.data());
-    _exit(127);
-  }
+  if (pid == 0) ExecDoorInDir(argv, dir.path(), env, out[1]);
   ::close(out[1]);
   CommandResult result;
   int64_t end = NowMs() + timeoutMs;
@@ -419,20 +429,7 @@ bool ListenerProcess::Start(const std::vector<std::string>& options,
   for (const auto& a : options) argv.push_back(a);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork");
-  if (pid_ == 0) {
-    ::setsid();
-    int devnull = ::open("/dev/null", O_RDWR);
-    ::dup2(devnull, 0);
-    ::dup2(out[1], 1);
-    ::dup2(devnull, 2);
-    if (::chdir(dir_.path().c_str()) != 0) _exit(126);
-    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    ::execv(cargv[0], cargv.data());
-    _exit(127);
-  }
+  if (pid_ == 0) ExecDoorInDir(argv, dir_.path(), env, out[1]);
   ::close(out[1]);
   out_ = out[0];
   const std::string marker = "listening on 127.0.0.1:";
