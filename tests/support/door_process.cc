@@ -25,6 +25,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/data_file.h"
+
 namespace mp::test {
 
 namespace {
@@ -96,6 +98,25 @@ namespace {
 }
 
 }  // namespace
+
+pid_t HoldScoreLock(const DataDir& dir) {
+  int ready[2];
+  if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+  pid_t holder = ::fork();
+  if (holder < 0) throw std::runtime_error("fork");
+  if (holder == 0) {
+    FileLock lock(dir.path() + "SCORES.DAT");
+    char c = 1;
+    if (::write(ready[1], &c, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c;
+  const bool held = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  if (!held) throw std::runtime_error("the lock holder died");
+  return holder;
+}
 
 CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env, int timeoutMs) {

@@ -104,6 +104,10 @@ class DoorProcess {
   int status_ = -1;
 };
 
+// A child process that holds the score file's lock (as a node in the middle of a save does) until
+// it is killed; returns once the lock is held.
+pid_t HoldScoreLock(const DataDir& dir);
+
 // The door run to its end with its standard output captured (no caller's line, no terminal).
 struct CommandResult {
   int status = -1;  // the exit status; -1 when it did not end in time (it was then killed)

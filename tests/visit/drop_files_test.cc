@@ -12,28 +12,16 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "support/scratch_dir.h"
 #include "visit/identify_caller.h"
 
 namespace mp {
 namespace {
 
-namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(MOONPURSE_SOURCE_DIR) + "/tests/fixtures/dropfiles/";
 
-struct ScratchDir {
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "mp_drop_XXXXXX").string();
-    path = mkdtemp(templ.data());
-  }
-  ~ScratchDir() { fs::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string full = path + "/" + name;
-    std::ofstream(full, std::ios::binary) << bytes;
-    return full;
-  }
-  std::string path;
-};
+using test::ScratchDir;
 
 std::optional<std::string> NameFor(const CallerCommandLine& c) {
   auto raw = ReadDropFileName(FindDropFileKind(c.dropFilePath), c.dropFilePath);

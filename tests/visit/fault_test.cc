@@ -336,17 +336,7 @@ TEST(SaveKilled, EveryFileLeftBehindReadsBackWhole) {
 TEST(Locks, ANodeKilledHoldingTheScoreLockDoesNotBlockTheNext) {
   DataDir dir;
   SeedDataFiles(dir);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t holder = ::fork();
-  if (holder == 0) {
-    FileLock lock(dir.path() + "SCORES.DAT");
-    char c = 1;
-    if (::write(ready[1], &c, 1) != 1) _exit(1);
-    for (;;) ::pause();
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  pid_t holder = HoldScoreLock(dir);
   DoorProcess door(dir);
   door.Start(Remote());
   std::vector<ScriptStep> s = ToMenuScript("bob");

@@ -171,17 +171,7 @@ TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "the caller hangs up");
     DataDir dir;
     dir.Write("SCORES.DAT", kScores);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t holder = ::fork();
-    if (holder == 0) {
-      FileLock lock(dir.path() + "SCORES.DAT");
-      char c = 1;
-      if (::write(ready[1], &c, 1) != 1) _exit(1);
-      for (;;) ::pause();
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    pid_t holder = HoldScoreLock(dir);
     DoorProcess door(dir);
     door.Start(Remote());
     std::vector<ScriptStep> s = ToMenuScript("bob");

@@ -10,24 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace mp {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ScratchDir {
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "mp_time_XXXXXX").string();
-    path = mkdtemp(templ.data());
-  }
-  ~ScratchDir() { fs::remove_all(path); }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string full = path + "/" + name;
-    std::ofstream(full, std::ios::binary) << bytes;
-    return full;
-  }
-  std::string path;
-};
+using test::ScratchDir;
 
 // A drop file of `count` lines, each "LINE n" unless given, ended by `end`.
 std::string DropFile(int count, const std::map<int, std::string>& lines, const std::string& end = "\r\n") {
