@@ -83,7 +83,7 @@ constexpr const char* kUsage =
     "seconds as one minute of the caller's time limit.\n";
 
 // "connect:HOST:PORT", HOST a name, a numeric address or one in brackets ("[::1]").
-bool ParseConnect(const std::string& target, mp::LineSpec& spec) {
+bool ParseConnect(const std::string& target, mp::LineChoice& choice) {
   size_t colon = target.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   std::string host = target.substr(0, colon), port = target.substr(colon + 1);
@@ -92,26 +92,26 @@ bool ParseConnect(const std::string& target, mp::LineSpec& spec) {
     return false;
   long n = std::strtol(port.c_str(), nullptr, 10);
   if (n < 1 || n > 65535) return false;
-  spec.kind = mp::LineSpec::Kind::Connect;
-  spec.host = host;
-  spec.service = std::to_string(n);
+  choice.kind = mp::LineChoice::Kind::Connect;
+  choice.host = host;
+  choice.service = std::to_string(n);
   return true;
 }
 
-bool ParseLine(const std::string& value, mp::LineSpec& spec) {
-  spec.text = value;
-  if (value.rfind("connect:", 0) == 0) return ParseConnect(value.substr(8), spec);
+bool ParseLine(const std::string& value, mp::LineChoice& choice) {
+  choice.text = value;
+  if (value.rfind("connect:", 0) == 0) return ParseConnect(value.substr(8), choice);
   if (value == "stdio") {
-    spec.kind = mp::LineSpec::Kind::Stdio;
+    choice.kind = mp::LineChoice::Kind::Stdio;
   } else if (value.rfind("fd:", 0) == 0) {
     char* end = nullptr;
     long fd = std::strtol(value.c_str() + 3, &end, 10);
     if (!end || *end || fd < 0 || fd > 65535 || end == value.c_str() + 3) return false;
-    spec.kind = mp::LineSpec::Kind::Fd;
-    spec.fd = static_cast<int>(fd);
+    choice.kind = mp::LineChoice::Kind::Fd;
+    choice.fd = static_cast<int>(fd);
   } else if (!value.empty()) {
-    spec.kind = mp::LineSpec::Kind::Device;
-    spec.device = value;
+    choice.kind = mp::LineChoice::Kind::Device;
+    choice.device = value;
   } else {
     return false;
   }
@@ -145,14 +145,14 @@ bool NamesControllingTerminal(const std::string& path) {
 
 // The sysop's terminal: the door's controlling terminal, unless that is the caller's line (a BBS
 // that starts the door on a pty makes it both).
-int OpenSysopTerminal(const mp::LineSpec& spec) {
+int OpenSysopTerminal(const mp::LineChoice& choice) {
   bool callers = false;
-  switch (spec.kind) {
-    case mp::LineSpec::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
-    case mp::LineSpec::Kind::Fd: callers = IsControllingTerminal(spec.fd); break;
-    case mp::LineSpec::Kind::Device: callers = NamesControllingTerminal(spec.device); break;
-    case mp::LineSpec::Kind::Connect:
-    case mp::LineSpec::Kind::Default: break;
+  switch (choice.kind) {
+    case mp::LineChoice::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
+    case mp::LineChoice::Kind::Fd: callers = IsControllingTerminal(choice.fd); break;
+    case mp::LineChoice::Kind::Device: callers = NamesControllingTerminal(choice.device); break;
+    case mp::LineChoice::Kind::Connect:
+    case mp::LineChoice::Kind::Default: break;
   }
   if (callers) return -1;
   // Its own open of /dev/tty, non-blocking: a sysop's terminal that stops reading costs frames of
@@ -180,7 +180,7 @@ bool ParseProfile(const std::string& value, mp::TerminalProfile& profile) {
 
 // The options before the door's own arguments.
 struct Options {
-  mp::LineSpec spec;
+  mp::LineChoice choice;
   bool profileGiven = false;
   bool lineGiven = false;
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
@@ -211,10 +211,10 @@ bool IsOption(const std::string& a, const char* name) {
 }
 
 // The sysop's terminal becomes the local console when the door has one that is not the caller's.
-mp::VisitEnding RunDoor(const mp::LineSpec& spec, const std::vector<std::string>& args, bool console) {
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console) {
   mp::InstallDoorSignals();
   mp::Terminal t;
-  mp::SetLineSpec(t, spec);
+  mp::SetLineChoice(t, choice);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -223,7 +223,7 @@ mp::VisitEnding RunDoor(const mp::LineSpec& spec, const std::vector<std::string>
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? OpenSysopTerminal(spec) : -1;
+  int sysop = console ? OpenSysopTerminal(choice) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   mp::RandomSource rng;
@@ -255,23 +255,23 @@ int ListenForCallers(const Options& o) {
     // A browser's caller: the socketpair from its WebSocket process, no telnet, the browser's
     // terminal a modern one.
     return mp::RunWebHost(lo, [](int fd) {
-      mp::LineSpec spec;
-      spec.kind = mp::LineSpec::Kind::Fd;
-      spec.fd = fd;
-      spec.profile = mp::TerminalProfile::Modern;
-      return mp::EndingExitStatus(RunDoor(spec, {"1"}, false));
+      mp::LineChoice choice;
+      choice.kind = mp::LineChoice::Kind::Fd;
+      choice.fd = fd;
+      choice.profile = mp::TerminalProfile::Modern;
+      return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
     });
   }
   // A raw socket reaches the caller's own terminal, whatever it is: ask it, unless told.
-  const mp::TerminalProfile profile = o.profileGiven ? o.spec.profile : mp::TerminalProfile::Auto;
+  const mp::TerminalProfile profile = o.profileGiven ? o.choice.profile : mp::TerminalProfile::Auto;
   return mp::RunListener(lo, [profile](int fd) {
-    mp::LineSpec spec;
-    spec.kind = mp::LineSpec::Kind::Fd;
-    spec.fd = fd;
-    spec.telnet = true;
-    spec.profile = profile;
+    mp::LineChoice choice;
+    choice.kind = mp::LineChoice::Kind::Fd;
+    choice.fd = fd;
+    choice.telnet = true;
+    choice.profile = profile;
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(spec, {"1"}, false));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
   });
 }
 
@@ -321,19 +321,19 @@ int main(int argc, char** argv) {
       o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
       o.scoresFormGiven = true;
     } else if (a == "--telnet") {
-      o.spec.telnet = true;
+      o.choice.telnet = true;
     } else if (a == "--utf8") {
-      o.spec.profile = mp::TerminalProfile::Modern;
+      o.choice.profile = mp::TerminalProfile::Modern;
       o.profileGiven = true;
     } else if (IsOption(a, "--terminal")) {
       if (!TakeValue(a, "--terminal", argc, argv, i, value))
         return Usage("moonpurse: %s needs a value (bbs, modern or auto)", a);
-      if (!ParseProfile(value, o.spec.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+      if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
       o.profileGiven = true;
     } else if (IsOption(a, "--line")) {
       if (!TakeValue(a, "--line", argc, argv, i, value))
         return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
-      if (!ParseLine(value, o.spec)) return Usage("moonpurse: bad --line value '%s'", value);
+      if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
       o.lineGiven = true;
     } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web")) {
       bool web = IsOption(a, "--listen-web");
@@ -377,14 +377,14 @@ int main(int argc, char** argv) {
   if (!o.listen.empty()) {
     const char* which = o.web ? "--listen-web" : "--listen";
     if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
-    if (o.web && (o.spec.telnet || o.profileGiven))
+    if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
     return ListenForCallers(o);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   std::string why;
-  if (!mp::ReachLine(o.spec, why)) return Usage("moonpurse: --line %s", o.spec.text + ": " + why);
-  RunDoor(o.spec, args, true);
+  if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
+  RunDoor(o.choice, args, true);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

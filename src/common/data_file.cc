@@ -191,9 +191,9 @@ void WriteAllTo(int fd, const std::string& path, std::string_view content) {
 }
 
 int ArmedWriteFault(const std::string& path) {
-  const char* spec = std::getenv("MOONPURSE_FAULT");
-  if (!spec) return 0;
-  std::string s(spec);
+  const char* fault = std::getenv("MOONPURSE_FAULT");
+  if (!fault) return 0;
+  std::string s(fault);
   size_t colon = s.find(':');
   if (colon == std::string::npos) return 0;
   std::string err = s.substr(0, colon), name = s.substr(colon + 1);

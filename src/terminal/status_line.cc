@@ -15,14 +15,14 @@ namespace {
 constexpr std::string_view kSeparator = " | ";
 
 // The line as the sysop named it on the command line, or as the door chose it.
-std::string SpecName(const LineSpec& spec, int portNumber) {
-  if (!spec.text.empty()) return spec.text;
-  switch (spec.kind) {
-    case LineSpec::Kind::Stdio: return "stdio";
-    case LineSpec::Kind::Fd: return "fd:" + std::to_string(spec.fd);
-    case LineSpec::Kind::Device: return spec.device;
-    case LineSpec::Kind::Connect: return "connect:" + spec.host + ":" + spec.service;
-    case LineSpec::Kind::Default: break;
+std::string ChosenLineName(const LineChoice& choice, int portNumber) {
+  if (!choice.text.empty()) return choice.text;
+  switch (choice.kind) {
+    case LineChoice::Kind::Stdio: return "stdio";
+    case LineChoice::Kind::Fd: return "fd:" + std::to_string(choice.fd);
+    case LineChoice::Kind::Device: return choice.device;
+    case LineChoice::Kind::Connect: return "connect:" + choice.host + ":" + choice.service;
+    case LineChoice::Kind::Default: break;
   }
   return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
@@ -30,8 +30,8 @@ std::string SpecName(const LineSpec& spec, int portNumber) {
 std::string LineName(const TerminalParts& p) {
   const VisitState* v = p.sysop.caller;
   if ((v && v->visitMode == VisitMode::Local) || p.port.number == 0) return "LOCAL";
-  std::string name = SpecName(p.port.spec, p.port.number);
-  if (p.port.spec.telnet) name += " telnet";
+  std::string name = ChosenLineName(p.port.choice, p.port.number);
+  if (p.port.choice.telnet) name += " telnet";
   return name;
 }
 

@@ -41,8 +41,8 @@ Terminal::~Terminal() = default;
 TerminalParts& Parts(Terminal& t) { return *t.parts_; }
 const TerminalParts& Parts(const Terminal& t) { return *t.parts_; }
 
-void SetLineSpec(Terminal& t, const LineSpec& spec) { Parts(t).port.spec = spec; }
-LineSpec& LineSettings(Terminal& t) { return Parts(t).port.spec; }
+void SetLineChoice(Terminal& t, const LineChoice& choice) { Parts(t).port.choice = choice; }
+LineChoice& LineSettings(Terminal& t) { return Parts(t).port.choice; }
 
 void AttachConsole(Terminal& t, int fd) {
   Parts(t).keyboard.Attach(fd);

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/clock.h"
-#include "terminal/line_spec.h"
+#include "terminal/line_choice.h"
 #include "terminal/traps.h"
 
 namespace mp {
@@ -33,8 +33,8 @@ class Terminal {
 
 // Setting up: the line the port will open, the sysop's terminal, the clock, the time-out, and the
 // visit's trap policy (kept by pointer: it must outlive the terminal's use).
-void SetLineSpec(Terminal& t, const LineSpec& spec);
-LineSpec& LineSettings(Terminal& t);
+void SetLineChoice(Terminal& t, const LineChoice& choice);
+LineChoice& LineSettings(Terminal& t);
 void AttachConsole(Terminal& t, int fd);
 // Stops using the sysop's terminal (its picture is left as it is, its modes restored).
 void ReleaseConsole(Terminal& t);

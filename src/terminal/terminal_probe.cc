@@ -55,14 +55,14 @@ TerminalProfile ProfileOfReportedColumn(int column) {
 
 std::optional<TerminalProfile> SettleTerminalProfile(Terminal& terminal) {
   TerminalParts& t = Parts(terminal);
-  if (t.port.spec.profile != TerminalProfile::Auto || t.port.number == 0) return std::nullopt;
+  if (t.port.choice.profile != TerminalProfile::Auto || t.port.number == 0) return std::nullopt;
   SendString(t.port, kProbe);
   FlushOutput(t.port);
   const std::optional<CursorReport> report = AwaitReport(t);
   SendString(t.port, kUnprobe);
   const TerminalProfile found = report ? ProfileOfReportedColumn(report->column) : TerminalProfile::Bbs;
   if (found == TerminalProfile::Modern) t.port.line = MakeModernLine(std::move(t.port.line));
-  t.port.spec.profile = found;
+  t.port.choice.profile = found;
   return found;
 }
 

@@ -57,8 +57,8 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
 
 std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber) {
   if (!IsDoor32Path(dropFilePath)) return "";
-  LineSpec& spec = LineSettings(t);
-  if (spec.kind != LineSpec::Kind::Default) {
+  LineChoice& choice = LineSettings(t);
+  if (choice.kind != LineChoice::Kind::Default) {
     portNumber = 1;
     return "";
   }
@@ -71,9 +71,9 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
   Door32Line d = ChooseDoor32Line(commType, handle, kind);
   portNumber = d.open ? 1 : 0;
   if (d.open) {
-    spec.kind = LineSpec::Kind::Fd;
-    spec.fd = handle;
-    spec.telnet = spec.telnet || d.telnet;
+    choice.kind = LineChoice::Kind::Fd;
+    choice.fd = handle;
+    choice.telnet = choice.telnet || d.telnet;
     if (kind == HandleKind::ControllingTty) {  // the BBS's pty: it cannot be the console as well
       ReleaseConsole(t);
     }

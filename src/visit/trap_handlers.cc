@@ -20,11 +20,11 @@ namespace {
 // Which node the record comes from: its drop file and its line, as the command line gave them.
 std::string NodeText(Terminal& t, const VisitState& v) {
   std::string text = v.dropFilePath.empty() ? "no drop file" : "drop file " + v.dropFilePath;
-  const LineSpec& spec = LineSettings(t);
-  if (!spec.text.empty())
-    text += ", line " + spec.text;
-  else if (spec.kind == LineSpec::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller
-    text += ", line fd:" + std::to_string(spec.fd);
+  const LineChoice& choice = LineSettings(t);
+  if (!choice.text.empty())
+    text += ", line " + choice.text;
+  else if (choice.kind == LineChoice::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller
+    text += ", line fd:" + std::to_string(choice.fd);
   else
     text += LineOpen(t) ? ", a serial port" : ", no line";
   return text;

@@ -226,10 +226,10 @@ TEST(ShowScreen, AHangUpBetweenTwoWritesOfALongScreenEndsTheNextPrompt) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
   Terminal t;
-  LineSpec spec;
-  spec.kind = LineSpec::Kind::Fd;
-  spec.fd = sv[1];
-  SetLineSpec(t, spec);
+  LineChoice choice;
+  choice.kind = LineChoice::Kind::Fd;
+  choice.fd = sv[1];
+  SetLineChoice(t, choice);
   ASSERT_TRUE(OpenLine(t, 1));
   SetTrapPolicy(t, test::EveryTrapCounts());
   SetIdleInterval(t, 2000);

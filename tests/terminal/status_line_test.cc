@@ -13,18 +13,18 @@ TEST(StatusLine, TellsWhoPlaysOnWhichLineWithHowMuchTimeAndMoney) {
   struct Case {
     const char* label;
     VisitMode mode;
-    LineSpec spec;
+    LineChoice choice;
     int portNumber;
     std::optional<int64_t> limitSeconds;
     std::string text;
   };
-  LineSpec fd;
-  fd.kind = LineSpec::Kind::Fd;
+  LineChoice fd;
+  fd.kind = LineChoice::Kind::Fd;
   fd.fd = 3;
-  LineSpec telnet = fd;
+  LineChoice telnet = fd;
   telnet.telnet = true;
-  LineSpec device;
-  device.kind = LineSpec::Kind::Device;
+  LineChoice device;
+  device.kind = LineChoice::Kind::Device;
   device.device = "/dev/ttyUSB0";
   const Case cases[] = {
       {"a local visit, no limit", VisitMode::Local, {}, 0, std::nullopt,
@@ -42,7 +42,7 @@ TEST(StatusLine, TellsWhoPlaysOnWhichLineWithHowMuchTimeAndMoney) {
     v.playerName = "BOB";
     v.playerCash = 12345;
     v.visitMode = c.mode;
-    Parts(f.term).port.spec = c.spec;
+    Parts(f.term).port.choice = c.choice;
     Parts(f.term).port.number = c.portNumber;
     SetTimeLimit(f.term, c.limitSeconds);
     ShowCallerOnStatusLine(f.term, &v);

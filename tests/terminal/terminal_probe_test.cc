@@ -29,10 +29,10 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakeTerminal f;
-    Parts(f.term).port.spec.profile = TerminalProfile::Auto;
+    Parts(f.term).port.choice.profile = TerminalProfile::Auto;
     for (const std::string& a : c.answer) f.line->incoming.push_back(a);
     EXPECT_EQ(SettleTerminalProfile(f.term), c.found);
-    EXPECT_EQ(Parts(f.term).port.spec.profile, c.found);
+    EXPECT_EQ(Parts(f.term).port.choice.profile, c.found);
     EXPECT_EQ(f.Sent(), kProbe + kUnprobe);
     std::string left;
     while (CharsWaiting(Parts(f.term).port) > 0) left += ReadChar(Parts(f.term).port);
@@ -49,12 +49,12 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
 TEST(TerminalProbe, AGivenProfileOrNoLineIsNotAsked) {
   for (TerminalProfile p : {TerminalProfile::Bbs, TerminalProfile::Modern}) {
     test::FakeTerminal f;
-    Parts(f.term).port.spec.profile = p;
+    Parts(f.term).port.choice.profile = p;
     EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
     EXPECT_EQ(f.Sent(), "");
   }
   test::FakeTerminal f;
-  Parts(f.term).port.spec.profile = TerminalProfile::Auto;
+  Parts(f.term).port.choice.profile = TerminalProfile::Auto;
   Parts(f.term).port.number = 0;
   EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
   EXPECT_EQ(f.Sent(), "");

@@ -39,8 +39,8 @@ struct Rig {
   Rig() {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     EXPECT_EQ(pipe(keys), 0);
-    Parts(t).port.spec.kind = LineSpec::Kind::Fd;
-    Parts(t).port.spec.fd = sv[0];
+    Parts(t).port.choice.kind = LineChoice::Kind::Fd;
+    Parts(t).port.choice.fd = sv[0];
     Parts(t).keyboard.Attach(keys[0]);
     SetIdleInterval(t, 5000);  // a test that waits in vain fails instead of hanging
   }

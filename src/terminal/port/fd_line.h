@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "terminal/line_spec.h"
+#include "terminal/line_choice.h"
 #include "terminal/port/line.h"
 
 namespace mp {

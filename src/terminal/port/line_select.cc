@@ -15,25 +15,25 @@ namespace mp {
 
 namespace {
 
-std::unique_ptr<Line> OpenBaseLine(const LineSpec& spec, int portDigit) {
-  switch (spec.kind) {
-    case LineSpec::Kind::Stdio: return MakeFdLine(0, 1, false);
-    case LineSpec::Kind::Fd:
-    case LineSpec::Kind::Connect: return MakeFdLine(spec.fd, spec.fd, false);
-    case LineSpec::Kind::Device: return spec.fd >= 0 ? AdoptDeviceLine(spec.fd) : OpenDeviceLine(spec.device);
-    case LineSpec::Kind::Default: break;
+std::unique_ptr<Line> OpenBaseLine(const LineChoice& choice, int portDigit) {
+  switch (choice.kind) {
+    case LineChoice::Kind::Stdio: return MakeFdLine(0, 1, false);
+    case LineChoice::Kind::Fd:
+    case LineChoice::Kind::Connect: return MakeFdLine(choice.fd, choice.fd, false);
+    case LineChoice::Kind::Device: return choice.fd >= 0 ? AdoptDeviceLine(choice.fd) : OpenDeviceLine(choice.device);
+    case LineChoice::Kind::Default: break;
   }
   return OpenDeviceLine("/dev/ttyS" + std::to_string(portDigit - 1));
 }
 
 }  // namespace
 
-std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit) {
+std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit) {
   if (portDigit <= 0) return MakeNoLine();
-  std::unique_ptr<Line> line = OpenBaseLine(spec, portDigit);
+  std::unique_ptr<Line> line = OpenBaseLine(choice, portDigit);
   if (!line) return nullptr;
-  if (spec.telnet) line = MakeTelnetLine(std::move(line));
-  if (spec.profile == TerminalProfile::Modern) line = MakeModernLine(std::move(line));
+  if (choice.telnet) line = MakeTelnetLine(std::move(line));
+  if (choice.profile == TerminalProfile::Modern) line = MakeModernLine(std::move(line));
   return line;
 }
 

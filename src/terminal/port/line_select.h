@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "terminal/line_spec.h"
+#include "terminal/line_choice.h"
 #include "terminal/port/line.h"
 
 namespace mp {
 
-// The line for a nonzero port digit under the given spec (MakeNoLine for 0); null when it cannot
+// The line for a nonzero port digit under the given choice (MakeNoLine for 0); null when it cannot
 // be opened.
-std::unique_ptr<Line> OpenLineFor(const LineSpec& spec, int portDigit);
+std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit);
 
 }  // namespace mp

@@ -88,7 +88,7 @@ bool OpenPort(Port& port, int number) {
     port.line = MakeNoLine();
     return true;
   }
-  port.line = OpenLineFor(port.spec, number);
+  port.line = OpenLineFor(port.choice, number);
   if (!port.line) {
     port.line = MakeNoLine();
     port.number = 0;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/clock.h"
-#include "terminal/line_spec.h"
+#include "terminal/line_choice.h"
 #include "terminal/port/line.h"
 
 namespace mp {
@@ -24,7 +24,7 @@ constexpr char kXoff = 19;
 
 struct Port {
   std::unique_ptr<Line> line;  // never null once opened; MakeNoLine() for port 0
-  LineSpec spec;               // how nonzero port digits open a line
+  LineChoice choice;               // how nonzero port digits open a line
   bool open = false;
   int number = 0;  // the port digit it was opened with; 0 = no port
 
@@ -52,7 +52,7 @@ struct Port {
   Clock* clock = nullptr;
 };
 
-// Opens the line LineSpec names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
+// Opens the line LineChoice names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
 // The line's speed, data bits and parity stay as the BBS set them; flow is always XON/XOFF. A line
 // that cannot be opened leaves no port (sends do nothing). Returns false when a nonzero port could
 // not be opened.

@@ -47,26 +47,26 @@ int ConnectOne(const addrinfo& a) {
   return fd;
 }
 
-bool Connect(LineSpec& spec, std::string& why) {
+bool Connect(LineChoice& choice, std::string& why) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  int r = ::getaddrinfo(spec.host.c_str(), spec.service.c_str(), &hints, &found);
+  int r = ::getaddrinfo(choice.host.c_str(), choice.service.c_str(), &hints, &found);
   if (r != 0) {
-    why = "cannot find " + spec.host + ": " + ::gai_strerror(r);
+    why = "cannot find " + choice.host + ": " + ::gai_strerror(r);
     return false;
   }
   int err = 0;
   for (addrinfo* a = found; a; a = a->ai_next) {
-    spec.fd = ConnectOne(*a);
-    if (spec.fd >= 0) break;
+    choice.fd = ConnectOne(*a);
+    if (choice.fd >= 0) break;
     err = errno;
   }
   ::freeaddrinfo(found);
-  if (spec.fd < 0) {
-    why = "cannot connect to " + spec.host + " port " + spec.service + ": " + std::strerror(err);
+  if (choice.fd < 0) {
+    why = "cannot connect to " + choice.host + " port " + choice.service + ": " + std::strerror(err);
     return false;
   }
   return true;
@@ -74,29 +74,29 @@ bool Connect(LineSpec& spec, std::string& why) {
 
 }  // namespace
 
-bool ReachLine(LineSpec& spec, std::string& why) {
-  switch (spec.kind) {
-    case LineSpec::Kind::Default:
-    case LineSpec::Kind::Stdio: return true;
-    case LineSpec::Kind::Fd:
-      if (::fcntl(spec.fd, F_GETFD) >= 0) return true;
-      why = "descriptor " + std::to_string(spec.fd) + " is not open";
+bool ReachLine(LineChoice& choice, std::string& why) {
+  switch (choice.kind) {
+    case LineChoice::Kind::Default:
+    case LineChoice::Kind::Stdio: return true;
+    case LineChoice::Kind::Fd:
+      if (::fcntl(choice.fd, F_GETFD) >= 0) return true;
+      why = "descriptor " + std::to_string(choice.fd) + " is not open";
       return false;
-    case LineSpec::Kind::Device: {
-      spec.fd = ::open(spec.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      if (spec.fd < 0) {
-        why = "cannot open " + spec.device + ": " + std::strerror(errno);
+    case LineChoice::Kind::Device: {
+      choice.fd = ::open(choice.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      if (choice.fd < 0) {
+        why = "cannot open " + choice.device + ": " + std::strerror(errno);
         return false;
       }
-      if (!::isatty(spec.fd)) {
-        ::close(spec.fd);
-        spec.fd = -1;
-        why = spec.device + " is not a terminal device";
+      if (!::isatty(choice.fd)) {
+        ::close(choice.fd);
+        choice.fd = -1;
+        why = choice.device + " is not a terminal device";
         return false;
       }
       return true;
     }
-    case LineSpec::Kind::Connect: return Connect(spec, why);
+    case LineChoice::Kind::Connect: return Connect(choice, why);
   }
   return false;
 }

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "terminal/line_spec.h"
+#include "terminal/line_choice.h"
 
 namespace mp {
 
-// Reaches the line a spec names: a descriptor must be open, a device must open as a tty (its
-// descriptor kept in spec.fd), a connect: spec connects to its host and port (the socket kept in
-// spec.fd, no telnet on it unless asked). False with a one-line reason otherwise.
-bool ReachLine(LineSpec& spec, std::string& why);
+// Reaches the line a choice names: a descriptor must be open, a device must open as a tty (its
+// descriptor kept in choice.fd), a connect: choice connects to its host and port (the socket
+// kept in choice.fd, no telnet on it unless asked). False with a one-line reason otherwise.
+bool ReachLine(LineChoice& choice, std::string& why);
 
 }  // namespace mp

@@ -21,8 +21,8 @@ struct SocketCaller {
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     caller = sv[0];
     door = sv[1];
-    port.spec.kind = LineSpec::Kind::Fd;
-    port.spec.fd = door;
+    port.choice.kind = LineChoice::Kind::Fd;
+    port.choice.fd = door;
     port.onCarrierLoss = [this] { ++events; };
     EXPECT_TRUE(OpenPort(port, 1));
   }
@@ -188,8 +188,8 @@ TEST(Port, AttyLineIsRawDuringTheVisitAndRestoredAtClose) {
   tcgetattr(slave, &before);
   ASSERT_TRUE(before.c_lflag & ECHO);
   Port p;
-  p.spec.kind = LineSpec::Kind::Fd;
-  p.spec.fd = slave;
+  p.choice.kind = LineChoice::Kind::Fd;
+  p.choice.fd = slave;
   ASSERT_TRUE(OpenPort(p, 1));
   termios during;
   tcgetattr(slave, &during);

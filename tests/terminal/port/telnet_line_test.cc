@@ -138,9 +138,9 @@ TEST(TelnetLine, ThroughThePortOnASocket) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   Port port;
-  port.spec.kind = LineSpec::Kind::Fd;
-  port.spec.fd = sv[1];
-  port.spec.telnet = true;
+  port.choice.kind = LineChoice::Kind::Fd;
+  port.choice.fd = sv[1];
+  port.choice.telnet = true;
   ASSERT_TRUE(OpenPort(port, 1));
   char buf[64];
   ssize_t n = ::read(sv[0], buf, sizeof buf);

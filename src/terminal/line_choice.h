@@ -15,7 +15,7 @@ enum class TerminalProfile { Bbs, Modern, Auto };
 // A device or an outgoing connection is opened when the options are read (ReachLine, in
 // reach_line.h), so that a line the door cannot have ends the run before any visit; the port then
 // adopts what was opened.
-struct LineSpec {
+struct LineChoice {
   enum class Kind { Default, Stdio, Fd, Device, Connect } kind = Kind::Default;
   int fd = -1;           // Kind::Fd; Kind::Device and Kind::Connect once reached
   std::string device;    // Kind::Device
