@@ -33,7 +33,6 @@ namespace {
 
 using mp::bench::Fmt;
 using mp::bench::Listener;
-using mp::bench::RusageMs;
 using mp::bench::StartListener;
 using mp::bench::StopListener;
 using mp::bench::NowNs;
@@ -192,7 +191,7 @@ int main(int argc, char** argv) {
   int status = 0;
 
   {  // one caller at a time
-    Listener l = StartListener(dir.path() + "moonpurse", dir.path(), callers + 8);
+    Listener l = StartListener(dir.binary(), dir.path(), callers + 8);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     for (int v = 0; v < visits; ++v)
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
   }
 
   {  // every caller at once
-    Listener l = StartListener(dir.path() + "moonpurse", dir.path(), callers + 8);
+    Listener l = StartListener(dir.binary(), dir.path(), callers + 8);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     std::mutex m;

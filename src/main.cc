@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,14 @@ bool TakeValue(const std::string& a, const char* name, int argc, char** argv, in
   return true;
 }
 
+// A number of callers, 1 to 10000.
+std::optional<int> ParseCount(const std::string& value) {
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < 1 || n > 10000) return std::nullopt;
+  return static_cast<int>(n);
+}
+
 bool IsOption(const std::string& a, const char* name) {
   return a == name || a.rfind(std::string(name) + "=", 0) == 0;
 }
@@ -251,28 +260,22 @@ int ListenForCallers(const Options& o) {
   }
   lo.maxCallers = o.maxCallers;
   lo.maxPerAddress = o.maxPerAddress;
-  if (o.web) {
-    // A browser's caller: the socketpair from its WebSocket process, no telnet, the browser's
-    // terminal a modern one.
-    return mp::RunWebHost(lo, [](int fd) {
-      mp::LineChoice choice;
-      choice.kind = mp::LineChoice::Kind::Fd;
-      choice.fd = fd;
-      choice.profile = mp::TerminalProfile::Modern;
-      return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
-    });
-  }
-  // A raw socket reaches the caller's own terminal, whatever it is: ask it, unless told.
-  const mp::TerminalProfile profile = o.profileGiven ? o.choice.profile : mp::TerminalProfile::Auto;
-  return mp::RunListener(lo, [profile](int fd) {
-    mp::LineChoice choice;
-    choice.kind = mp::LineChoice::Kind::Fd;
+  // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
+  // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
+  // unless told.
+  mp::LineChoice base;
+  base.kind = mp::LineChoice::Kind::Fd;
+  base.telnet = !o.web;
+  base.profile = o.web            ? mp::TerminalProfile::Modern
+                 : o.profileGiven ? o.choice.profile
+                                  : mp::TerminalProfile::Auto;
+  auto visit = [base](int fd) {
+    mp::LineChoice choice = base;
     choice.fd = fd;
-    choice.telnet = true;
-    choice.profile = profile;
     // The listener learns how the visit ended from the child's exit status.
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
-  });
+  };
+  return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
 // The scores of the program's own data directory on standard output; 1 when a file cannot be read.
@@ -342,24 +345,15 @@ int main(int argc, char** argv) {
       if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", a);
       o.listen = value;
       o.web = web;
-    } else if (IsOption(a, "--max-callers")) {
-      if (!TakeValue(a, "--max-callers", argc, argv, i, value))
+    } else if (IsOption(a, "--max-callers") || IsOption(a, "--max-per-address")) {
+      const bool perAddress = IsOption(a, "--max-per-address");
+      const std::string name = perAddress ? "--max-per-address" : "--max-callers";
+      if (!TakeValue(a, name.c_str(), argc, argv, i, value))
         return Usage("moonpurse: %s needs a number", a);
-      char* end = nullptr;
-      long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end || n < 1 || n > 10000)
-        return Usage("moonpurse: bad --max-callers value '%s'", value);
-      o.maxCallers = static_cast<int>(n);
-      o.maxCallersGiven = true;
-    } else if (IsOption(a, "--max-per-address")) {
-      if (!TakeValue(a, "--max-per-address", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a number", a);
-      char* end = nullptr;
-      long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end || n < 1 || n > 10000)
-        return Usage("moonpurse: bad --max-per-address value '%s'", value);
-      o.maxPerAddress = static_cast<int>(n);
-      o.maxPerAddressGiven = true;
+      const std::optional<int> n = ParseCount(value);
+      if (!n) return Usage(("moonpurse: bad " + name + " value '%s'").c_str(), value);
+      (perAddress ? o.maxPerAddress : o.maxCallers) = *n;
+      (perAddress ? o.maxPerAddressGiven : o.maxCallersGiven) = true;
     } else if (a.rfind("--", 0) == 0) {
       return Usage("moonpurse: unknown option '%s'", a);
     } else {

@@ -17,7 +17,6 @@
 namespace mp {
 namespace {
 
-constexpr std::string_view kListFile = kBillionaireFileName;
 constexpr size_t kLeaderWidth = 52;  // name and dots together; every date starts at column 62
 constexpr size_t kDateWidth = 10;    // MM-DD-YYYY
 constexpr size_t kEmptyListNameWidth = 48;  // from column 12 to the date at column 60
@@ -36,7 +35,7 @@ constexpr std::string_view kHint = "BUT YOUR NAME SURE WOULD LOOK GOOD IN HERE..
 constexpr std::string_view kCongratulations =
     "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!";
 
-std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kListFile); }
+std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kBillionaireFileName); }
 
 // The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
 // end counts too.

@@ -23,7 +23,7 @@ struct Billionaire {
 std::vector<Billionaire> ReadBillionaires(std::string_view content);
 
 // Enters the caller in the list, restarts the balance at $500 and congratulates. Whoever calls it
-// tests the threshold first (PlayerCash >= kBillion).
+// tests the threshold first (playerCash >= kBillion).
 void AddBillionaire(Terminal& t, VisitState& v);
 
 // The list of menu choice "6", ten entries a page; a list that has grown past 22 entries loses

@@ -1,4 +1,4 @@
-// SCORES.DAT in DataPath: every player's balance, richest first. It is read once when the caller
+// SCORES.DAT in the data directory: every player's balance, richest first. It is read once when the caller
 // is known and rewritten once at the orderly end of a visit, with the caller's live balance placed
 // among the others.
 //
@@ -10,8 +10,8 @@
 // two-line form reads the same, whatever wrote it; LF-only line ends read like CR LF. A cash line
 // that is not a number, or a missing one, reads as 0; at most 50 entries are read.
 //
-// Several nodes share one DataPath: a save locks SCORES.DAT, reads it again as it stands, places
-// the caller in that (every other player as the file has them now, the caller at PlayerCash) and
+// Several nodes share one data directory: a save locks SCORES.DAT, reads it again as it stands, places
+// the caller in that (every other player as the file has them now, the caller at playerCash) and
 // replaces the file atomically, so no node loses another's balance and no file is ever torn.
 #pragma once
 

@@ -281,12 +281,10 @@ FileLock::FileLock(const std::string& path) {
   if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
   LockWait outcome = WaitForLock(fd_, LockWaitMs());
   if (outcome == LockWait::Locked) return;
-  int e = errno;
-  ::close(fd_);
+  CloseKeepingErrno(fd_);
   fd_ = -1;
   if (outcome == LockWait::HungUp) throw HangupDuringWait{};
   if (outcome == LockWait::TimedOut) Fail(kErrPermissionDenied);
-  errno = e;
   FailFromErrno();
 }
 

@@ -49,10 +49,6 @@ enum class Next { Reprompt, EndTest, Leave, NewGame };
 
 bool HasN(const std::string& answer) { return answer.find('N') != std::string::npos; }
 
-std::string ReadLine(Terminal& t, int width) {
-  return ReadCallerLine(t, width);
-}
-
 // Start of a game; false when there is no cash left to play with.
 bool StartGame(Terminal& t, RandomSource& rng, VisitState& v, HangmanGame& g) {
   if (v.playerCash <= 0) return false;
@@ -132,7 +128,7 @@ char ReadGuess(Terminal& t, HangmanGame& g) {
   for (;;) {
     g.missedThisTurn = g.foundThisTurn = false;
     MoveCursor(t, place::kLetterField.row, place::kLetterField.column);
-    std::string guess = ReadLine(t, 1);
+    std::string guess = ReadCallerLine(t, 1);
     if (guess.empty()) guess = FirstUntriedLetter(g);
     if (guess.size() == 1 && kGuessKeys.find(guess[0]) != std::string_view::npos) return guess[0];
   }
@@ -144,7 +140,7 @@ void ChangeBet(Terminal& t, const VisitState& v, HangmanGame& g) {
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column,
           "ENTER A NEW BET (0-" + std::to_string(v.playerCash) + ") : ");
   for (;;) {
-    const std::string answer = ReadLine(t, DecimalLength(v.playerCash));
+    const std::string answer = ReadCallerLine(t, DecimalLength(v.playerCash));
     const double value = NumericValue(answer);
     g.bet = answer.empty() || value > v.playerCash ? v.playerCash : RoundHalfEven(value);
     g.payoff = g.bet;
@@ -166,7 +162,7 @@ Next Quit(Terminal& t, VisitState& v, const HangmanGame& g) {
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, "If you quit now, you must forfeit your bet!!");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "Quit anyway? (Y/n) ");
-  if (HasN(ReadLine(t, 1))) return Next::Reprompt;
+  if (HasN(ReadCallerLine(t, 1))) return Next::Reprompt;
   v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
   return Next::Leave;
 }
@@ -177,7 +173,7 @@ Next GuessWord(Terminal& t, VisitState& v, HangmanGame& g) {
   SetColor(t, 23, 0);
   PrintBoth(t, "_", ";");
   MoveCursor(t, place::kPrompt.row, 36);
-  const std::string answer = ReadLine(t, static_cast<int>(g.word.size()));
+  const std::string answer = ReadCallerLine(t, static_cast<int>(g.word.size()));
   std::string result;
   if (answer == g.word) {
     const int64_t win = static_cast<int64_t>(g.payoff) + 50;
@@ -194,7 +190,7 @@ Next GuessWord(Terminal& t, VisitState& v, HangmanGame& g) {
   DrawMoney(t, place::kCash, v.playerCash);
   SetColor(t, 7, 0);
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "PLAY AGAIN?(Y/n)  ");
-  return HasN(ReadLine(t, 1)) ? Next::Leave : Next::NewGame;
+  return HasN(ReadCallerLine(t, 1)) ? Next::Leave : Next::NewGame;
 }
 
 void GuessLetter(Terminal& t, const VisitState& v, HangmanGame& g, char letter) {
@@ -258,7 +254,7 @@ Next EndByLetters(Terminal& t, VisitState& v, HangmanGame& g) {
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, result);
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "PLAY AGAIN? (Y/n)  ");
-  return HasN(ReadLine(t, 1)) ? Next::Leave : Next::NewGame;
+  return HasN(ReadCallerLine(t, 1)) ? Next::Leave : Next::NewGame;
 }
 
 // One game's turns; Leave or NewGame.

@@ -1,4 +1,4 @@
-// Hangman's word draw: a random byte offset into one of three word lists in DataPath, and the line
+// Hangman's word draw: a random byte offset into one of three word lists in the data directory, and the line
 // after the one the offset falls in.
 #pragma once
 

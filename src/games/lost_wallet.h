@@ -37,7 +37,7 @@ struct Coordinates {
 };
 std::optional<Coordinates> ParseCoordinates(std::string_view answer);
 
-// Sets the hunt's VerticalHint and HorizontalHint for its last guess.
+// Sets the hunt's verticalHint and horizontalHint for its last guess.
 void SetHints(WalletHunt& h);
 bool WalletFound(const WalletHunt& h);
 

@@ -33,10 +33,6 @@ struct DiceGame {
   bool quitRequested = false;
 };
 
-std::string ReadLine(Terminal& t, int width) {
-  return ReadCallerLine(t, width);
-}
-
 void DrawMoneyAt(Terminal& t, int row, int32_t amount) {
   MoveCursor(t, row, kMoneyColumn);
   PrintMoney(t, amount);
@@ -82,7 +78,7 @@ void ChangeLuckyNumber(Terminal& t, DiceGame& g) {
   MoveCursor(t, 2, kLuckyAnswerColumn);
   g.luckyNumber = 0;
   for (;;) {
-    const std::string answer = ReadLine(t, 1);
+    const std::string answer = ReadCallerLine(t, 1);
     if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '6') {
       g.luckyNumber = static_cast<int16_t>(answer[0] - '0');
       break;
@@ -101,7 +97,7 @@ void ChangeBet(Terminal& t, const VisitState& v, DiceGame& g) {
   PrintAt(t, 2, 4, "ENTER A NEW BET (0 -" + SignedDecimal(v.playerCash) + ") : ");
   SetColor(t, 4, 0);
   for (;;) {
-    std::string answer = ReadLine(t, DecimalLength(v.playerCash));
+    std::string answer = ReadCallerLine(t, DecimalLength(v.playerCash));
     const double value = NumericValue(answer);
     if (answer.empty() || value > v.playerCash) {
       g.bet = v.playerCash;
@@ -127,7 +123,7 @@ std::string ReadCommand(Terminal& t) {
   WriteLocalMark(t, "_", 23, 0);
   SendString(t, "_");
   MoveCursor(t, 3, 25);
-  return ReadLine(t, 1);
+  return ReadCallerLine(t, 1);
 }
 
 }  // namespace

@@ -78,22 +78,9 @@ std::string HostText(const sockaddr_storage& a) {
 namespace {
 
 std::string AddressText(const sockaddr_storage& a) {
-  char host[INET6_ADDRSTRLEN] = "?";
-  int port = 0;
-  if (a.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
-    inet_ntop(AF_INET, &v4.sin_addr, host, sizeof host);
-    port = ntohs(v4.sin_port);
-    return std::string(host) + ":" + std::to_string(port);
-  }
-  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-  inet_ntop(AF_INET6, &v6.sin6_addr, host, sizeof host);
-  port = ntohs(v6.sin6_port);
-  std::string text = "[";
-  text += host;
-  text += "]:";
-  text += std::to_string(port);
-  return text;
+  if (a.ss_family == AF_INET)
+    return HostText(a) + ":" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port));
+  return "[" + HostText(a) + "]:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port));
 }
 
 // A caller being served: who, and since when.

@@ -6,11 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "common/clock.h"
 
 namespace mp {
 
@@ -21,12 +22,6 @@ constexpr int64_t kHeadMs = 10000;       // for the whole request head to arrive
 constexpr int64_t kAnswerMs = 30000;     // for the browser to take the answer
 constexpr int64_t kDrainMs = 2000;       // for the browser to close after the answer
 constexpr size_t kReadPerServe = 65536;  // bytes read from one browser per round, for fairness
-
-int64_t MonotonicMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Reads what has arrived, up to max bytes. False when the browser has closed or failed.
 bool ReadArrived(int fd, std::string& into, size_t max) {
@@ -65,7 +60,7 @@ void WebReception::Take(int fd, const sockaddr_storage& peer) {
   Connection c;
   c.fd = fd;
   c.peer = peer;
-  c.deadline = MonotonicMs() + kHeadMs;
+  c.deadline = SystemClock().MonotonicMs() + kHeadMs;
   c.reader = std::make_unique<WebRequestReader>();
   connections_.push_back(std::move(c));
 }

@@ -88,10 +88,7 @@ void Execute(LocalScreen& s, uint8_t byte) {
 }
 
 void CollectParam(AnsiDriver& d, uint8_t byte) {
-  if (!d.paramStarted) {
-    d.paramStarted = true;
-    d.paramCount = 1;
-  }
+  if (d.paramCount == 0) d.paramCount = 1;  // the first parameter has begun
   if (byte == ';') {
     if (d.paramCount <= kMaxParams) ++d.paramCount;  // one past the cap: the rest is dropped
     return;
@@ -169,7 +166,6 @@ void Step(LocalScreen& s, uint8_t byte) {
     case Action::kEnterCsi:
       d.params.fill(0);
       d.paramCount = 0;
-      d.paramStarted = false;
       break;
     case Action::kParam: CollectParam(d, byte); break;
     case Action::kDispatch: Dispatch(s, byte); break;

@@ -1,6 +1,9 @@
 // Frame diffs of the local grid for the sysop's terminal.
 #include "screen/frame_diff.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "screen/cp437.h"
 #include "screen/pc_colors.h"
 
@@ -20,7 +23,12 @@ void AppendSgr(std::string& out, Attr attr) {
 }  // namespace
 
 void AppendMove(std::string& out, int row, int col) {
-  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+  char move[2 + 11 + 1 + 11 + 1] = {'\x1b', '['};
+  char* end = std::to_chars(move + 2, std::end(move), row).ptr;
+  *end++ = ';';
+  end = std::to_chars(end, std::end(move), col).ptr;
+  *end++ = 'H';
+  out.append(move, static_cast<size_t>(end - move));
 }
 
 std::string RenderFrameDiff(const LocalScreen* last, const LocalScreen& now) {

@@ -33,7 +33,6 @@ struct AnsiDriver {
   int state = 0;                // 0 text, 1 after ESC, 2 in CSI parameters
   std::array<int, 16> params{};  // capped: a far end cannot make the parser grow
   int paramCount = 0;
-  bool paramStarted = false;
   int savedRow = 1, savedCol = 1;
 };
 

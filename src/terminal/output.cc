@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "screen/frame_diff.h"
 #include "screen/pc_colors.h"
 #include "terminal/terminal_parts.h"
 
@@ -29,12 +30,6 @@ constexpr std::array<Sgr, 8> kForeground = SgrTable('3');
 constexpr std::array<Sgr, 8> kBackground = SgrTable('4');
 
 // A number 1-99 in decimal, as an escape sequence writes it.
-char* TwoDigits(char* at, int n) {
-  if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
-  *at++ = static_cast<char>('0' + n % 10);
-  return at;
-}
-
 }  // namespace
 
 void PrintBoth(Terminal& t, std::string_view text, std::string_view terminator) {
@@ -69,13 +64,9 @@ void SetColor(Terminal& t, int foreground, int background) {
 
 void MoveCursor(Terminal& t, int row, int column) {
   MoveTo(Parts(t).screen, row, column);
-  // ESC [ row ; column H: MoveTo has let through only rows 1-25 and columns 1-80.
-  char move[8] = {'\x1b', '['};
-  char* end = TwoDigits(move + 2, row);
-  *end++ = ';';
-  end = TwoDigits(end, column);
-  *end++ = 'H';
-  SendString(Parts(t).port, std::string_view(move, static_cast<size_t>(end - move)));
+  std::string move;  // short enough to need no allocation
+  AppendMove(move, row, column);
+  SendString(Parts(t).port, move);
   StepBoundary(t);
 }
 

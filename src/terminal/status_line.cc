@@ -40,7 +40,7 @@ std::string TimeText(const TerminalParts& p) {
   const TimeLimitFacts& f = p.timeLimit;
   if (!f.deadlineMs) return "no limit";
   const int64_t leftMs = std::max<int64_t>(0, *f.deadlineMs - p.clock->MonotonicMs());
-  return std::to_string((leftMs + f.minuteMs - 1) / f.minuteMs) + " min left";
+  return std::to_string(MinutesShown(leftMs, f.minuteMs)) + " min left";
 }
 
 }  // namespace
@@ -82,9 +82,7 @@ std::optional<int64_t> NextStatusChangeMs(Terminal& t) {
     const int64_t leftMs = *f.deadlineMs - now;
     if (leftMs > 0) {
       // The minutes shown (rounded up) drop by one when the time left passes a whole minute.
-      const int64_t shownMinutes = (leftMs + f.minuteMs - 1) / f.minuteMs;
-      const int64_t at = *f.deadlineMs - (shownMinutes - 1) * f.minuteMs;
-      next = next ? std::min(*next, at) : at;
+      Earliest(next, *f.deadlineMs - (MinutesShown(leftMs, f.minuteMs) - 1) * f.minuteMs);
     }
   }
   return next;

@@ -140,10 +140,9 @@ int64_t RunSysopChat(Terminal& t) {
     if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p)) continue;
     Show(t);
     // Woken by either side's keys, a lone ESC coming due, and the status line's changes.
-    std::optional<int64_t> wake;
-    for (std::optional<int64_t> at :
-         {p.keyboard.EscapeDeadline(), CallerKeyDeadline(p.callerKeys), NextStatusChangeMs(t)})
-      if (at) wake = wake ? std::min(*wake, *at) : *at;
+    std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
+    Earliest(wake, CallerKeyDeadline(p.callerKeys));
+    Earliest(wake, NextStatusChangeMs(t));
     if (wake) *wake -= p.clock->MonotonicMs();
     if (!PollInputs(p, wake)) break;
   }

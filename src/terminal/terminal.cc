@@ -41,6 +41,10 @@ Terminal::~Terminal() = default;
 TerminalParts& Parts(Terminal& t) { return *t.parts_; }
 const TerminalParts& Parts(const Terminal& t) { return *t.parts_; }
 
+void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
+  if (at) wake = wake ? std::min(*wake, *at) : *at;
+}
+
 void SetLineChoice(Terminal& t, const LineChoice& choice) { Parts(t).port.choice = choice; }
 LineChoice& LineSettings(Terminal& t) { return Parts(t).port.choice; }
 
@@ -139,10 +143,6 @@ void FlushBoth(Terminal& t) {
 }
 
 namespace {
-
-void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
-  if (at) wake = wake ? std::min(*wake, *at) : *at;
-}
 
 // The wait itself: true when input is there, false when a trap is marked or the deadline passed.
 // The sysop's chat runs inside it, and the time limit's warnings come and go in it.

@@ -38,6 +38,10 @@ struct TerminalParts {
 TerminalParts& Parts(Terminal& t);
 const TerminalParts& Parts(const Terminal& t);
 
+// Moves `wake` to `at` when `at` comes first (or `wake` is none): the earliest of a wait's
+// deadlines.
+void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at);
+
 // One poll of the sysop's keyboard, the caller's line and the signal wake, for up to timeoutMs
 // (none: until something comes); the line is marked readable, or hung up, as the poll found it.
 // False when nothing can ever arrive or the poll failed.

@@ -79,7 +79,7 @@ void ShowDueTimeWarning(Terminal& t) {
   const int level = WarningLevel(leftMs, f.minuteMs);
   if (level == 0 || (f.warnedLevel != 0 && level >= f.warnedLevel)) return;
   f.warnedLevel = level;
-  const int minutesLeft = static_cast<int>((leftMs + f.minuteMs - 1) / f.minuteMs);
+  const int minutesLeft = static_cast<int>(MinutesShown(leftMs, f.minuteMs));
   // The bottom row, unless the caller is typing there.
   if (f.warningUntilMs) RestoreWarningRow(t);
   f.warningRow = p.screen.row == kScreenRows ? kScreenRows - 1 : kScreenRows;
@@ -113,12 +113,11 @@ void RestoreWarningRow(Terminal& t) {
 std::optional<int64_t> NextTimeLimitEventMs(const Terminal& t) {
   const TimeLimitFacts& f = Parts(t).timeLimit;
   std::optional<int64_t> next = f.warningUntilMs;
-  auto consider = [&next](int64_t at) { next = next ? std::min(*next, at) : at; };
   if (f.deadlineMs && LimitCounts(t)) {
-    consider(*f.deadlineMs);
+    Earliest(next, *f.deadlineMs);
     for (int w : kWarningMinutes)
       if (f.warnedLevel == 0 || w < f.warnedLevel) {
-        consider(*f.deadlineMs - w * f.minuteMs);
+        Earliest(next, *f.deadlineMs - w * f.minuteMs);
         break;
       }
   }
@@ -134,7 +133,7 @@ void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs) {
 bool TimeUpDue(Terminal& t) {
   TimeLimitFacts& f = Parts(t).timeLimit;
   if (!f.deadlineMs || !LimitCounts(t)) return false;
-  if (f.deadlineMs && Now(t) >= *f.deadlineMs) f.marked = true;
+  if (Now(t) >= *f.deadlineMs) f.marked = true;
   return f.marked;
 }
 

@@ -50,6 +50,9 @@ std::optional<int64_t> TimeLeftSeconds(const Terminal& t);
 void ShowDueTimeWarning(Terminal& t);
 void RestoreWarningRow(Terminal& t);
 std::optional<int64_t> NextTimeLimitEventMs(const Terminal& t);
+
+// The whole minutes a time left shows as, rounded up (59 s left shows as 1 minute).
+inline int64_t MinutesShown(int64_t leftMs, int64_t minuteMs) { return (leftMs + minuteMs - 1) / minuteMs; }
 void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs);
 // Whether the time is up and the limit counts (marks it).
 bool TimeUpDue(Terminal& t);

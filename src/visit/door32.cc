@@ -1,13 +1,12 @@
 // The caller's line as a DOOR32.SYS names it.
 #include "visit/door32.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "common/data_file.h"
 #include "common/numbers.h"
-#include "visit/drop_files.h"
 #include "common/text.h"
+#include "visit/drop_files.h"
 
 namespace mp {
 

@@ -24,8 +24,6 @@ constexpr size_t kMaxNameWords = 50;
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Text the way DOS reads a text file: it ends at the first end-of-file byte.
-std::string_view DosText(std::string_view content) { return content.substr(0, content.find(kDosEndOfFile)); }
 
 bool IsNameWord(std::string_view word) {
   if (!IsLetter(word[0])) return false;
@@ -70,6 +68,8 @@ bool DropFileRefused(const std::string& file) {
   return IsRefusal(errno);
 }
 
+std::string_view DosText(std::string_view content) { return content.substr(0, content.find(kDosEndOfFile)); }
+
 std::string NthLineOf(std::string_view content, int n) {
   bool found = false;
   std::string_view line = NthLine(DosText(content), n, &found);
@@ -99,7 +99,6 @@ std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_vi
   return std::nullopt;
 }
 
-std::string ReadNthLine(int n, const std::string& file) { return NthLineOf(ReadWholeFile(file, kSmallFileCap), n); }
 
 std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file) {
   if (kind.from == NameFrom::Prompt) return std::nullopt;

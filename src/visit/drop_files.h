@@ -60,8 +60,10 @@ std::string PcboardName(std::string_view content);
 // The raw name in a drop file's bytes, by its kind; nullopt for the typed-name kind.
 std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_view content);
 
-// The same from the files: a missing file throws RunError(53). The typed-name kind reads nothing.
-std::string ReadNthLine(int n, const std::string& file);
+// A drop file's text the way DOS reads a text file: it ends at the first end-of-file byte (26).
+std::string_view DosText(std::string_view content);
+
+// The same from the file: a missing file throws RunError(53). The typed-name kind reads nothing.
 std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file);
 
 // The caller's name as the door uses it. Control bytes (below 32, and 127) are removed first, so

@@ -12,7 +12,6 @@
 #include "terminal/terminal_probe.h"
 #include "terminal/time_limit.h"
 #include "common/host_paths.h"
-#include "terminal/traps.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
 #include "common/text.h"

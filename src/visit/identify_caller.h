@@ -27,13 +27,13 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string DataPathOf(const std::string& programPath);
 
 // The notice and the first-key wait, apart so that they can be tested on a fake line. The wait
-// sets VisitMode to the side that answered (the caller's line wins when both answer in one pass)
+// sets visitMode to the side that answered (the caller's line wins when both answer in one pass)
 // and returns the key.
 void ShowAnsiNotice(Terminal& t);
 std::string AwaitNoticeKey(Terminal& t, VisitState& v);
 
-// Sets DataPath, opens the port, settles VisitMode ("REMOTE", "LOCAL", or "NO ANSI R"/"NO ANSI L"
-// for a "Q" at the notice, after which nothing else is done), PlayerName, PlayerCash and the
+// Sets dataPath, opens the port, settles visitMode (Remote, Local, or RefusedRemote/RefusedLocal
+// for a "Q" at the notice, after which nothing else is done), playerName, playerCash and the
 // score table.
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args);
 

@@ -2,6 +2,7 @@
 #include "visit/run_visit.h"
 
 #include <new>
+#include <optional>
 
 #include "common/hangup.h"
 #include "common/run_error.h"
@@ -44,6 +45,24 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
   MainMenuLoop(t, v, rng);
 }
 
+// The ending the exception under way makes of the visit; none for a failure once the error handler
+// has run (it is not trapped again). Anything else is not the door's and goes on up.
+std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
+  try {
+    throw;
+  } catch (const TrapFired& f) {
+    return FromTrap(f);
+  } catch (const HangupDuringWait&) {
+    return VisitEnding{EndingKind::Carrier, 0};
+  } catch (const RunError& e) {
+    if (errorHandled) return std::nullopt;
+    return VisitEnding{EndingKind::Error, e.code};
+  } catch (const std::bad_alloc&) {
+    if (errorHandled) return std::nullopt;
+    return VisitEnding{EndingKind::Error, kErrOutOfMemory};
+  }
+}
+
 }  // namespace
 
 VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
@@ -58,41 +77,27 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   VisitEnding ending;
   try {
     Visit(t, v, traps, rng, args);
-  } catch (const TrapFired& f) {
-    ending = FromTrap(f);
-  } catch (const HangupDuringWait&) {
-    ending = {EndingKind::Carrier, 0};
-  } catch (const RunError& e) {
-    ending = {EndingKind::Error, e.code};
-  } catch (const std::bad_alloc&) {
-    ending = {EndingKind::Error, kErrOutOfMemory};
+  } catch (...) {
+    ending = *CaughtEnding(false);
   }
   traps.timeLimitEnabled = false;  // an ending has begun: the time limit has nothing left to end
   // A trap that fires during the goodbye starts the goodbye again with its own message; a failure
   // once the error handler has run is not trapped again, and the visit still ends.
-  VisitEnding handling = ending;
   for (;;) {
     try {
-      switch (handling.kind) {
+      switch (ending.kind) {
         case EndingKind::Carrier: OnCarrierLoss(t, v, traps); break;
-        case EndingKind::Inactivity: OnInactivity(t, v, traps); break;
+        case EndingKind::Inactivity: OnInactivity(v, traps); break;
         case EndingKind::TimeLimit: OnTimeUp(v, traps); break;
-        case EndingKind::Error: OnRunError(t, v, traps, handling.code); break;
+        case EndingKind::Error: OnRunError(t, v, traps, ending.code); break;
         case EndingKind::Orderly: break;
       }
-      handling.kind = EndingKind::Orderly;
       EndVisit(t, v);
       break;
-    } catch (const TrapFired& f) {
-      ending = handling = FromTrap(f);
-    } catch (const HangupDuringWait&) {
-      ending = handling = {EndingKind::Carrier, 0};
-    } catch (const RunError& e) {
-      if (traps.errorHandled) break;
-      ending = handling = {EndingKind::Error, e.code};
-    } catch (const std::bad_alloc&) {
-      if (traps.errorHandled) break;
-      ending = handling = {EndingKind::Error, kErrOutOfMemory};
+    } catch (...) {
+      std::optional<VisitEnding> next = CaughtEnding(traps.errorHandled);
+      if (!next) break;
+      ending = *next;
     }
   }
   try {

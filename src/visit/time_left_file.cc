@@ -7,12 +7,12 @@
 #include "common/items.h"
 #include "common/run_error.h"
 #include "common/text.h"
+#include "visit/drop_files.h"
 
 namespace mp {
 
 namespace {
 
-constexpr char kDosEndOfFile = 26;
 
 bool MatchesAt(std::string_view upper, size_t at, std::string_view pattern) {
   if (upper.size() - at < pattern.size()) return false;
@@ -85,7 +85,7 @@ std::optional<int64_t> ReadTimeLeft(const std::string& dropFilePath) {
 }
 
 std::optional<int64_t> TimeLeftFromContent(const TimeLeftKind& kind, std::string_view content) {
-  content = content.substr(0, content.find(kDosEndOfFile));
+  content = DosText(content);
   std::optional<int64_t> seconds = LineValue(content, kind.first);
   if (!seconds && kind.fallback.line > 0) seconds = LineValue(content, kind.fallback);
   if (!seconds || *seconds <= 0) return std::nullopt;

@@ -39,7 +39,7 @@ void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps) {
   v.carrierState = CarrierState::Off;
 }
 
-void OnInactivity(Terminal&, VisitState& v, VisitTraps& traps) {
+void OnInactivity(VisitState& v, VisitTraps& traps) {
   traps.inactivityHandled = true;
   v.exitMessage = std::string("Game is terminating due to user inactivity...") + '\0';
   v.carrierState = CarrierState::Off;

@@ -11,7 +11,7 @@
 namespace mp {
 
 void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps);
-void OnInactivity(Terminal& t, VisitState& v, VisitTraps& traps);
+void OnInactivity(VisitState& v, VisitTraps& traps);
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code);
 // The caller's time on the BBS ran out: not the caller's fault, so the balance is saved as at an
 // orderly exit, and the goodbye says why.

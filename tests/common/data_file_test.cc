@@ -16,10 +16,13 @@
 
 #include "common/hangup.h"
 #include "common/run_error.h"
+#include "support/door_process.h"
 #include "terminal/port/signals.h"
 
 namespace mp {
 namespace {
+
+using test::HoldLock;
 
 struct TempDir {
   TempDir() {
@@ -147,24 +150,6 @@ TEST(DataFile, LockFilesAreTheDoorsAloneUnlessTheDirectoryIsShared) {
   TempDir shared;
   ASSERT_EQ(::chmod(shared.path.c_str(), 02775), 0);
   EXPECT_EQ(LockFileModeIn(shared.path), 0660u);
-}
-
-// A child holding the lock until killed; returns its pid once it holds it.
-pid_t HoldLock(const std::string& file) {
-  int ready[2];
-  EXPECT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    FileLock held(file);
-    char c = 1;
-    if (write(ready[1], &c, 1) != 1) _exit(1);
-    for (;;) pause();
-  }
-  char c;
-  EXPECT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  close(ready[1]);
-  return child;
 }
 
 TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {

@@ -111,30 +111,17 @@ TEST(WebHost, AnswersEveryRequestAndReadsNoFile) {
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
-// A connection to the door from the given loopback source address.
-int ConnectFrom(const char* source, int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  ::inet_pton(AF_INET, source, &a.sin_addr);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
-  return fd;
-}
-
 TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
   WebDoor door;
   ASSERT_TRUE(door.started) << door.listener.output;
   std::vector<int> idle;  // connections that never send a byte
   for (int i = 0; i < 300; ++i) {
-    idle.push_back(ConnectFrom("127.0.0.1", door.listener.port()));
+    idle.push_back(ConnectLoopback(door.listener.port()));
     ASSERT_GE(idle.back(), 0);
   }
   WebSocketClient other(door.listener.port());
   ::close(other.fd);
-  other.fd = ConnectFrom("127.0.0.2", door.listener.port());
+  other.fd = ConnectLoopback(door.listener.port(), "127.0.0.2");
   ASSERT_GE(other.fd, 0);
   other.SendRaw("GET / HTTP/1.1\r\nHost: d\r\n\r\n");
   EXPECT_TRUE(other.WaitForClose(10000));

@@ -9,7 +9,6 @@ namespace {
 using Units = std::vector<std::string>;
 
 std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-const std::string kIgnored(2, '\0');
 
 TEST(DecodeKeys, Table) {
   const struct {
@@ -53,11 +52,11 @@ TEST(DecodeKeys, Table) {
       {"\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm", {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
       {"\x1b" "1", {"\x1b", "1"}},
       {"\x1b\x1b[A", {"\x1b", Ext(72)}},
-      {"\x1b[24~", {kIgnored}},
-      {"\x1b[Z", {kIgnored}},
-      {"\x1bOz", {kIgnored}},
-      {"\x1b[5", {kIgnored}},
-      {"\x1b[1\x7f", {kIgnored, "\x7f"}},
+      {"\x1b[24~", {kIgnoredKey}},
+      {"\x1b[Z", {kIgnoredKey}},
+      {"\x1bOz", {kIgnoredKey}},
+      {"\x1b[5", {kIgnoredKey}},
+      {"\x1b[1\x7f", {kIgnoredKey, "\x7f"}},
       {std::string_view("\0", 1), {Ext(3)}},
   };
   for (const auto& c : cases) {
@@ -69,7 +68,7 @@ TEST(DecodeKeys, EndlessSequenceIsCutShort) {
   const std::string flood = "\x1b[" + std::string(5000, '1') + "A";
   const Units units = DecodeKeys(flood);
   ASSERT_FALSE(units.empty());
-  EXPECT_EQ(units[0], kIgnored);
+  EXPECT_EQ(units[0], kIgnoredKey);
   for (const std::string& u : units) EXPECT_NE(u, Ext(72));
 }
 
@@ -86,7 +85,7 @@ const struct {
     {"\x1bOQ", {Ext(60)}},      {"\x1bOR", {Ext(61)}},      {"\x1bOS", {Ext(62)}},
     {"\x1b[11~", {Ext(59)}},    {"\x1b[15~", {Ext(63)}},    {"\x1b[17~", {Ext(64)}},
     {"\x1b[18~", {Ext(65)}},    {"\x1b[19~", {Ext(66)}},    {"\x1b[20~", {Ext(67)}},
-    {"\x1b[21~", {Ext(68)}},    {"\x1b[23~", {kIgnored}},   {"\x1b[24~", {kIgnored}},
+    {"\x1b[21~", {Ext(68)}},    {"\x1b[23~", {kIgnoredKey}},   {"\x1b[24~", {kIgnoredKey}},
     {"\x1b[[A", {Ext(59)}},     {"\x1b[[E", {Ext(63)}},     {"\x1b[1;5A", {Ext(72)}},
     {"\x1b[1;2P", {Ext(59)}},   {"\x1b[15;5~", {Ext(63)}},  {"\x1b", {"\x1b"}},
     {"\x1b!", {"\x1b", "!"}},
@@ -129,12 +128,12 @@ TEST(KeyDecoder, CallersKeysSplitAtEveryByte) {
     std::string bytes;
     Units units;
   } cases[] = {
-      {"\x1b[K", {kIgnored}},          {"\x1b[@", {kIgnored}},
-      {"\x1b[V", {kIgnored}},          {"\x1b[U", {kIgnored}},
-      {"\x1bOt", {kIgnored}},          {"\x1b[12~", {Ext(60)}},
-      {"\x1b[14~", {Ext(62)}},         {"\x1b[M", {kIgnored}},
-      {"\x1b[E", {kIgnored}},          {"\x1b[G", {kIgnored}},
-      {"\x1b[Z", {kIgnored}},          {"\x1b[1;5D", {Ext(75)}},
+      {"\x1b[K", {kIgnoredKey}},          {"\x1b[@", {kIgnoredKey}},
+      {"\x1b[V", {kIgnoredKey}},          {"\x1b[U", {kIgnoredKey}},
+      {"\x1bOt", {kIgnoredKey}},          {"\x1b[12~", {Ext(60)}},
+      {"\x1b[14~", {Ext(62)}},         {"\x1b[M", {kIgnoredKey}},
+      {"\x1b[E", {kIgnoredKey}},          {"\x1b[G", {kIgnoredKey}},
+      {"\x1b[Z", {kIgnoredKey}},          {"\x1b[1;5D", {Ext(75)}},
       {"\x1b[3;2~", {Ext(83)}},        {nul, {nul}},
       {"\x7f", {"\x7f"}},              {"\b", {"\b"}},
       {"\x9b" "A", {"\x9b", "A"}},     {"AB\x1b[AC", {"A", "B", Ext(72), "C"}},

@@ -61,10 +61,10 @@ int AcceptOnce(int listening, int timeoutMs) {
   return ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
-int PortOf(int listening) {
+int PortOf(int fd) {
   sockaddr_in bound{};
   socklen_t len = sizeof bound;
-  if (::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &len) != 0) return -1;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) != 0) return -1;
   return ntohs(bound.sin_port);
 }
 
@@ -99,13 +99,13 @@ namespace {
 
 }  // namespace
 
-pid_t HoldScoreLock(const DataDir& dir) {
+pid_t HoldLock(const std::string& file) {
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("pipe");
   pid_t holder = ::fork();
   if (holder < 0) throw std::runtime_error("fork");
   if (holder == 0) {
-    FileLock lock(dir.path() + "SCORES.DAT");
+    FileLock lock(file);
     char c = 1;
     if (::write(ready[1], &c, 1) != 1) _exit(1);
     for (;;) ::pause();
@@ -117,6 +117,8 @@ pid_t HoldScoreLock(const DataDir& dir) {
   if (!held) throw std::runtime_error("the lock holder died");
   return holder;
 }
+
+pid_t HoldScoreLock(const DataDir& dir) { return HoldLock(dir.path() + "SCORES.DAT"); }
 
 CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env, int timeoutMs) {

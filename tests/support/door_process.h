@@ -104,8 +104,9 @@ class DoorProcess {
   int status_ = -1;
 };
 
-// A child process that holds the score file's lock (as a node in the middle of a save does) until
-// it is killed; returns once the lock is held.
+// A child process that holds a data file's lock (as a node in the middle of a save does) until it
+// is killed; returns once the lock is held. HoldScoreLock holds SCORES.DAT's.
+pid_t HoldLock(const std::string& file);
 pid_t HoldScoreLock(const DataDir& dir);
 
 // The door run to its end with its standard output captured (no caller's line, no terminal).
@@ -150,9 +151,10 @@ class ListenerProcess {
 
 // Connects to 127.0.0.1:port from the loopback address `from` (any of 127.0.0.0/8); -1 on failure.
 int ConnectLoopback(int port, const char* from = "127.0.0.1");
-// A socket listening on 127.0.0.1 at a port the kernel picks, and that port.
+// A socket listening on 127.0.0.1 at a port the kernel picks, and that port (PortOf gives any
+// socket's local port).
 int ListenLoopback();
-int PortOf(int listening);
+int PortOf(int fd);
 // Accepts one connection within the time; -1 when none came.
 int AcceptOnce(int listening, int timeoutMs);
 

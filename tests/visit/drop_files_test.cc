@@ -99,12 +99,11 @@ TEST(DropFiles, ShortFilesFailWithReadPastEnd) {
 }
 
 TEST(DropFiles, LinesAreTakenWhole) {
-  ScratchDir dir;
-  std::string path = dir.Write("X", "one\r\n  two, three  \r\n\r\nfour\nlast");
+  const std::string content = "one\r\n  two, three  \r\n\r\nfour\nlast";
   const std::pair<int, std::string> lines[] = {
       {1, "one"}, {2, "  two, three  "}, {3, ""}, {4, "four"}, {5, "last"}};
   for (const auto& [n, text] : lines) {
-    EXPECT_EQ(ReadNthLine(n, path), text) << "line " << n;
+    EXPECT_EQ(NthLineOf(content, n), text) << "line " << n;
   }
 }
 

@@ -19,14 +19,6 @@ const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
 const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 const std::string kMenuPrompt = "Enter the number of your choice:";
 
-// The local port of a caller's socket, as the listener sees the peer.
-int LocalPort(int fd) {
-  sockaddr_in a{};
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  return ntohs(a.sin_port);
-}
-
 // The one log line for the caller at that port; "" when there is none (or more than one).
 std::string LineFor(const std::string& output, int port) {
   std::string found;
@@ -51,13 +43,13 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   ASSERT_TRUE(listener.Start({"--max-callers", "1"})) << listener.output;
 
   NetCaller orderly(listener.port());
-  const int orderlyPort = LocalPort(orderly.fd);
+  const int orderlyPort = PortOf(orderly.fd);
   ASSERT_TRUE(orderly.WaitFor(kNotice));
   ASSERT_TRUE(listener.WaitForChildren(1));
   const pid_t orderlyPid = listener.Children().at(0);
   // A second caller while the one node is taken.
   NetCaller busy(listener.port());
-  const int busyPort = LocalPort(busy.fd);
+  const int busyPort = PortOf(busy.fd);
   ASSERT_TRUE(busy.WaitForClose());
   ASSERT_TRUE(listener.WaitForOutput(" busy ", 1)) << listener.output;
 
@@ -71,7 +63,7 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   ASSERT_TRUE(listener.WaitForOutput(" orderly ", 1)) << listener.output;
 
   NetCaller hungUp(listener.port());
-  const int hungUpPort = LocalPort(hungUp.fd);
+  const int hungUpPort = PortOf(hungUp.fd);
   ASSERT_TRUE(hungUp.WaitFor(kNotice));
   hungUp.Send("\r\n");
   ASSERT_TRUE(hungUp.WaitFor(kNamePrompt));
@@ -109,7 +101,7 @@ TEST(ListenerLog, AFailedVisitIsLoggedWithItsErrorCode) {
   ListenerProcess listener(dir);
   ASSERT_TRUE(listener.Start({}, {{"MOONPURSE_FAULT", "ENOSPC:SCORES.DAT"}})) << listener.output;
   NetCaller c(listener.port());
-  const int port = LocalPort(c.fd);
+  const int port = PortOf(c.fd);
   ASSERT_TRUE(c.WaitFor(kNotice));
   c.Send("\r\n");
   ASSERT_TRUE(c.WaitFor(kNamePrompt));

@@ -3,8 +3,6 @@
 // A terminal of 26 rows or more also gets a status line for the sysop under the mirror.
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 
 #include "screen/grid.h"

@@ -5,10 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
 #include <string_view>
-
 
 namespace mp {
 

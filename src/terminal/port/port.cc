@@ -30,6 +30,17 @@ void SendControl(Port& port, char c) {
   if (!port.line->Write(std::string_view(&c, 1))) RaiseEvent(port);
 }
 
+// Reads what the line has; a read that left it empty is remembered, so that it is not read again
+// before poll finds it readable.
+size_t ReadLine(Port& port, char* buf, size_t cap) {
+  const size_t n = port.line->ReadAvailable(buf, cap);
+  if (port.pollable && port.line->Drained()) {
+    port.lineReadable = false;
+    port.drainedSinceSend = true;
+  }
+  return n;
+}
+
 // While output is held the line is still read, so that an XON behind a full receive buffer is
 // seen (and the line does not stay readable for poll): what the buffer cannot take is lost, as a
 // full UART buffer loses it.
@@ -37,11 +48,7 @@ void PumpWhileHeld(Port& port) {
   PumpInput(port);
   char buf[kReceiveBufferSize];
   while (port.rxCount == kReceiveBufferSize && !port.carrierLost && (!port.pollable || port.lineReadable)) {
-    size_t n = port.line->ReadAvailable(buf, sizeof buf);
-    if (port.pollable && port.line->Drained()) {
-      port.lineReadable = false;
-      port.drainedSinceSend = true;
-    }
+    size_t n = ReadLine(port, buf, sizeof buf);
     for (size_t i = 0; i < n; ++i) {
       if (buf[i] == kXoff) port.xoffReceived = true;
       if (buf[i] == kXon) port.xoffReceived = false;
@@ -116,11 +123,7 @@ void PumpInput(Port& port) {
   for (;;) {
     size_t room = kReceiveBufferSize - port.rxCount;
     if (room == 0) break;  // still readable: the line may hold more once ReadChar makes room
-    size_t n = port.line->ReadAvailable(buf, room);
-    if (port.pollable && port.line->Drained()) {
-      port.lineReadable = false;
-      port.drainedSinceSend = true;
-    }
+    size_t n = ReadLine(port, buf, room);
     for (size_t i = 0; i < n; ++i) {
       char c = buf[i];
       if (c == kXoff) {
@@ -209,8 +212,7 @@ void FlushOutput(Port& port) {
     return;
   }
   // An XOFF can only be about output the caller was shown after the line was last found empty.
-  if (!port.drainedSinceSend) port.lineReadable = true;
-  PumpInput(port);
+  PumpTypeAhead(port);
   if (port.xoffReceived) WaitWhileHeld(port);
   if (port.carrierLost) {
     port.tx.clear();
