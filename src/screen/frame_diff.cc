@@ -2,7 +2,6 @@
 #include "screen/frame_diff.h"
 
 #include <charconv>
-#include <iterator>
 
 #include "screen/cp437.h"
 #include "screen/pc_colors.h"
@@ -23,10 +22,11 @@ void AppendSgr(std::string& out, Attr attr) {
 }  // namespace
 
 void AppendMove(std::string& out, int row, int col) {
-  char move[2 + 11 + 1 + 11 + 1] = {'\x1b', '['};
-  char* end = std::to_chars(move + 2, std::end(move), row).ptr;
+  // ESC [, up to 11 characters of row, ";", up to 11 of column, "H".
+  char move[32] = {'\x1b', '['};
+  char* end = std::to_chars(move + 2, move + 13, row).ptr;
   *end++ = ';';
-  end = std::to_chars(end, std::end(move), col).ptr;
+  end = std::to_chars(end, move + 25, col).ptr;
   *end++ = 'H';
   out.append(move, static_cast<size_t>(end - move));
 }
