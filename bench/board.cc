@@ -5,8 +5,8 @@
 
 #include "bench_support.h"
 #include "terminal/output.h"
-#include "terminal/port/fd_line.h"
-#include "terminal/port/port.h"
+#include "port/fd_line.h"
+#include "port/port.h"
 #include "terminal/screens.h"
 #include "terminal/terminal_parts.h"
 

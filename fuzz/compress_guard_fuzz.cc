@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/port/telnet_compress_guard.h"
+#include "port/telnet_compress_guard.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/port/local_keyboard.h"
+#include "port/local_keyboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/fake_line.h"
-#include "terminal/port/telnet_line.h"
+#include "port/telnet_line.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/items.h"
 #include "common/text.h"
 #include "terminal/line_editor.h"

@@ -1,7 +1,7 @@
 // Loading and saving the score file.
 #include "bank/score_file.h"
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
 #include "common/text.h"

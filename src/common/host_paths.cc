@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 
 namespace mp {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/run_error.h"
 
 namespace mp {

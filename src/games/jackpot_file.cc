@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
 

@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
-#include "common/safe_file.h"
+#include "store/safe_file.h"
 
 namespace mp {
 

@@ -23,7 +23,7 @@
 #include "common/caller_log.h"
 #include "common/clock.h"
 #include "common/visit_ending.h"
-#include "terminal/port/self_pipe.h"
+#include "port/self_pipe.h"
 
 namespace mp {
 

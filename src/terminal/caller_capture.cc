@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "terminal/port/line.h"
+#include "port/line.h"
 #include "terminal/terminal_parts.h"
 
 namespace mp {

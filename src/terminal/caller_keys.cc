@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "terminal/port/local_keyboard.h"
+#include "port/local_keyboard.h"
 
 namespace mp {
 

@@ -11,7 +11,7 @@
 
 #include "common/clock.h"
 #include "screen/key_decoder.h"
-#include "terminal/port/port.h"
+#include "port/port.h"
 
 namespace mp {
 

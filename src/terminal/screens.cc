@@ -2,7 +2,7 @@
 // the ".BSV" image beside it when there is one, or draws the same stream through its ANSI driver.
 #include "terminal/screens.h"
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/host_paths.h"
 #include "terminal/builtin_screens.h"
 #include "terminal/output.h"

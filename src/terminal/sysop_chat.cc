@@ -6,7 +6,7 @@
 
 #include "screen/screen_ansi.h"
 #include "terminal/caller_keys.h"
-#include "terminal/port/signals.h"
+#include "port/signals.h"
 #include "terminal/status_line.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"

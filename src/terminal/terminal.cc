@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "screen/ansi_interpreter.h"
-#include "terminal/port/fd_line.h"
-#include "terminal/port/no_line.h"
-#include "terminal/port/signals.h"
+#include "port/fd_line.h"
+#include "port/no_line.h"
+#include "port/signals.h"
 #include "terminal/status_line.h"
 #include "terminal/sysop_chat.h"
 #include "terminal/sysop_keys.h"

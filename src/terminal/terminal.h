@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/clock.h"
-#include "terminal/line_choice.h"
+#include "port/line_choice.h"
 #include "terminal/traps.h"
 
 namespace mp {

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "screen/cursor_report.h"
-#include "terminal/port/modern_line.h"
-#include "terminal/port/port.h"
-#include "terminal/port/signals.h"
+#include "port/modern_line.h"
+#include "port/port.h"
+#include "port/signals.h"
 #include "terminal/terminal_parts.h"
 
 namespace mp {

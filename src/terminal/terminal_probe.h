@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "terminal/line_choice.h"
+#include "port/line_choice.h"
 #include "terminal/terminal.h"
 
 namespace mp {

@@ -1,7 +1,7 @@
 // Marking and firing the visit's traps.
 #include "terminal/traps.h"
 
-#include "terminal/port/signals.h"
+#include "port/signals.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "visit/drop_files.h"

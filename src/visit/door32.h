@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/line_choice.h"
+#include "port/line_choice.h"
 #include "terminal/terminal.h"
 
 namespace mp {

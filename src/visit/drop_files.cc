@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
-#include "common/safe_file.h"
+#include "store/safe_file.h"
 #include "common/text.h"
 
 namespace mp {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/host_paths.h"
 #include "common/items.h"
 #include "common/run_error.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <optional>
 
-#include "common/hangup.h"
+#include "port/hangup.h"
 #include "common/run_error.h"
 #include "terminal/status_line.h"
 #include "visit/end_visit.h"

@@ -7,7 +7,7 @@
 
 #include "bank/score_file.h"
 #include "bank/top_ten.h"
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "games/jackpot_file.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
 #include "common/text.h"

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "common/clock.h"
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/numbers.h"
 #include "bank/score_file.h"
 #include "common/run_error.h"
-#include "common/system_log.h"
+#include "port/system_log.h"
 #include "visit/trap_handlers.h"
 
 namespace mp {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "support/caller_screen.h"

@@ -25,7 +25,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 
 namespace mp::test {
 

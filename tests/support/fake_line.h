@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "terminal/port/line.h"
+#include "port/line.h"
 #include "terminal/terminal_parts.h"
 
 namespace mp::test {

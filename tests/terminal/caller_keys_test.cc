@@ -6,7 +6,7 @@
 
 #include "support/fake_line.h"
 #include "terminal/terminal_parts.h"
-#include "terminal/port/local_keyboard.h"
+#include "port/local_keyboard.h"
 
 namespace mp {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "common/run_error.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"

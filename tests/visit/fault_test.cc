@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "bank/score_file.h"
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "games/jackpot_file.h"
 #include "support/door_process.h"
 #include "support/scripted_caller.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "common/data_file.h"
+#include "store/data_file.h"
 #include "support/door_process.h"
 #include "support/planted_files.h"
 #include "support/scripted_caller.h"

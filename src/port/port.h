@@ -1,0 +1,97 @@
+// The serial-port component: the caller's line with its receive buffer, software XON/XOFF, the
+// carrier test and the carrier-loss event. Output is collected and handed to the kernel at every
+// input wait, pause and goodbye, and every 4 KB, so a board does not leave as hundreds of writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "port/line_choice.h"
+#include "port/line.h"
+
+namespace mp {
+
+constexpr size_t kReceiveBufferSize = 1024;
+constexpr size_t kXoffMark = 768;
+constexpr size_t kXonMark = 256;
+constexpr size_t kSendChunk = 4096;
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+
+struct Port {
+  std::unique_ptr<Line> line;  // never null once opened; MakeNoLine() for port 0
+  LineChoice choice;               // how nonzero port digits open a line
+  bool open = false;
+  int number = 0;  // the port digit it was opened with; 0 = no port
+
+  // Receive side: a ring of kReceiveBufferSize bytes.
+  char rx[kReceiveBufferSize] = {};
+  size_t rxHead = 0, rxCount = 0;
+  bool xoffSent = false;     // we asked the caller to stop
+  bool xoffReceived = false; // the caller asked us to stop
+
+  std::string tx;  // collected output not yet handed to the kernel
+  bool carrierLost = false;
+
+  // Readiness. A line with a descriptor is read only when the input wait's poll found it readable
+  // or the last read filled the room it was given; otherwise nothing has arrived that the door was
+  // told of, and asking would be a wasted system call.
+  bool pollable = false;      // the line has a descriptor to poll (a scripted test line has none)
+  bool lineReadable = false;  // bytes, an end of file or a hang-up may be waiting on the line
+  // The line was found empty since output was last handed to the kernel: the caller has been shown
+  // nothing since, so nothing there can be type-ahead to discard or an XOFF about the output.
+  bool drainedSinceSend = false;
+
+  // Raised whenever the carrier is found missing (the visit's trap decides whether it counts).
+  std::function<void()> onCarrierLoss;
+  // The terminal's clock, for the wait while the caller holds XOFF.
+  Clock* clock = nullptr;
+};
+
+// Opens the line LineChoice names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
+// The line's speed, data bits and parity stay as the BBS set them; flow is always XON/XOFF. A line
+// that cannot be opened leaves no port (sends do nothing). Returns false when a nonzero port could
+// not be opened.
+bool OpenPort(Port& port, int number);
+// Flushes what is collected, restores the line and releases it.
+void ClosePort(Port& port);
+// Discards what the caller typed ahead: the buffered bytes, and what the line holds unless it was
+// drained since the caller was last shown anything.
+void FlushInput(Port& port);
+// Takes in what the line is known to hold, then answers the number of buffered bytes; 0, with the
+// carrier-loss event raised, when the line has shown its end (an end of file, a hang-up, a read or
+// write error, or a scripted line's carrier dropped). No system call unless the line is readable.
+size_t CharsWaiting(Port& port);
+// The next received byte; 0 when none.
+char ReadChar(Port& port);
+// Queues bytes for the caller. Carrier gone: raises the event and drops them.
+void SendString(Port& port, std::string_view text);
+// Hands what is collected to the kernel, waiting (blocked, not spinning) while the caller holds
+// XOFF. A write failure marks the carrier as gone and raises the event.
+void FlushOutput(Port& port);
+// Drops DTR, so a modem hangs up (a socket is shut down).
+void DropDtr(Port& port);
+
+// Moves what the line is known to hold into the receive buffer, never waiting; XON/XOFF steer the
+// sender and are not kept. Called by CharsWaiting and by the input wait.
+void PumpInput(Port& port);
+// PumpInput for a flush of type-ahead: the line is also asked when the caller has been shown
+// something since it was last found empty (what was typed since then is type-ahead too).
+void PumpTypeAhead(Port& port);
+// The descriptor an input wait polls for the caller's bytes; -1 when none.
+int PortPollFd(const Port& port);
+// The input wait's poll found bytes on the line's descriptor.
+void MarkLineReadable(Port& port);
+// The input wait's poll found the caller gone (a hang-up, the caller's end of file, an error): the
+// carrier-loss event. Bytes still waiting are not taken, as the carrier is tested before the
+// receive buffer.
+void MarkLineHungUp(Port& port);
+// The carrier test of each input wait: DCD on a serial line with modem control, what reads and
+// writes have shown on any other. Raises the event when the carrier is gone.
+void TestCarrier(Port& port);
+
+}  // namespace mp

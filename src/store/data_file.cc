@@ -1,0 +1,295 @@
+// The file layer: whole reads, atomic replacement, appends and locks.
+#include "store/data_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "port/hangup.h"
+#include "common/run_error.h"
+
+namespace mp {
+
+namespace {
+
+// Removes the temporary files of this data file left by nodes that died in the middle of a save
+// (their process no longer exists); a live node's temporary file is never touched.
+void RemoveStaleTemporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      ::unlink((slash == std::string::npos ? name : dir + name).c_str());
+  }
+  ::closedir(d);
+}
+
+// The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0644 & ~mask;
+}
+
+// The mode a replacement keeps: the old file's, when there is one.
+mode_t ModeFor(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return NewFileMode();
+}
+
+// The door's own temporary file, created anew: whatever another user left at the name (a link to
+// a file of the door's user, say) is removed, never written through.
+int CreateTemporary(const std::string& tmp) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) FailFromErrno();
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) FailFromErrno();
+  }
+  errno = EEXIST;
+  FailFromErrno();
+}
+
+// 0600, or 0660 when the data directory is group-writable (nodes of several users sharing it).
+mode_t LockFileMode(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWGRP)) return 0660;
+  return 0600;
+}
+
+volatile sig_atomic_t lockDeadlinePassed = 0;
+
+void OnLockDeadline(int) { lockDeadlinePassed = 1; }
+
+void OnLineActivity(int) {}
+
+// While a lock is waited for, the caller's line raises SIGIO whenever something happens on it
+// (bytes arriving, or the caller hanging up), which interrupts flock as any signal does. The
+// line's flags, owner and the signal's handling are put back afterwards.
+class LineSignals {
+ public:
+  explicit LineSignals(int line) : fd_(line) {
+    if (fd_ < 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnLineActivity;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGIO, &sa, &oldAction_);
+    flags_ = ::fcntl(fd_, F_GETFL);
+    owner_ = ::fcntl(fd_, F_GETOWN);
+    if (flags_ >= 0) {
+      ::fcntl(fd_, F_SETOWN, ::getpid());
+      ::fcntl(fd_, F_SETFL, flags_ | O_ASYNC);
+    }
+  }
+  ~LineSignals() {
+    if (fd_ < 0) return;
+    if (flags_ >= 0) {
+      ::fcntl(fd_, F_SETFL, flags_);
+      ::fcntl(fd_, F_SETOWN, owner_);
+    }
+    ::sigaction(SIGIO, &oldAction_, nullptr);
+  }
+  LineSignals(const LineSignals&) = delete;
+  LineSignals& operator=(const LineSignals&) = delete;
+
+ private:
+  int fd_;
+  int flags_ = -1;
+  int owner_ = 0;
+  struct sigaction oldAction_ {};
+};
+
+bool VisitOver() { return HangupNoted() || WatchedLineHungUp(); }
+
+enum class LockWait { Locked, TimedOut, HungUp, Failed };
+
+// flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
+// every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
+// door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
+LockWait WaitForLock(int fd, int waitMs) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::Locked;
+  if (errno != EWOULDBLOCK) return LockWait::Failed;
+  if (VisitOver()) return LockWait::HungUp;
+  LineSignals line(WatchedLine());
+  struct sigaction sa {}, old {};
+  sa.sa_handler = OnLockDeadline;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGALRM, &sa, &old);
+  lockDeadlinePassed = 0;
+  sigevent ev {};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = SIGALRM;
+  timer_t timer;
+  if (::timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) {
+    ::sigaction(SIGALRM, &old, nullptr);
+    return LockWait::Failed;
+  }
+  itimerspec when {};
+  when.it_value.tv_sec = waitMs / 1000;
+  when.it_value.tv_nsec = static_cast<long>(waitMs % 1000) * 1000000;
+  when.it_interval.tv_nsec = 50 * 1000000;
+  ::timer_settime(timer, 0, &when, nullptr);
+  LockWait outcome = LockWait::Locked;
+  for (;;) {
+    if (VisitOver()) {
+      outcome = LockWait::HungUp;
+      break;
+    }
+    if (lockDeadlinePassed) {
+      outcome = LockWait::TimedOut;
+      break;
+    }
+    if (::flock(fd, LOCK_EX) == 0) break;
+    if (errno != EINTR) {
+      outcome = LockWait::Failed;
+      break;
+    }
+  }
+  int e = errno;
+  ::timer_delete(timer);
+  ::sigaction(SIGALRM, &old, nullptr);
+  errno = e;
+  return outcome;
+}
+
+}  // namespace
+
+void WriteAllTo(int fd, const std::string& path, std::string_view content) {
+  int fault = ArmedWriteFault(path);
+  if (fault) {
+    errno = fault;
+    FailFromErrno();
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailFromErrno();
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+int ArmedWriteFault(const std::string& path) {
+  const char* fault = std::getenv("MOONPURSE_FAULT");
+  if (!fault) return 0;
+  std::string s(fault);
+  size_t colon = s.find(':');
+  if (colon == std::string::npos) return 0;
+  std::string err = s.substr(0, colon), name = s.substr(colon + 1);
+  if (name.empty() || path.size() < name.size() ||
+      path.compare(path.size() - name.size(), name.size(), name) != 0)
+    return 0;
+  if (err == "ENOSPC") return ENOSPC;
+  if (err == "EACCES") return EACCES;
+  if (err == "EIO") return EIO;
+  return 0;
+}
+
+std::optional<std::string> ReadFileIfExists(const std::string& path, size_t cap) {
+  return ReadPlainFile(path, cap);
+}
+
+std::string ReadWholeFile(const std::string& path, size_t cap) {
+  auto content = ReadFileIfExists(path, cap);
+  if (!content) Fail(kErrFileNotFound);
+  return std::move(*content);
+}
+
+void ReplaceFileAtomically(const std::string& path, const std::string& content) {
+  RemoveStaleTemporaries(path);
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  int fd = CreateTemporary(tmp);
+  try {
+    WriteAllTo(fd, path, content);
+    if (::fsync(fd) != 0) FailFromErrno();
+    if (::fchmod(fd, ModeFor(path)) != 0) FailFromErrno();
+    if (::close(fd) != 0) {
+      fd = -1;
+      FailFromErrno();
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) FailFromErrno();
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+}
+
+void AppendToFile(const std::string& path, const std::string& content) {
+  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND, NewFileMode());
+  if (fd < 0) FailFromErrno();
+  try {
+    WriteAllTo(fd, path, content);
+    ::fsync(fd);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+bool PathExists(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+int LockWaitMs() {
+  if (const char* s = std::getenv("MOONPURSE_LOCK_WAIT_SECONDS")) {
+    double seconds = std::atof(s);
+    if (seconds > 0 && seconds < 3600) return static_cast<int>(seconds * 1000);
+  }
+  return kLockWaitMs;
+}
+
+FileLock::FileLock(const std::string& path) {
+  std::string lock = path + ".LCK";
+  const mode_t mode = LockFileMode(path);
+  // Never through a link, whoever owns it, and never waiting on a FIFO.
+  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd_ < 0) FailFromErrno();
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) FailClosing(fd_);
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    FailClosing(fd_);
+  }
+  // A lock file left by an older door with a wider mode is narrowed (and a new one gets its mode
+  // whatever the umask).
+  if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
+  LockWait outcome = WaitForLock(fd_, LockWaitMs());
+  if (outcome == LockWait::Locked) return;
+  CloseKeepingErrno(fd_);
+  fd_ = -1;
+  if (outcome == LockWait::HungUp) throw HangupDuringWait{};
+  if (outcome == LockWait::TimedOut) Fail(kErrPermissionDenied);
+  FailFromErrno();
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace mp

@@ -1,0 +1,66 @@
+// The file layer under every data file of the door. Files are read through the safe opener
+// (store/safe_file.h), replaced atomically (a temporary file of the door's own beside the old
+// one, flushed, then renamed over it), appended in one write, and guarded by locks that die with
+// their process (flock on a lock file beside the data file), so several nodes can share one data
+// directory. Every failure throws the RunError of its errno.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/safe_file.h"
+
+namespace mp {
+
+// The whole content of a plain file (ReadPlainFile); nullopt when it does not exist. A refused
+// name, more than cap bytes or another failure throws.
+std::optional<std::string> ReadFileIfExists(const std::string& path, size_t cap = kDataFileCap);
+
+// The whole content of a plain file; a missing one throws as well.
+std::string ReadWholeFile(const std::string& path, size_t cap = kDataFileCap);
+
+// Replaces the file's content: writes path + a temporary suffix (created anew, mode 0600, so no
+// name planted there is written through), fsyncs it, gives it the mode of the file it replaces
+// (0644 less the umask for a new one) and renames it over path. On failure the old file is left
+// whole and the temporary file is removed.
+void ReplaceFileAtomically(const std::string& path, const std::string& content);
+
+// Appends content in one write to a plain file (created when missing), then fsyncs it.
+void AppendToFile(const std::string& path, const std::string& content);
+
+// Writes all of content to an open descriptor of the data file at path (the fault seam below
+// applies); a failure throws.
+void WriteAllTo(int fd, const std::string& path, std::string_view content);
+
+// True when the name exists (as DOS get-attributes succeeds on it).
+bool PathExists(const std::string& path);
+
+// How long a node waits for another to let go of a data file before the wait counts as failed.
+constexpr int kLockWaitMs = 10000;
+
+// An exclusive lock on a data file, held until destroyed; the lock is an flock on path + ".LCK",
+// so a node that dies releases it. The lock file is the door's user's alone (mode 0600; 0660 when
+// the data directory is group-writable, for nodes that share a group), so no other local user can
+// open it to hold the lock. A wait longer than kLockWaitMs throws RunError (permission denied, as
+// for a file locked by another program); a hang-up signal, or the caller hanging up the watched
+// line (port/hangup.h), during the wait throws HangupDuringWait.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Test seam: MOONPURSE_LOCK_WAIT_SECONDS shortens (or lengthens) kLockWaitMs.
+int LockWaitMs();
+
+// Test seam: MOONPURSE_FAULT="ENOSPC:SCORES.DAT" makes writes to files whose name ends in
+// SCORES.DAT fail with that errno (ENOSPC, EACCES, EIO).
+int ArmedWriteFault(const std::string& path);
+
+}  // namespace mp

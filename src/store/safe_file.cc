@@ -1,0 +1,128 @@
+// The door's one way of opening and reading a file by name.
+#include "store/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/run_error.h"
+
+namespace mp {
+
+namespace {
+
+bool SameLink(const struct stat& a, const struct stat& b) {
+  return S_ISLNK(b.st_mode) && a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_uid == b.st_uid;
+}
+
+// Whether a link may be followed: it belongs to the door's user or to its directory's owner.
+bool TrustedLink(const std::string& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat d;
+  return ::stat(dir.c_str(), &d) == 0 && d.st_uid == link.st_uid;
+}
+
+// Why an open descriptor is not a plain file with one name; 0 when it is one.
+int RefusalOf(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return ENXIO;
+  if (st.st_nlink > 1) return EMLINK;
+  return 0;
+}
+
+}  // namespace
+
+void CloseKeepingErrno(int fd) {
+  int e = errno;
+  ::close(fd);
+  errno = e;
+}
+
+void FailClosing(int fd) {
+  CloseKeepingErrno(fd);
+  FailFromErrno();
+}
+
+bool IsRefusal(int err) { return err == ELOOP || err == EISDIR || err == ENXIO || err == EMLINK; }
+
+int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
+  struct stat link;
+  bool ownLink = false;
+  if (::lstat(path.c_str(), &link) == 0) {
+    if (S_ISLNK(link.st_mode)) {
+      if (!TrustedLink(path, link)) {
+        errno = ELOOP;
+        return -1;
+      }
+      ownLink = true;
+    }
+  } else if (errno != ENOENT || !(flags & O_CREAT)) {
+    return -1;
+  }
+  const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
+  if (fd < 0) return -1;
+  if (ownLink) {
+    // The link that was checked must be the one that was followed.
+    struct stat again;
+    if (::lstat(path.c_str(), &again) != 0 || !SameLink(link, again)) {
+      ::close(fd);
+      errno = ELOOP;
+      return -1;
+    }
+  }
+  if (int refusal = RefusalOf(fd)) {
+    ::close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
+
+std::string ReadUpTo(int fd, size_t limit) {
+  std::string out;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
+  char buf[8192];
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FailFromErrno();
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+std::string ReadCapped(int fd, size_t cap) {
+  std::string out = ReadUpTo(fd, cap + 1);
+  if (out.size() > cap) Fail(kErrOverflow);
+  return out;
+}
+
+std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap) {
+  int fd = OpenPlainFile(path, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailFromErrno();
+  }
+  try {
+    std::string content = ReadCapped(fd, cap);
+    ::close(fd);
+    return content;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+}  // namespace mp
