@@ -35,7 +35,7 @@ constexpr std::string_view kHint = "BUT YOUR NAME SURE WOULD LOOK GOOD IN HERE..
 constexpr std::string_view kCongratulations =
     "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!";
 
-std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kBillionaireFileName); }
+std::string ListPath(const VisitState& v) { return PurseDir(v) + std::string(kBillionaireFileName); }
 
 // The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
 // end counts too.

@@ -22,6 +22,8 @@ struct LineChoice {
   std::string host;      // Kind::Connect: a numeric address or a name
   std::string service;   // Kind::Connect: the port number
   bool telnet = false;   // the door speaks telnet on the line
+  bool rlogin = false;   // a BBS reached the door by RLogin; its start has been read
+  std::string rloginArrived;  // caller bytes that came with the start
   TerminalProfile profile = TerminalProfile::Bbs;
   std::string text;      // the --line value as given, for the system log ("" without one)
 };

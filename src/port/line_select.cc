@@ -1,6 +1,6 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
-// 1-9 when none is named; then the telnet and modern terminal layers the options ask for, telnet
-// nearest to the descriptor so that the UTF-8 text is what telnet escapes.
+// 1-9 when none is named; then the telnet (or RLogin) and modern terminal layers the options ask
+// for, telnet nearest to the descriptor so that the UTF-8 text is what telnet escapes.
 #include "port/line_select.h"
 
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "port/fd_line.h"
 #include "port/no_line.h"
+#include "port/rlogin_line.h"
 #include "port/telnet_line.h"
 #include "port/modern_line.h"
 
@@ -33,6 +34,7 @@ std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit) {
   std::unique_ptr<Line> line = OpenBaseLine(choice, portDigit);
   if (!line) return nullptr;
   if (choice.telnet) line = MakeTelnetLine(std::move(line));
+  if (choice.rlogin) line = MakeRloginLine(std::move(line), choice.rloginArrived);
   if (choice.profile == TerminalProfile::Modern) line = MakeModernLine(std::move(line));
   return line;
 }

@@ -12,6 +12,7 @@
 #include "terminal/terminal_probe.h"
 #include "terminal/time_limit.h"
 #include "common/host_paths.h"
+#include "store/data_file.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
 #include "common/text.h"
@@ -102,6 +103,10 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   // Before the caller plays: a directory that cannot take the door's files ends the visit now,
   // through the error log, rather than at the save.
   CheckWritableDirectories(v.dataPath);
+  if (!v.board.empty()) {
+    MakeFolder(PurseDir(v));
+    CheckWritableDirectory(PurseDir(v));
+  }
 
   const std::optional<TerminalProfile> found = SettleTerminalProfile(t);
 
@@ -116,7 +121,7 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   }
 
   std::optional<std::string> fromFile =
-      ReadDropFileName(FindDropFileKind(command.dropFilePath), command.dropFilePath);
+      v.givenName ? v.givenName : ReadDropFileName(FindDropFileKind(command.dropFilePath), command.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
 
   if (v.visitMode == VisitMode::Local) {
