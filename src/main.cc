@@ -18,6 +18,7 @@
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/rlogin_host.h"
 #include "host/web_host.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
@@ -62,12 +63,21 @@ constexpr const char* kUsage =
     "  --listen-web ADDR:PORT  serve the door's web page on exactly that address (e.g.\n"
     "                    127.0.0.1:8080): a terminal in the browser, one visit per page, with\n"
     "                    the modern terminal profile and no telnet\n"
+    "  --listen-rlogin ADDR:PORT  be a door server on exactly that address: BBSes listed with\n"
+    "                    --rlogin-board hand their logged-in callers over by RLogin; the name\n"
+    "                    comes with the call (none is asked), the terminal type chooses the\n"
+    "                    profile unless --terminal is given\n"
+    "  --rlogin-board TAG=ADDRESS[/PREFIX]  with --listen-rlogin (repeatable): a BBS that may\n"
+    "                    connect from ADDRESS (a numeric IPv4 or IPv6 address, or a network of\n"
+    "                    PREFIX bits); TAG (1-8 letters and digits) names the folder of the data\n"
+    "                    directory where its callers' purses live\n"
     "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
     "                    host address (4)\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
-    "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
+    "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
+    "                    with --board TAG, those of one hosted BBS\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -186,6 +196,9 @@ struct Options {
   bool lineGiven = false;
   std::string listen;  // ADDR:PORT; "" when the door plays one visit
   bool web = false;    // the listener serves the web page and WebSockets, not telnet
+  bool rlogin = false; // the listener is a door server for the boards below
+  std::vector<mp::RloginBoard> boards;
+  std::string board;   // --scores of one hosted board, by its tag
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
@@ -220,7 +233,9 @@ bool IsOption(const std::string& a, const char* name) {
 }
 
 // The sysop's terminal becomes the local console when the door has one that is not the caller's.
-mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console) {
+// A door server's visit comes with the caller's name and board in v.
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
+                        mp::VisitState v = {}) {
   mp::InstallDoorSignals();
   mp::Terminal t;
   mp::SetLineChoice(t, choice);
@@ -234,7 +249,6 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   }
   int sysop = console ? OpenSysopTerminal(choice) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
-  mp::VisitState v;
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, args);
   mp::FinishConsole(t);
@@ -254,8 +268,9 @@ int Usage(const char* message, const std::string& what) {
 int ListenForCallers(const Options& o) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
-    return Usage(o.web ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
-                       : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
+    return Usage(o.web      ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
+                 : o.rlogin ? "moonpurse: bad --listen-rlogin address '%s' (e.g. 0.0.0.0:5130 or [::]:5130)"
+                            : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
                  o.listen);
   }
   lo.maxCallers = o.maxCallers;
@@ -275,6 +290,24 @@ int ListenForCallers(const Options& o) {
     // The listener learns how the visit ended from the child's exit status.
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
   };
+  if (o.rlogin) {
+    // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
+    // terminal type asks for (unless told), the name and the purses the board's.
+    const mp::LineChoice told = o.choice;
+    const bool profileGiven = o.profileGiven;
+    return mp::RunRloginHost(lo, o.boards, [told, profileGiven](int fd, const mp::RloginCaller& caller) {
+      mp::LineChoice choice;
+      choice.kind = mp::LineChoice::Kind::Fd;
+      choice.fd = fd;
+      choice.rlogin = true;
+      choice.rloginArrived = caller.arrived;
+      choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
+      mp::VisitState v;
+      v.givenName = caller.name;
+      v.board = caller.board;
+      return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, std::move(v)));
+    });
+  }
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
@@ -282,7 +315,8 @@ int ListenForCallers(const Options& o) {
 int PrintScores(const Options& o) {
   std::string out;
   try {
-    mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
+    const std::string dataPath = mp::DataPathOf(mp::GetProgramPath());
+    mp::ScoresSnapshot s = mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -338,13 +372,28 @@ int main(int argc, char** argv) {
         return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
       if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
       o.lineGiven = true;
-    } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web")) {
-      bool web = IsOption(a, "--listen-web");
-      if (!TakeValue(a, web ? "--listen-web" : "--listen", argc, argv, i, value) || value.empty())
+    } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web") || IsOption(a, "--listen-rlogin")) {
+      const bool web = IsOption(a, "--listen-web"), rlogin = IsOption(a, "--listen-rlogin");
+      if (!TakeValue(a, web ? "--listen-web" : rlogin ? "--listen-rlogin" : "--listen", argc, argv, i, value) ||
+          value.empty())
         return Usage("moonpurse: %s needs ADDR:PORT", a);
       if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", a);
       o.listen = value;
       o.web = web;
+      o.rlogin = rlogin;
+    } else if (IsOption(a, "--rlogin-board")) {
+      if (!TakeValue(a, "--rlogin-board", argc, argv, i, value)) return Usage("moonpurse: %s needs TAG=ADDRESS", a);
+      std::string why;
+      std::optional<mp::RloginBoard> b = mp::ParseRloginBoard(value, why);
+      if (!b) return Usage("moonpurse: bad --rlogin-board %s", "'" + value + "': " + why);
+      for (const mp::RloginBoard& other : o.boards)
+        if (other.tag == b->tag) return Usage("moonpurse: --rlogin-board: the tag %s is listed twice", b->tag);
+      o.boards.push_back(*b);
+    } else if (IsOption(a, "--board")) {
+      if (!TakeValue(a, "--board", argc, argv, i, value)) return Usage("moonpurse: %s needs a TAG", a);
+      std::optional<std::string> tag = mp::BoardTag(value);
+      if (!tag) return Usage("moonpurse: bad --board tag '%s' (1-8 letters and digits)", value);
+      o.board = *tag;
     } else if (IsOption(a, "--max-callers") || IsOption(a, "--max-per-address")) {
       const bool perAddress = IsOption(a, "--max-per-address");
       const std::string name = perAddress ? "--max-per-address" : "--max-callers";
@@ -363,14 +412,19 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
+  if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.scores) {
     if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
     return PrintScores(o);
   }
   if (!o.listen.empty()) {
-    const char* which = o.web ? "--listen-web" : "--listen";
+    const char* which = o.web ? "--listen-web" : o.rlogin ? "--listen-rlogin" : "--listen";
     if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
+    if (o.rlogin && o.boards.empty())
+      return Usage("moonpurse: %s needs at least one --rlogin-board TAG=ADDRESS", which);
+    if (o.rlogin && o.choice.telnet) return Usage("moonpurse: %s takes no --telnet (RLogin is no telnet)", which);
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
     return ListenForCallers(o);

@@ -103,6 +103,14 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   std::fflush(stdout);
 }
 
+}  // namespace
+
+void LogTurnedAway(const sockaddr_storage& peer, const std::string& why, int64_t lengthMs) {
+  LogCaller(AddressText(peer), 0, why, NowMs() - lengthMs);
+}
+
+namespace {
+
 // How a visit's process ended, in the log's words.
 std::string EndingOf(int waitStatus) {
   if (WIFEXITED(waitStatus)) return DescribeEndingStatus(WEXITSTATUS(waitStatus));

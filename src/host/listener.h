@@ -25,6 +25,9 @@ struct ListenAddress {
   socklen_t length = 0;
 };
 
+// The log line of a connection turned away before it was a caller (by a reception), with why.
+void LogTurnedAway(const sockaddr_storage& peer, const std::string& why, int64_t lengthMs);
+
 // A numeric address and port: "127.0.0.1:2323" or "[::1]:2323" (port 0: one the kernel picks).
 // No name is looked up, so what is bound is exactly what was written. False on anything else.
 bool ParseListenAddress(const std::string& text, ListenAddress& out);
