@@ -1,22 +1,18 @@
 // The boards' addresses, compared bit by bit up to each board's prefix.
 #include "host/rlogin_boards.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
-#include <cstring>
-
 namespace mp {
 
 namespace {
 
 bool IsTagChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool Covers(const RloginBoard& b, const uint8_t* addr) {
+bool Covers(const RloginBoard& b, const HostBytes& peer) {
+  if (peer.size != b.addr.size) return false;
   int bits = b.prefix;
   for (size_t i = 0; bits > 0; ++i, bits -= 8) {
     const uint8_t mask = bits >= 8 ? 0xff : static_cast<uint8_t>(0xff << (8 - bits));
-    if ((b.addr[i] ^ addr[i]) & mask) return false;
+    if ((b.addr.bytes[i] ^ peer.bytes[i]) & mask) return false;
   }
   return true;
 }
@@ -47,21 +43,20 @@ std::optional<RloginBoard> ParseRloginBoard(const std::string& text, std::string
   }
   b.tag = *tag;
   std::string address = text.substr(eq + 1), prefix;
-  if (size_t slash = address.find('/'); slash != std::string::npos) {
+  const size_t slash = address.find('/');
+  if (slash != std::string::npos) {
     prefix = address.substr(slash + 1);
     address.erase(slash);
   }
-  if (inet_pton(AF_INET, address.c_str(), b.addr.data()) == 1) {
-    b.family = AF_INET;
-  } else if (inet_pton(AF_INET6, address.c_str(), b.addr.data()) == 1) {
-    b.family = AF_INET6;
-  } else {
+  std::optional<HostBytes> addr = ParseHostBytes(address);
+  if (!addr) {
     why = "'" + address + "' is no numeric IPv4 or IPv6 address";
     return std::nullopt;
   }
-  const int most = b.family == AF_INET ? 32 : 128;
+  b.addr = *addr;
+  const int most = static_cast<int>(b.addr.size * 8);
   b.prefix = most;
-  if (!prefix.empty() || text.back() == '/') {
+  if (slash != std::string::npos) {
     if (prefix.empty() || prefix.size() > 3 || prefix.find_first_not_of("0123456789") != std::string::npos ||
         std::stoi(prefix) > most) {
       why = "the prefix must be 0 to " + std::to_string(most) + " bits";
@@ -69,26 +64,19 @@ std::optional<RloginBoard> ParseRloginBoard(const std::string& text, std::string
     }
     b.prefix = std::stoi(prefix);
   }
-  std::array<uint8_t, 16> network = b.addr;
-  for (int bit = b.prefix; bit < most; ++bit) network[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
-  if (network != b.addr) {
+  HostBytes network = b.addr;
+  for (int bit = b.prefix; bit < most; ++bit) network.bytes[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
+  if (network.bytes != b.addr.bytes) {
     why = "the address has bits set beyond its /" + std::to_string(b.prefix);
     return std::nullopt;
   }
   return b;
 }
 
-const RloginBoard* BoardFor(const std::vector<RloginBoard>& boards, const sockaddr_storage& peer) {
-  uint8_t addr[16] = {};
-  if (peer.ss_family == AF_INET) {
-    std::memcpy(addr, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, 4);
-  } else if (peer.ss_family == AF_INET6) {
-    std::memcpy(addr, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, 16);
-  } else {
-    return nullptr;
-  }
+const RloginBoard* BoardFor(const std::vector<RloginBoard>& boards, const PeerAddress& peer) {
+  const HostBytes addr = HostBytesOf(peer);
   for (const RloginBoard& b : boards)
-    if (b.family == peer.ss_family && Covers(b, addr)) return &b;
+    if (Covers(b, addr)) return &b;
   return nullptr;
 }
 

@@ -3,23 +3,20 @@
 // closed; a board's callers play with purses of their own, in the folder named by its tag.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
+#include "port/net_address.h"
 
 namespace mp {
 
 constexpr size_t kBoardTagMax = 8;
 
 struct RloginBoard {
-  std::string tag;                // upper case, 1-8 letters and digits: also its folder's name
-  int family = AF_UNSPEC;         // AF_INET or AF_INET6
-  std::array<uint8_t, 16> addr{}; // the first 4 bytes for AF_INET
-  int prefix = 0;                 // bits of addr that must match
+  std::string tag;  // upper case, 1-8 letters and digits: also its folder's name
+  HostBytes addr;   // IPv4 or IPv6
+  int prefix = 0;   // bits of addr that must match
 };
 
 // A tag as a folder may be named: 1 to 8 letters (any case) and digits; upper-cased. None when it
@@ -33,6 +30,6 @@ std::optional<std::string> BoardTag(const std::string& text);
 std::optional<RloginBoard> ParseRloginBoard(const std::string& text, std::string& why);
 
 // The first board whose addresses hold the peer's; none when no board does.
-const RloginBoard* BoardFor(const std::vector<RloginBoard>& boards, const sockaddr_storage& peer);
+const RloginBoard* BoardFor(const std::vector<RloginBoard>& boards, const PeerAddress& peer);
 
 }  // namespace mp

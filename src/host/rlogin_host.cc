@@ -1,8 +1,6 @@
 // The door server: the reception's caller taken in the visit's process, the start answered.
 #include "host/rlogin_host.h"
 
-#include <sys/socket.h>
-
 namespace mp {
 
 int RunRloginHost(ListenerOptions options, const std::vector<RloginBoard>& boards,
@@ -11,8 +9,7 @@ int RunRloginHost(ListenerOptions options, const std::vector<RloginBoard>& board
   options.reception = &reception;
   return RunListener(options, [&reception, &visit](int fd) {
     RloginCaller caller = reception.TakeCaller(fd);
-    const char answer = '\0';
-    if (::send(fd, &answer, 1, MSG_NOSIGNAL) != 1) return 1;  // the board has gone already
+    SendAtOnce(fd, std::string_view("\0", 1));
     return visit(fd, caller);
   });
 }

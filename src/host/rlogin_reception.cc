@@ -1,13 +1,7 @@
 // The reception's connections, each read without waiting until its start is decided.
 #include "host/rlogin_reception.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "common/clock.h"
 #include "visit/drop_files.h"
@@ -17,6 +11,7 @@ namespace mp {
 namespace {
 
 constexpr size_t kMaxConnections = 64;  // starts being read at once; the oldest gives way
+constexpr size_t kReadPerServe = 4096;  // more than any start with the caller's first keys
 // What a caller sees when the start named nobody, after the NUL that answers the start.
 constexpr std::string_view kNoName = "A name is needed to play here, and none came with this call.\r\n";
 
@@ -24,11 +19,11 @@ constexpr std::string_view kNoName = "A name is needed to play here, and none ca
 
 RloginReception::~RloginReception() { CloseAll(); }
 
-void RloginReception::Take(int fd, const sockaddr_storage& peer) {
+void RloginReception::Take(int fd, const PeerAddress& peer) {
   const int64_t now = SystemClock().MonotonicMs();
   const RloginBoard* board = BoardFor(boards_, peer);
   if (!board) {
-    ::close(fd);
+    CloseDescriptor(fd);
     LogTurnedAway(peer, "rlogin: not a listed board", 0);
     return;
   }
@@ -36,7 +31,7 @@ void RloginReception::Take(int fd, const sockaddr_storage& peer) {
     Refuse(connections_.front(), "rlogin: start not finished, more were waiting", now);
     connections_.erase(connections_.begin());
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  MakeNonBlocking(fd);
   Connection c;
   c.fd = fd;
   c.peer = peer;
@@ -45,9 +40,9 @@ void RloginReception::Take(int fd, const sockaddr_storage& peer) {
   connections_.push_back(std::move(c));
 }
 
-void RloginReception::Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) {
+void RloginReception::Watch(std::vector<Waited>& fds, int64_t& deadlineMs) {
   for (const Connection& c : connections_) {
-    fds.push_back({c.fd, POLLIN, 0});
+    fds.push_back({c.fd, false});
     deadlineMs = std::min(deadlineMs, c.startMs + kRloginStartMs);
   }
 }
@@ -63,24 +58,16 @@ std::vector<Arrival> RloginReception::Serve(int64_t nowMs) {
 }
 
 void RloginReception::Refuse(Connection& c, const std::string& why, int64_t nowMs) {
-  ::close(c.fd);
+  CloseDescriptor(c.fd);
   c.fd = -1;
   LogTurnedAway(c.peer, why, nowMs - c.startMs);
 }
 
 bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers) {
-  bool open = true;
-  char buf[512];
-  while (c.reader.state() == RloginStartState::NeedMore) {
-    const ssize_t n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
-    if (n > 0) {
-      c.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    open = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    break;
-  }
+  // A start is small: what is more than its bounds allow is refused before more is read.
+  std::string arrived;
+  const bool open = ReadArrived(c.fd, arrived, kReadPerServe);
+  c.reader.Feed(arrived);
   switch (c.reader.state()) {
     case RloginStartState::Bad: Refuse(c, "rlogin: " + c.reader.why(), nowMs); return false;
     case RloginStartState::NeedMore:
@@ -99,8 +86,7 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
   caller.name = NormaliseName(RloginCallerName(c.reader.start()));
   if (caller.name.empty()) {
     const std::string reply = std::string(1, '\0') + std::string(kNoName);
-    ssize_t sent = ::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)sent;
+    SendAtOnce(c.fd, reply);
     Refuse(c, "rlogin: no caller's name", nowMs);
     return false;
   }
@@ -117,7 +103,7 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
 }
 
 void RloginReception::CloseAll() {
-  for (const Connection& c : connections_) ::close(c.fd);
+  for (const Connection& c : connections_) CloseDescriptor(c.fd);
   connections_.clear();
 }
 

@@ -5,8 +5,6 @@
 // with one line in the listener's log, and no visit is started.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,8 +29,8 @@ class RloginReception : public Reception {
  public:
   explicit RloginReception(std::vector<RloginBoard> boards) : boards_(std::move(boards)) {}
   ~RloginReception() override;
-  void Take(int fd, const sockaddr_storage& peer) override;
-  void Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) override;
+  void Take(int fd, const PeerAddress& peer) override;
+  void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
   // The caller handed over by the last Serve on this descriptor (in the visit's process).
@@ -41,7 +39,7 @@ class RloginReception : public Reception {
  private:
   struct Connection {
     int fd = -1;
-    sockaddr_storage peer{};
+    PeerAddress peer{};
     int64_t startMs = 0;
     const RloginBoard* board = nullptr;
     RloginStartReader reader;

@@ -1,26 +1,18 @@
 // The listed boards: what a board's text may be, and which peer addresses each one lets in.
 #include "host/rlogin_boards.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace mp {
 namespace {
 
-sockaddr_storage Peer(const char* text) {
-  sockaddr_storage s{};
-  auto& v4 = reinterpret_cast<sockaddr_in&>(s);
-  auto& v6 = reinterpret_cast<sockaddr_in6&>(s);
-  if (inet_pton(AF_INET, text, &v4.sin_addr) == 1) {
-    v4.sin_family = AF_INET;
-  } else if (inet_pton(AF_INET6, text, &v6.sin6_addr) == 1) {
-    v6.sin6_family = AF_INET6;
-  }
-  return s;
+PeerAddress Peer(const std::string& host) {
+  ListenAddress a;
+  EXPECT_TRUE(ParseListenAddress(host.find(':') == std::string::npos ? host + ":0" : "[" + host + "]:0", a)) << host;
+  return a.addr;
 }
 
 TEST(RloginBoards, BoardTextsAreReadOrRefused) {
