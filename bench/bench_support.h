@@ -280,16 +280,19 @@ struct Listener {
   int port = 0;
 };
 
-inline Listener StartListener(const std::string& binary, const std::string& cwd, int maxCallers) {
+// `how` is the listener's option (--listen or --listen-web); `extra` more options after the limits.
+inline Listener StartListenerWith(const std::string& binary, const std::string& cwd, const std::string& how,
+                                  int maxCallers, const std::vector<std::string>& extra = {}) {
   Listener l;
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return l;
   std::string limit = std::to_string(maxCallers);
   std::fflush(stdout);
   // The scripted callers are no terminals: the door is told their profile rather than asking.
-  l.pid = Spawn(binary,
-                {"--listen", "127.0.0.1:0", "--max-callers", limit, "--max-per-address", limit, "--terminal", "bbs"},
-                {.cwd = cwd, .out = out[1]});
+  std::vector<std::string> args = {how, "127.0.0.1:0", "--max-callers", limit, "--max-per-address", limit};
+  if (how == "--listen") args.insert(args.end(), {"--terminal", "bbs"});
+  args.insert(args.end(), extra.begin(), extra.end());
+  l.pid = Spawn(binary, args, {.cwd = cwd, .out = out[1]});
   ::close(out[1]);
   std::string said;
   const std::string marker = "listening on 127.0.0.1:";
@@ -305,6 +308,9 @@ inline Listener StartListener(const std::string& binary, const std::string& cwd,
   size_t at = said.find(marker);
   if (at != std::string::npos) l.port = std::atoi(said.c_str() + at + marker.size());
   return l;
+}
+inline Listener StartListener(const std::string& binary, const std::string& cwd, int maxCallers) {
+  return StartListenerWith(binary, cwd, "--listen", maxCallers);
 }
 
 // Stops the listener; returns the CPU it and every visit it reaped used, in ms.
