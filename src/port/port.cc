@@ -102,14 +102,16 @@ bool OpenPort(Port& port, int number) {
     return false;
   }
   port.pollable = port.line->PollFd() >= 0;
-  WatchLineForHangup(port.line->PollFd());
+  port.hangupWatch = std::make_unique<HangupWatch>(port.line->PollFd());
+  HandLockWaiter(port.hangupWatch.get());
   return true;
 }
 
 void ClosePort(Port& port) {
   if (!port.line) return;
   FlushOutput(port);
-  WatchLineForHangup(-1);
+  HandLockWaiter(&NoLineWatch());
+  port.hangupWatch.reset();
   port.line->Close();
   port.line = MakeNoLine();
   port.open = false;
