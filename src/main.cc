@@ -20,6 +20,7 @@
 #include "host/listener.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
+#include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "terminal/terminal.h"
@@ -305,6 +306,7 @@ int ListenForCallers(const Options& o) {
 // The scores of the program's own data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o) {
   std::string out;
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     const std::string dataPath = mp::DataPathOf(mp::GetProgramPath());
     mp::ScoresSnapshot s = mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
