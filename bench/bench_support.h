@@ -292,7 +292,7 @@ inline Listener StartListenerWith(const std::string& binary, const std::string& 
   std::vector<std::string> args = {how, "127.0.0.1:0", "--max-callers", limit, "--max-per-address", limit};
   if (how == "--listen") args.insert(args.end(), {"--terminal", "bbs"});
   args.insert(args.end(), extra.begin(), extra.end());
-  l.pid = Spawn(binary, args, {.cwd = cwd, .out = out[1]});
+  l.pid = Spawn(binary, args, {.cwd = cwd, .out = out[1], .env = {}});
   ::close(out[1]);
   std::string said;
   const std::string marker = "listening on 127.0.0.1:";
