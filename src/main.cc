@@ -19,6 +19,7 @@
 #include "games/random_source.h"
 #include "host/listener.h"
 #include "host/web_host.h"
+#include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "terminal/terminal.h"
@@ -272,6 +273,7 @@ int ListenForCallers(const Options& o) {
 // The scores of the program's own data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o) {
   std::string out;
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
     switch (o.scoresForm) {
