@@ -29,7 +29,6 @@ namespace mp {
 
 namespace {
 
-constexpr int kBacklog = 128;
 constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
 constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
 constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
@@ -153,7 +152,7 @@ class Listener {
       if (a.ss_family == AF_INET6) setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
     }
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), options_.address.length) != 0 ||
-        ::listen(fd_, kBacklog) != 0) {
+        ::listen(fd_, options_.backlog) != 0) {
       std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(a).c_str(), std::strerror(errno));
       std::fflush(stdout);
       if (fd_ >= 0) ::close(fd_);

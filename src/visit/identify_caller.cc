@@ -93,7 +93,7 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 }
 
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
-  v.dataPath = DataPathOf(GetProgramPath());
+  if (v.dataPath.empty()) v.dataPath = DataPathOf(GetProgramPath());  // unless the door was given one
   CallerCommandLine command = ParseCommandLine(args);
   v.dropFilePath = command.dropFilePath;
   SetTimeLimit(t, ReadTimeLeft(command.dropFilePath));

@@ -32,9 +32,9 @@ std::string DataPathOf(const std::string& programPath);
 void ShowAnsiNotice(Terminal& t);
 std::string AwaitNoticeKey(Terminal& t, VisitState& v);
 
-// Sets dataPath, opens the port, settles visitMode (Remote, Local, or RefusedRemote/RefusedLocal
-// for a "Q" at the notice, after which nothing else is done), playerName, playerCash and the
-// score table.
+// Sets dataPath (the program's directory, unless one is set already: --data), opens the port,
+// settles visitMode (Remote, Local, or RefusedRemote/RefusedLocal for a "Q" at the notice, after
+// which nothing else is done), playerName, playerCash and the score table.
 void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args);
 
 }  // namespace mp

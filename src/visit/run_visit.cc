@@ -28,7 +28,7 @@ VisitEnding FromTrap(const TrapFired& f) {
 }
 
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
-           const std::vector<std::string>& args) {
+           const std::vector<std::string>& args, const Settings& settings) {
   IdentifyCaller(t, v, args);
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
@@ -42,7 +42,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
   }
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
-  MainMenuLoop(t, v, rng);
+  MainMenuLoop(t, v, rng, settings.games);
 }
 
 // The ending the exception under way makes of the visit; none for a failure once the error handler
@@ -65,7 +65,9 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args,
+                     const Settings& settings) {
+  v.startingCash = settings.door.startingCash;
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ShowCallerOnStatusLine(t, &v);
@@ -76,7 +78,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, args);
+    Visit(t, v, traps, rng, args, settings);
   } catch (...) {
     ending = *CaughtEnding(false);
   }

@@ -8,13 +8,16 @@
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
+#include "settings/settings.h"
 #include "terminal/terminal.h"
 
 namespace mp {
 
-// The whole visit. args are the door's own arguments (drop file, port digit), options removed.
+// The whole visit, played by the sysop's settings. args are the door's own arguments (drop file,
+// port digit), options removed.
 // Returns how it ended (the last goodbye it went through); the program's exit status is 0 all
 // the same, as a BBS expects.
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args);
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args,
+                     const Settings& settings);
 
 }  // namespace mp
