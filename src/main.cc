@@ -204,28 +204,12 @@ struct Options {
   bool printSettings = false;
 };
 
-// One option's value, from "--name=value" or the next argument; false when it has none.
-bool TakeValue(const std::string& a, const char* name, int argc, char** argv, int& i, std::string& value) {
-  std::string prefix = std::string(name) + "=";
-  if (a.rfind(prefix, 0) == 0) {
-    value = a.substr(prefix.size());
-    return true;
-  }
-  if (i + 1 >= argc) return false;
-  value = argv[++i];
-  return true;
-}
-
 // A number of callers, 1 to 10000.
 std::optional<int> ParseCount(const std::string& value) {
   char* end = nullptr;
   const long n = std::strtol(value.c_str(), &end, 10);
   if (value.empty() || *end || n < 1 || n > 10000) return std::nullopt;
   return static_cast<int>(n);
-}
-
-bool IsOption(const std::string& a, const char* name) {
-  return a == name || a.rfind(std::string(name) + "=", 0) == 0;
 }
 
 // The sysop's terminal becomes the local console when the door has one that is not the caller's.
@@ -291,7 +275,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
-// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
+// The scores of the data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
   try {
@@ -307,6 +291,151 @@ int PrintScores(const Options& o, const std::string& dataPath) {
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// What one option does: nothing more to say (nullopt), or the status the program ends with now.
+// `given` is the argument as the sysop wrote it, `value` the option's value (empty for a flag).
+using OptionStep = std::optional<int> (*)(Options& o, const std::string& given, const std::string& value);
+
+struct OptionRow {
+  const char* name;
+  const char* alias;  // a short form, or nullptr
+  const char* needs;  // what its value looks like, for "needs ..."; nullptr for a flag
+  OptionStep step;
+};
+
+// A count of callers for --max-callers / --max-per-address.
+std::optional<int> TakeCount(const char* name, const std::string& value, int& count, bool& given) {
+  const std::optional<int> n = ParseCount(value);
+  if (!n) return Usage((std::string("moonpurse: bad ") + name + " value '%s'").c_str(), value);
+  count = *n;
+  given = true;
+  return std::nullopt;
+}
+
+std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value, bool web) {
+  if (value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", given);
+  if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", given);
+  o.listen = value;
+  o.web = web;
+  return std::nullopt;
+}
+
+// The door's options; a flag is matched exactly, an option with a value also as "--name=value".
+constexpr OptionRow kOptions[] = {
+    {"--help", "-h", nullptr,
+     [](Options&, const std::string&, const std::string&) -> std::optional<int> {
+       std::fputs(kUsage, stdout);
+       return 0;
+     }},
+    {"--version", "-V", nullptr,
+     [](Options&, const std::string&, const std::string&) -> std::optional<int> {
+       std::printf("moonpurse %s\n", MOONPURSE_VERSION);
+       return 0;
+     }},
+    {"--scores", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.scores = true;
+       return std::nullopt;
+     }},
+    {"--json", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
+       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       o.scoresForm = Options::ScoresForm::Json;
+       o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--ansi", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
+       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       o.scoresForm = Options::ScoresForm::Ansi;
+       o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--settings", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--data", nullptr, "a directory",
+     [](Options& o, const std::string& given, const std::string& value) -> std::optional<int> {
+       if (value.empty()) return Usage("moonpurse: %s needs a directory", given);
+       o.dataDir = value;
+       return std::nullopt;
+     }},
+    {"--telnet", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.choice.telnet = true;
+       return std::nullopt;
+     }},
+    {"--utf8", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.choice.profile = mp::TerminalProfile::Modern;
+       o.profileGiven = true;
+       return std::nullopt;
+     }},
+    {"--terminal", nullptr, "a value (bbs, modern or auto)",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+       o.profileGiven = true;
+       return std::nullopt;
+     }},
+    {"--line", nullptr, "a value (stdio, fd:N, a device or connect:HOST:PORT)",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
+       o.lineGiven = true;
+       return std::nullopt;
+     }},
+    {"--listen", nullptr, "ADDR:PORT",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, false); }},
+    {"--listen-web", nullptr, "ADDR:PORT",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, true); }},
+    {"--max-callers", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       return TakeCount("--max-callers", value, o.maxCallers, o.maxCallersGiven);
+     }},
+    {"--max-per-address", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       return TakeCount("--max-per-address", value, o.maxPerAddress, o.maxPerAddressGiven);
+     }},
+};
+
+// The options before the door's own arguments, row by row of kOptions; `i` is left on the first
+// argument that is not an option. A status when the program ends at once.
+std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    const OptionRow* row = nullptr;
+    std::string value;
+    for (const OptionRow& r : kOptions) {
+      if (a == r.name || (r.alias && a == r.alias)) {
+        row = &r;
+        if (r.needs) {
+          if (i + 1 >= argc) return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
+          value = argv[++i];
+        }
+        break;
+      }
+      const std::string prefix = std::string(r.name) + "=";
+      if (r.needs && a.rfind(prefix, 0) == 0) {
+        row = &r;
+        value = a.substr(prefix.size());
+        break;
+      }
+    }
+    if (row) {
+      if (std::optional<int> status = row->step(o, a, value)) return status;
+    } else if (a.rfind("--", 0) == 0) {
+      return Usage("moonpurse: unknown option '%s'", a);
+    } else {
+      break;
+    }
+  }
+  return std::nullopt;
 }
 
 // The data directory with its trailing "/": --data's (made absolute), or the program's own.
@@ -327,69 +456,7 @@ int main(int argc, char** argv) {
   Options o;
   std::vector<std::string> args;
   int i = 1;
-  for (; i < argc; ++i) {
-    std::string a = argv[i];
-    std::string value;
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      std::printf("moonpurse %s\n", MOONPURSE_VERSION);
-      return 0;
-    }
-    if (a == "--scores") {
-      o.scores = true;
-    } else if (a == "--settings") {
-      o.printSettings = true;
-    } else if (IsOption(a, "--data")) {
-      if (!TakeValue(a, "--data", argc, argv, i, value) || value.empty()) return Usage("moonpurse: %s needs a directory", a);
-      o.dataDir = value;
-    } else if (a == "--json" || a == "--ansi") {
-      if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", a);
-      o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
-      o.scoresFormGiven = true;
-    } else if (a == "--telnet") {
-      o.choice.telnet = true;
-    } else if (a == "--utf8") {
-      o.choice.profile = mp::TerminalProfile::Modern;
-      o.profileGiven = true;
-    } else if (IsOption(a, "--terminal")) {
-      if (!TakeValue(a, "--terminal", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a value (bbs, modern or auto)", a);
-      if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
-      o.profileGiven = true;
-    } else if (IsOption(a, "--line")) {
-      if (!TakeValue(a, "--line", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
-      if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
-      o.lineGiven = true;
-    } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web")) {
-      bool web = IsOption(a, "--listen-web");
-      if (!TakeValue(a, web ? "--listen-web" : "--listen", argc, argv, i, value) || value.empty())
-        return Usage("moonpurse: %s needs ADDR:PORT", a);
-      if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", a);
-      o.listen = value;
-      o.web = web;
-    } else if (IsOption(a, "--max-callers") || IsOption(a, "--max-per-address")) {
-      const bool perAddress = IsOption(a, "--max-per-address");
-      const std::string name = perAddress ? "--max-per-address" : "--max-callers";
-      if (!TakeValue(a, name.c_str(), argc, argv, i, value))
-        return Usage("moonpurse: %s needs a number", a);
-      const std::optional<int> n = ParseCount(value);
-      if (!n) return Usage(("moonpurse: bad " + name + " value '%s'").c_str(), value);
-      (perAddress ? o.maxPerAddress : o.maxCallers) = *n;
-      (perAddress ? o.maxPerAddressGiven : o.maxCallersGiven) = true;
-    } else if (a.rfind("--", 0) == 0) {
-      return Usage("moonpurse: unknown option '%s'", a);
-    } else {
-      break;
-    }
-  }
+  if (std::optional<int> status = ReadOptions(argc, argv, i, o)) return *status;
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
   const std::optional<std::string> dataPath = DataPath(o);
