@@ -24,7 +24,9 @@
 #include "settings/settings_file.h"
 #include "settings/settings_ini.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
+#include "visit/caller_line.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
 #include "visit/scores_export.h"
@@ -212,12 +214,17 @@ std::optional<int> ParseCount(const std::string& value) {
   return static_cast<int>(n);
 }
 
-// The sysop's terminal becomes the local console when the door has one that is not the caller's.
+// The caller's line is settled first (the drop file's line, the port digit, the terminal's
+// profile), then the terminal is made on it; the sysop's terminal becomes the local console when
+// the door has one that is not the caller's.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath) {
   mp::InstallDoorSignals();
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
+  const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
-  mp::SetLineChoice(t, choice);
+  mp::AdoptPort(t, std::move(line.port));
+  mp::CountTimeFrom(t, line.startedMs);
   mp::SetIdleInterval(t, int64_t{settings.door.idleSeconds} * 1000);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
@@ -227,12 +234,12 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? OpenSysopTerminal(choice) : -1;
+  int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   v.dataPath = dataPath;
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, args, settings);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;

@@ -27,9 +27,9 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
-           const std::vector<std::string>& args, const Settings& settings) {
-  IdentifyCaller(t, v, args);
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
+           const Settings& settings) {
+  IdentifyCaller(t, v, line);
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:
@@ -65,7 +65,7 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args,
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line,
                      const Settings& settings) {
   v.startingCash = settings.door.startingCash;
   VisitTraps traps;
@@ -78,7 +78,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, args, settings);
+    Visit(t, v, traps, rng, line, settings);
   } catch (...) {
     ending = *CaughtEnding(false);
   }
