@@ -19,6 +19,7 @@
 #include "games/random_source.h"
 #include "host/listener.h"
 #include "host/web_host.h"
+#include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "settings/settings_file.h"
@@ -285,6 +286,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
 // The scores of the data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s = mp::ReadScores(dataPath, mp::SystemClock());
     switch (o.scoresForm) {

@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "port/hangup.h"
 #include "common/run_error.h"
+#include "store/lock_wait.h"
 #include "terminal/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
