@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     i += n;
   }
   if (pieces.state() != state || pieces.start().clientUser != whole.start().clientUser ||
-      pieces.start().serverUser != whole.start().serverUser || pieces.start().terminal != whole.start().terminal ||
-      pieces.rest() != whole.rest())
+      pieces.start().serverUser != whole.start().serverUser ||
+      pieces.start().terminal != whole.start().terminal || pieces.rest() != whole.rest())
     std::abort();
   if (state == mp::RloginStartState::Done) {
     const mp::RloginStart& s = whole.start();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
+#include "settings/settings_file.h"
+#include "settings/settings_ini.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
@@ -51,7 +54,8 @@ constexpr const char* kUsage =
     "  --line DEVICE     the caller is on the serial device DEVICE (e.g. /dev/ttyUSB0)\n"
     "  --line connect:HOST:PORT  the door connects to HOST:PORT (where the BBS listens for its\n"
     "                    doors) and the caller is on that connection\n"
-    "  --telnet          the line is a raw telnet connection: the door negotiates and strips telnet\n"
+    "  --telnet          the line is a raw telnet connection: the door negotiates and strips "
+    "telnet\n"
     "  --terminal bbs|modern|auto\n"
     "                    what the caller's terminal speaks:\n"
     "                    bbs: CP437 and ANSI byte for byte (the default); keep it under a BBS\n"
@@ -61,7 +65,8 @@ constexpr const char* kUsage =
     "                    auto: ask the terminal before the notice and pick one of the two; for a\n"
     "                    raw socket to the caller's own terminal (the default with --listen)\n"
     "  --utf8            the same as --terminal modern\n"
-    "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
+    "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. "
+    "127.0.0.1:2323)\n"
     "                    and run one visit per caller, as if a BBS had started the door on them\n"
     "  --listen-web ADDR:PORT  serve the door's web page on exactly that address (e.g.\n"
     "                    127.0.0.1:8080): a terminal in the browser, one visit per page, with\n"
@@ -78,6 +83,10 @@ constexpr const char* kUsage =
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
     "                    host address (4)\n"
+    "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
+    "                    program's own\n"
+    "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
+    "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
     "                    with --board TAG, those of one hosted BBS\n"
@@ -87,7 +96,8 @@ constexpr const char* kUsage =
     "See docs/SYSOP.md for the command lines of each BBS.\n"
     "\n"
     "The data files (SCORES.DAT, BILLION.DAT, JACKPOT.DAT, INFO.BBS, ERRMESSA.GES, the word\n"
-    "lists and screen images) live in the directory of the program.\n"
+    "lists and screen images) and the settings file MOONPURSE.INI live in the directory of the\n"
+    "program, or in the one --data names.\n"
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
@@ -101,8 +111,10 @@ bool ParseConnect(const std::string& target, mp::LineChoice& choice) {
   size_t colon = target.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   std::string host = target.substr(0, colon), port = target.substr(colon + 1);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  if (host.empty() || port.empty() || port.size() > 5 ||
+      port.find_first_not_of("0123456789") != std::string::npos)
     return false;
   long n = std::strtol(port.c_str(), nullptr, 10);
   if (n < 1 || n > 65535) return false;
@@ -151,9 +163,11 @@ bool NamesControllingTerminal(const std::string& path) {
   unsigned long ttyNr = 0;
   char state;
   int ppid, pgrp, session;
-  if (!rest || std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
+  if (!rest ||
+      std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
     return false;
-  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff, ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
+  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff,
+               ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
   return ttyNr != 0 && major(dev.st_rdev) == ttyMajor && minor(dev.st_rdev) == ttyMinor;
 }
 
@@ -162,7 +176,9 @@ bool NamesControllingTerminal(const std::string& path) {
 int OpenSysopTerminal(const mp::LineChoice& choice) {
   bool callers = false;
   switch (choice.kind) {
-    case mp::LineChoice::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
+    case mp::LineChoice::Kind::Stdio:
+      callers = IsControllingTerminal(0) || IsControllingTerminal(1);
+      break;
     case mp::LineChoice::Kind::Fd: callers = IsControllingTerminal(choice.fd); break;
     case mp::LineChoice::Kind::Device: callers = NamesControllingTerminal(choice.device); break;
     case mp::LineChoice::Kind::Connect:
@@ -197,11 +213,11 @@ struct Options {
   mp::LineChoice choice;
   bool profileGiven = false;
   bool lineGiven = false;
-  std::string listen;  // ADDR:PORT; "" when the door plays one visit
-  bool web = false;    // the listener serves the web page and WebSockets, not telnet
-  bool rlogin = false; // the listener is a door server for the boards below
+  std::string listen;   // ADDR:PORT; "" when the door plays one visit
+  bool web = false;     // the listener serves the web page and WebSockets, not telnet
+  bool rlogin = false;  // the listener is a door server for the boards below
   std::vector<mp::RloginBoard> boards;
-  std::string board;   // --scores of one hosted board, by its tag
+  std::string board;  // --scores of one hosted board, by its tag
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
@@ -209,6 +225,8 @@ struct Options {
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
+  std::string dataDir;  // --data; "" for the program's directory
+  bool printSettings = false;
 };
 
 // A number of callers, 1 to 10000.
@@ -223,14 +241,16 @@ std::optional<int> ParseCount(const std::string& value) {
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
 // the door has one that is not the caller's. A door server's visit comes with the caller's name
 // and board in v.
-mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args,
+                        bool console, const mp::Settings& settings, const std::string& dataPath,
                         mp::VisitState v = {}) {
   mp::InstallDoorSignals();
-  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
   mp::AdoptPort(t, std::move(line.port));
   mp::CountTimeFrom(t, line.startedMs);
+  mp::SetIdleInterval(t, int64_t{settings.door.idleSeconds} * 1000);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -241,8 +261,9 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   }
   int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
+  v.dataPath = dataPath;
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
@@ -257,16 +278,18 @@ int Usage(const char* message, const std::string& what) {
 
 // Each caller of the listener gets the visit a BBS would start on its socket: the line is that
 // descriptor with telnet on, the port digit 1, no drop file (the name is asked), no console.
-int ListenForCallers(const Options& o) {
+int ListenForCallers(const Options& o, const mp::Settings& settings, const std::string& dataPath) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
-    return Usage(o.web      ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
-                 : o.rlogin ? "moonpurse: bad --listen-rlogin address '%s' (e.g. 0.0.0.0:5130 or [::]:5130)"
-                            : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
-                 o.listen);
+    return Usage(
+        o.web      ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
+        : o.rlogin ? "moonpurse: bad --listen-rlogin address '%s' (e.g. 0.0.0.0:5130 or [::]:5130)"
+                   : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
+        o.listen);
   }
-  lo.maxCallers = o.maxCallers;
-  lo.maxPerAddress = o.maxPerAddress;
+  lo.maxCallers = o.maxCallersGiven ? o.maxCallers : settings.listen.maxCallers;
+  lo.maxPerAddress = o.maxPerAddressGiven ? o.maxPerAddress : settings.listen.maxPerAddress;
+  lo.backlog = settings.listen.backlog;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
   // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
   // unless told.
@@ -276,40 +299,42 @@ int ListenForCallers(const Options& o) {
   base.profile = o.web            ? mp::TerminalProfile::Modern
                  : o.profileGiven ? o.choice.profile
                                   : mp::TerminalProfile::Auto;
-  auto visit = [base](int fd) {
+  auto visit = [base, &settings, &dataPath](int fd) {
     mp::LineChoice choice = base;
     choice.fd = fd;
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
     // terminal type asks for (unless told), the name and the purses the board's.
     const mp::LineChoice told = o.choice;
     const bool profileGiven = o.profileGiven;
-    return mp::RunRloginHost(lo, o.boards, [told, profileGiven](int fd, const mp::RloginCaller& caller) {
-      mp::LineChoice choice;
-      choice.kind = mp::LineChoice::Kind::Fd;
-      choice.fd = fd;
-      choice.rlogin = true;
-      choice.rloginArrived = caller.arrived;
-      choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
-      mp::VisitState v;
-      v.givenName = caller.name;
-      v.board = caller.board;
-      return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, std::move(v)));
-    });
+    return mp::RunRloginHost(
+        lo, o.boards, [&, told, profileGiven](int fd, const mp::RloginCaller& caller) {
+          mp::LineChoice choice;
+          choice.kind = mp::LineChoice::Kind::Fd;
+          choice.fd = fd;
+          choice.rlogin = true;
+          choice.rloginArrived = caller.arrived;
+          choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
+          mp::VisitState v;
+          v.givenName = caller.name;
+          v.board = caller.board;
+          return mp::EndingExitStatus(
+              RunDoor(choice, {"1"}, false, settings, dataPath, std::move(v)));
+        });
   }
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
-// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
-int PrintScores(const Options& o) {
+// The scores of the data directory on standard output; 1 when a file cannot be read.
+int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
-    const std::string dataPath = mp::DataPathOf(mp::GetProgramPath());
-    mp::ScoresSnapshot s = mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
+    mp::ScoresSnapshot s =
+        mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -323,9 +348,35 @@ int PrintScores(const Options& o) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The boards of the settings file's [rlogin] section (blank-separated TAG=ADDRESS[/PREFIX]), for a
+// door server started without --rlogin-board (which, given, lists the boards instead).
+std::optional<int> BoardsFromSettings(const mp::Settings& settings,
+                                      std::vector<mp::RloginBoard>& boards) {
+  std::istringstream entries(settings.rlogin.boards);
+  for (std::string entry; entries >> entry;) {
+    std::string why;
+    std::optional<mp::RloginBoard> b = mp::ParseRloginBoard(entry, why);
+    if (!b) {
+      std::printf("moonpurse: %s [rlogin] boards: bad entry '%s': %s\n", settings.path.c_str(),
+                  entry.c_str(), why.c_str());
+      return 2;
+    }
+    for (const mp::RloginBoard& other : boards) {
+      if (other.tag == b->tag) {
+        std::printf("moonpurse: %s [rlogin] boards: the tag %s is listed twice\n",
+                    settings.path.c_str(), b->tag.c_str());
+        return 2;
+      }
+    }
+    boards.push_back(*b);
+  }
+  return std::nullopt;
+}
+
 // What one option does: nothing more to say (nullopt), or the status the program ends with now.
 // `given` is the argument as the sysop wrote it, `value` the option's value (empty for a flag).
-using OptionStep = std::optional<int> (*)(Options& o, const std::string& given, const std::string& value);
+using OptionStep = std::optional<int> (*)(Options& o, const std::string& given,
+                                          const std::string& value);
 
 struct OptionRow {
   const char* name;
@@ -345,7 +396,8 @@ std::optional<int> TakeCount(const char* name, const std::string& value, int& co
 
 enum class Host { Telnet, Web, Rlogin };
 
-std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value, Host host) {
+std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value,
+                              Host host) {
   if (value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", given);
   if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", given);
   o.listen = value;
@@ -373,16 +425,29 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--json", nullptr, nullptr,
      [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
-       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       if (o.scoresFormGiven)
+         return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Json;
        o.scoresFormGiven = true;
        return std::nullopt;
      }},
     {"--ansi", nullptr, nullptr,
      [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
-       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       if (o.scoresFormGiven)
+         return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Ansi;
        o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--settings", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--data", nullptr, "a directory",
+     [](Options& o, const std::string& given, const std::string& value) -> std::optional<int> {
+       if (value.empty()) return Usage("moonpurse: %s needs a directory", given);
+       o.dataDir = value;
        return std::nullopt;
      }},
     {"--telnet", nullptr, nullptr,
@@ -398,7 +463,8 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--terminal", nullptr, "a value (bbs, modern or auto)",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
-       if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+       if (!ParseProfile(value, o.choice.profile))
+         return Usage("moonpurse: bad --terminal value '%s'", value);
        o.profileGiven = true;
        return std::nullopt;
      }},
@@ -413,7 +479,9 @@ constexpr OptionRow kOptions[] = {
        return TakeListen(o, given, value, Host::Telnet);
      }},
     {"--listen-web", nullptr, "ADDR:PORT",
-     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, Host::Web); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeListen(o, given, value, Host::Web);
+     }},
     {"--listen-rlogin", nullptr, "ADDR:PORT",
      [](Options& o, const std::string& given, const std::string& value) {
        return TakeListen(o, given, value, Host::Rlogin);
@@ -424,7 +492,8 @@ constexpr OptionRow kOptions[] = {
        std::optional<mp::RloginBoard> b = mp::ParseRloginBoard(value, why);
        if (!b) return Usage("moonpurse: bad --rlogin-board %s", "'" + value + "': " + why);
        for (const mp::RloginBoard& other : o.boards)
-         if (other.tag == b->tag) return Usage("moonpurse: --rlogin-board: the tag %s is listed twice", b->tag);
+         if (other.tag == b->tag)
+           return Usage("moonpurse: --rlogin-board: the tag %s is listed twice", b->tag);
        o.boards.push_back(*b);
        return std::nullopt;
      }},
@@ -460,7 +529,8 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
       if (a == r.name || (r.alias && a == r.alias)) {
         row = &r;
         if (r.needs) {
-          if (i + 1 >= argc) return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
+          if (i + 1 >= argc)
+            return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
           value = argv[++i];
         }
         break;
@@ -483,6 +553,18 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   return std::nullopt;
 }
 
+// The data directory with its trailing "/": --data's (made absolute), or the program's own.
+std::optional<std::string> DataPath(const Options& o) {
+  if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
+  char* real = ::realpath(o.dataDir.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string dir = real;
+  std::free(real);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return dir == "/" ? dir : dir + "/";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -492,28 +574,55 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ReadOptions(argc, argv, i, o)) return *status;
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
-  if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  const std::optional<std::string> dataPath = DataPath(o);
+  if (!dataPath) return Usage("moonpurse: --data %s is not a directory", o.dataDir);
+  // The sysop's settings, before anything else: a file the door cannot use stops it here.
+  mp::Settings settings;
+  if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
+    std::printf("moonpurse: %s\n", problem->c_str());
+    return 2;
+  }
+  if (o.printSettings) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())
+      return Usage("moonpurse: %s takes no other option but --data", "--settings");
+    const std::string text = mp::SettingsText(settings);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (o.scoresFormGiven && !o.scores)
+    return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
-  if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
+  if (!o.boards.empty() && !o.rlogin)
+    return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.scores) {
-    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
+        !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
-    return PrintScores(o);
+    return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {
     const char* which = o.web ? "--listen-web" : o.rlogin ? "--listen-rlogin" : "--listen";
-    if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
-    if (o.rlogin && o.boards.empty())
-      return Usage("moonpurse: %s needs at least one --rlogin-board TAG=ADDRESS", which);
-    if (o.rlogin && o.choice.telnet) return Usage("moonpurse: %s takes no --telnet (RLogin is no telnet)", which);
+    if (o.lineGiven || !args.empty())
+      return Usage("moonpurse: %s takes no --line, drop file or port", which);
+    if (o.rlogin && o.boards.empty()) {
+      if (std::optional<int> status = BoardsFromSettings(settings, o.boards)) return *status;
+      if (o.boards.empty())
+        return Usage(
+            "moonpurse: %s needs at least one --rlogin-board TAG=ADDRESS (or [rlogin] boards)",
+            which);
+    }
+    if (o.rlogin && o.choice.telnet)
+      return Usage("moonpurse: %s takes no --telnet (RLogin is no telnet)", which);
     if (o.web && (o.choice.telnet || o.profileGiven))
-      return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
-    return ListenForCallers(o);
+      return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)",
+                   which);
+    return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   std::string why;
-  if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
-  RunDoor(o.choice, args, true);
+  if (!mp::ReachLine(o.choice, why))
+    return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
+  RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

@@ -42,7 +42,9 @@ struct VisitState {
   int16_t infoGap = 0;
   std::string exitMessage;
   std::string menuChoice;
-  std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
+  std::string
+      dropFilePath;  // the drop file the command line names, "" without one (for the system log)
   // Set before the visit by a door server that hosts several BBSes: the caller's name as the BBS
   // gave it (no drop file is read, no name is asked), and the tag of the caller's BBS, whose
   // purses (scores, billionaires, jackpot) live in a folder of that name in dataPath.
@@ -51,6 +53,8 @@ struct VisitState {
 };
 
 // The folder of the purse files: the data directory, or a hosted BBS's own folder in it.
-inline std::string PurseDir(const VisitState& v) { return v.board.empty() ? v.dataPath : v.dataPath + v.board + "/"; }
+inline std::string PurseDir(const VisitState& v) {
+  return v.board.empty() ? v.dataPath : v.dataPath + v.board + "/";
+}
 
 }  // namespace mp

@@ -19,10 +19,9 @@ namespace mp {
 
 namespace {
 
-constexpr int kBacklog = 128;
-constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
-constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
+constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
+constexpr int64_t kStopGraceMs = 5000;  // how long children get to say goodbye at the stop
 
 int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
@@ -70,7 +69,8 @@ struct Lingering {
 
 class Listener {
  public:
-  Listener(const ListenerOptions& o, const std::function<int(int)>& visit) : options_(o), visit_(visit) {}
+  Listener(const ListenerOptions& o, const std::function<int(int)>& visit)
+      : options_(o), visit_(visit) {}
 
   int Run() {
     if (!processes_.Open()) {
@@ -100,15 +100,16 @@ class Listener {
 
  private:
   bool Bind() {
-    fd_ = ListenOn(options_.address, kBacklog);
+    fd_ = ListenOn(options_.address, options_.backlog);
     if (fd_ < 0) {
-      std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(options_.address.addr).c_str(),
-                  std::strerror(errno));
+      std::printf("moonpurse: cannot listen on %s: %s\n",
+                  AddressText(options_.address.addr).c_str(), std::strerror(errno));
       std::fflush(stdout);
       return false;
     }
     std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
-                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
+                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers,
+                options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }

@@ -5,7 +5,9 @@ namespace mp {
 
 namespace {
 
-bool IsTagChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsTagChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 bool Covers(const RloginBoard& b, const HostBytes& peer) {
   if (peer.size != b.addr.size) return false;
@@ -57,15 +59,16 @@ std::optional<RloginBoard> ParseRloginBoard(const std::string& text, std::string
   const int most = static_cast<int>(b.addr.size * 8);
   b.prefix = most;
   if (slash != std::string::npos) {
-    if (prefix.empty() || prefix.size() > 3 || prefix.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(prefix) > most) {
+    if (prefix.empty() || prefix.size() > 3 ||
+        prefix.find_first_not_of("0123456789") != std::string::npos || std::stoi(prefix) > most) {
       why = "the prefix must be 0 to " + std::to_string(most) + " bits";
       return std::nullopt;
     }
     b.prefix = std::stoi(prefix);
   }
   HostBytes network = b.addr;
-  for (int bit = b.prefix; bit < most; ++bit) network.bytes[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
+  for (int bit = b.prefix; bit < most; ++bit)
+    network.bytes[bit / 8] &= static_cast<uint8_t>(~(0x80 >> (bit % 8)));
   if (network.bytes != b.addr.bytes) {
     why = "the address has bits set beyond its /" + std::to_string(b.prefix);
     return std::nullopt;

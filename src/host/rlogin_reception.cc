@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kMaxConnections = 64;  // starts being read at once; the oldest gives way
 constexpr size_t kReadPerServe = 4096;  // more than any start with the caller's first keys
 // What a caller sees when the start named nobody, after the NUL that answers the start.
-constexpr std::string_view kNoName = "A name is needed to play here, and none came with this call.\r\n";
+constexpr std::string_view kNoName =
+    "A name is needed to play here, and none came with this call.\r\n";
 
 }  // namespace
 
@@ -76,7 +77,8 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
         return false;
       }
       if (nowMs >= c.startMs + kRloginStartMs) {
-        Refuse(c, "rlogin: start not finished in " + std::to_string(kRloginStartMs / 1000) + " s", nowMs);
+        Refuse(c, "rlogin: start not finished in " + std::to_string(kRloginStartMs / 1000) + " s",
+               nowMs);
         return false;
       }
       return true;

@@ -19,10 +19,10 @@ namespace mp {
 
 // A caller as its board handed it over.
 struct RloginCaller {
-  std::string name;     // normalised, never empty
-  std::string board;    // the board's tag
-  std::string terminal; // the terminal type and speed as sent
-  std::string arrived;  // the caller's bytes that came with the start
+  std::string name;      // normalised, never empty
+  std::string board;     // the board's tag
+  std::string terminal;  // the terminal type and speed as sent
+  std::string arrived;   // the caller's bytes that came with the start
 };
 
 class RloginReception : public Reception {

@@ -39,7 +39,9 @@ RloginStartState RloginStartReader::Feed(std::string_view bytes) {
       field_ = 0;
       continue;
     }
-    std::string& into = field_ == 0 ? start_.clientUser : field_ == 1 ? start_.serverUser : start_.terminal;
+    std::string& into = field_ == 0   ? start_.clientUser
+                        : field_ == 1 ? start_.serverUser
+                                      : start_.terminal;
     const auto f = static_cast<size_t>(field_);
     if (b == 0) {
       if (++field_ == 3) state_ = RloginStartState::Done;
@@ -48,7 +50,8 @@ RloginStartState RloginStartReader::Feed(std::string_view bytes) {
     if (IsControl(b) || (field_ == 2 && b >= 128))
       return Fail(std::string("a control byte in the ") + kFieldNames[f]);
     if (into.size() == kFieldMax[f])
-      return Fail(std::string("the ") + kFieldNames[f] + " is longer than " + std::to_string(kFieldMax[f]) + " bytes");
+      return Fail(std::string("the ") + kFieldNames[f] + " is longer than " +
+                  std::to_string(kFieldMax[f]) + " bytes");
     into += static_cast<char>(b);
   }
   return state_;
@@ -62,7 +65,8 @@ TerminalProfile RloginProfile(std::string_view terminal) {
   std::string type = Lower(terminal.substr(0, terminal.find('/')));
   for (std::string_view bbs : kBbsTerminals)
     if (type == bbs) return TerminalProfile::Bbs;
-  if (type.rfind("xterm", 0) == 0 || type.find("utf") != std::string::npos) return TerminalProfile::Modern;
+  if (type.rfind("xterm", 0) == 0 || type.find("utf") != std::string::npos)
+    return TerminalProfile::Modern;
   return TerminalProfile::Auto;
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "port/fd_line.h"
+#include "port/modern_line.h"
 #include "port/no_line.h"
 #include "port/rlogin_line.h"
 #include "port/telnet_line.h"
-#include "port/modern_line.h"
 
 namespace mp {
 
@@ -21,7 +21,8 @@ std::unique_ptr<Line> OpenBaseLine(const LineChoice& choice, int portDigit) {
     case LineChoice::Kind::Stdio: return MakeFdLine(0, 1, false);
     case LineChoice::Kind::Fd:
     case LineChoice::Kind::Connect: return MakeFdLine(choice.fd, choice.fd, false);
-    case LineChoice::Kind::Device: return choice.fd >= 0 ? AdoptDeviceLine(choice.fd) : OpenDeviceLine(choice.device);
+    case LineChoice::Kind::Device:
+      return choice.fd >= 0 ? AdoptDeviceLine(choice.fd) : OpenDeviceLine(choice.device);
     case LineChoice::Kind::Default: break;
   }
   return OpenDeviceLine("/dev/ttyS" + std::to_string(portDigit - 1));

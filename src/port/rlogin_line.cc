@@ -87,7 +87,8 @@ class RloginLine : public Line {
       return;
     }
     afterCr_ = c == '\r';
-    if (held_.size() < kMaxHeld) held_ += c;  // beyond that lost, as a full receive buffer loses them
+    if (held_.size() < kMaxHeld)
+      held_ += c;  // beyond that lost, as a full receive buffer loses them
   }
 
   std::unique_ptr<Line> inner_;

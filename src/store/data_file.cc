@@ -183,7 +183,8 @@ void MakeFolder(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
   }
-  throw RunError(errno == EACCES || errno == EPERM || errno == EROFS ? kErrPermissionDenied : kErrPathAccess);
+  throw RunError(errno == EACCES || errno == EPERM || errno == EROFS ? kErrPermissionDenied
+                                                                     : kErrPathAccess);
 }
 
 int LockWaitMs() {
@@ -198,7 +199,8 @@ FileLock::FileLock(const std::string& path) {
   std::string lock = path + ".LCK";
   const mode_t mode = LockFileMode(path);
   // Never through a link, whoever owns it, and never waiting on a FIFO.
-  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  fd_ =
+      ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd_ < 0) FailFromErrno();
   struct stat st;
   if (::fstat(fd_, &st) != 0) FailClosing(fd_);

@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "bank/score_file.h"
+#include "common/host_paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+#include "store/data_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
-#include "common/host_paths.h"
-#include "common/run_error.h"
-#include "store/data_file.h"
-#include "visit/startup_checks.h"
 #include "visit/drop_files.h"
-#include "common/text.h"
+#include "visit/startup_checks.h"
 #include "visit/time_left_file.h"
 
 namespace mp {
@@ -66,7 +66,8 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 }
 
 void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
-  v.dataPath = DataPathOf(GetProgramPath());
+  if (v.dataPath.empty())
+    v.dataPath = DataPathOf(GetProgramPath());  // unless the door was given one
   v.dropFilePath = line.dropFilePath;
   SetTimeLimit(t, ReadTimeLeft(line.dropFilePath));
   // A DOOR32.SYS the line could not be read from, or a directory that cannot take the door's
@@ -82,12 +83,14 @@ void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");
   if (key == "Q") {
-    v.visitMode = v.visitMode == VisitMode::Remote ? VisitMode::RefusedRemote : VisitMode::RefusedLocal;
+    v.visitMode =
+        v.visitMode == VisitMode::Remote ? VisitMode::RefusedRemote : VisitMode::RefusedLocal;
     return;
   }
 
   std::optional<std::string> fromFile =
-      v.givenName ? v.givenName : ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
+      v.givenName ? v.givenName
+                  : ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
 
   if (v.visitMode == VisitMode::Local) ReleaseLine(t);

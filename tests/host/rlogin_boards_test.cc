@@ -11,7 +11,9 @@ namespace {
 
 PeerAddress Peer(const std::string& host) {
   ListenAddress a;
-  EXPECT_TRUE(ParseListenAddress(host.find(':') == std::string::npos ? host + ":0" : "[" + host + "]:0", a)) << host;
+  EXPECT_TRUE(
+      ParseListenAddress(host.find(':') == std::string::npos ? host + ":0" : "[" + host + "]:0", a))
+      << host;
   return a.addr;
 }
 
@@ -30,16 +32,16 @@ TEST(RloginBoards, BoardTextsAreReadOrRefused) {
       {"V6=2001:db8::/32", true, "V6", 32},
       {"LOOP6=::1", true, "LOOP6", 128},
       {"ABCDEFGH=127.0.0.1", true, "ABCDEFGH", 32},
-      {"ABCDEFGHI=127.0.0.1", false, "", 0},   // nine characters
+      {"ABCDEFGHI=127.0.0.1", false, "", 0},  // nine characters
       {"=127.0.0.1", false, "", 0},
       {"B-1=127.0.0.1", false, "", 0},
       {"../X=127.0.0.1", false, "", 0},
       {"BBS1", false, "", 0},
-      {"BBS1=localhost", false, "", 0},        // no names
+      {"BBS1=localhost", false, "", 0},  // no names
       {"BBS1=127.0.0.1/33", false, "", 0},
       {"BBS1=127.0.0.1/", false, "", 0},
       {"BBS1=127.0.0.1/-1", false, "", 0},
-      {"BBS1=10.1.2.3/16", false, "", 0},      // bits beyond the prefix
+      {"BBS1=10.1.2.3/16", false, "", 0},  // bits beyond the prefix
       {"BBS1=2001:db8::1/129", false, "", 0},
   };
   for (const Row& r : rows) {
@@ -56,7 +58,8 @@ TEST(RloginBoards, BoardTextsAreReadOrRefused) {
 
 TEST(RloginBoards, EachPeerFindsTheFirstBoardThatHoldsIt) {
   std::vector<RloginBoard> boards;
-  for (const char* text : {"ONE=127.0.0.1", "NET=10.1.0.0/16", "SIX=2001:db8:1::/48", "ANY4=0.0.0.0/0"}) {
+  for (const char* text :
+       {"ONE=127.0.0.1", "NET=10.1.0.0/16", "SIX=2001:db8:1::/48", "ANY4=0.0.0.0/0"}) {
     std::string why;
     boards.push_back(*ParseRloginBoard(text, why));
   }
@@ -65,9 +68,9 @@ TEST(RloginBoards, EachPeerFindsTheFirstBoardThatHoldsIt) {
     const char* tag;  // "" for none
   };
   const Row rows[] = {
-      {"127.0.0.1", "ONE"},       {"10.1.255.7", "NET"},   {"10.2.0.1", "ANY4"},
+      {"127.0.0.1", "ONE"},          {"10.1.255.7", "NET"}, {"10.2.0.1", "ANY4"},
       {"2001:db8:1:ffff::9", "SIX"}, {"2001:db8:2::1", ""}, {"::1", ""},
-      {"::ffff:127.0.0.1", ""},   // a mapped address is an IPv6 peer
+      {"::ffff:127.0.0.1", ""},  // a mapped address is an IPv6 peer
   };
   for (const Row& r : rows) {
     const RloginBoard* b = BoardFor(boards, Peer(r.peer));

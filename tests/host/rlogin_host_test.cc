@@ -23,7 +23,10 @@ const std::string kMenu = "Enter the number of your choice:";
 const std::string kWindow = "\xff\xffss\0\x19\0\x50\0\0\0\0"s;  // 25 rows, 80 columns
 
 struct DoorServer {
-  explicit DoorServer(const std::vector<std::string>& boards) : listener(dir) {
+  // ini: MOONPURSE.INI's text, written before the start ("": none).
+  explicit DoorServer(const std::vector<std::string>& boards, const std::string& ini = "")
+      : listener(dir) {
+    if (!ini.empty()) dir.Write("MOONPURSE.INI", ini);
     listener.mode = "--listen-rlogin";
     std::vector<std::string> options;
     for (const std::string& b : boards) options.insert(options.end(), {"--rlogin-board", b});
@@ -62,14 +65,46 @@ TEST(RloginHost, StartsAreServedOrClosedWithOneLogLine) {
   const std::vector<Row> rows = {
       {"good", {"\0Lucky Luke\0Luke Lucky\0ansi-bbs/115200\0"s}, "127.0.0.1", "", ""},
       {"slow", {"\0Sl"s, "ow Sam\0"s, "\0ans"s, "i/9600\0"s}, "127.0.0.1", "", ""},
-      {"client user too long", {"\0"s + long32 + "\0b\0ansi\0"s}, "127.0.0.1", "the client user is longer", ""},
-      {"server user too long", {"\0a\0"s + long32 + "\0ansi\0"s}, "127.0.0.1", "the server user is longer", ""},
-      {"terminal too long", {"\0a\0b\0"s + long64 + "\0"s}, "127.0.0.1", "the terminal type is longer", ""},
-      {"no opening NUL", {"Lucky Luke\0b\0ansi\0"s}, "127.0.0.1", "no NUL before the client user", ""},
-      {"missing NULs, a line end", {"\0Lucky Luke\r\n"s}, "127.0.0.1", "a control byte in the client user", ""},
-      {"an escape in a name", {"\0Lu\x1b[2Jke\0b\0ansi\0"s}, "127.0.0.1", "a control byte in the client user", ""},
-      {"no name at all", {"\0  \0\0ansi\0"s}, "127.0.0.1", "rlogin: no caller's name", "\0A name is needed"s},
-      {"a board not listed", {"\0Lucky Luke\0b\0ansi\0"s}, "127.0.0.2", "rlogin: not a listed board", ""},
+      {"client user too long",
+       {"\0"s + long32 + "\0b\0ansi\0"s},
+       "127.0.0.1",
+       "the client user is longer",
+       ""},
+      {"server user too long",
+       {"\0a\0"s + long32 + "\0ansi\0"s},
+       "127.0.0.1",
+       "the server user is longer",
+       ""},
+      {"terminal too long",
+       {"\0a\0b\0"s + long64 + "\0"s},
+       "127.0.0.1",
+       "the terminal type is longer",
+       ""},
+      {"no opening NUL",
+       {"Lucky Luke\0b\0ansi\0"s},
+       "127.0.0.1",
+       "no NUL before the client user",
+       ""},
+      {"missing NULs, a line end",
+       {"\0Lucky Luke\r\n"s},
+       "127.0.0.1",
+       "a control byte in the client user",
+       ""},
+      {"an escape in a name",
+       {"\0Lu\x1b[2Jke\0b\0ansi\0"s},
+       "127.0.0.1",
+       "a control byte in the client user",
+       ""},
+      {"no name at all",
+       {"\0  \0\0ansi\0"s},
+       "127.0.0.1",
+       "rlogin: no caller's name",
+       "\0A name is needed"s},
+      {"a board not listed",
+       {"\0Lucky Luke\0b\0ansi\0"s},
+       "127.0.0.2",
+       "rlogin: not a listed board",
+       ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -79,7 +114,8 @@ TEST(RloginHost, StartsAreServedOrClosedWithOneLogLine) {
       ReachMenu(c, r.pieces);
       c.Send("7");
       ASSERT_TRUE(c.WaitForClose()) << c.got;
-      ASSERT_TRUE(s.listener.WaitForOutput(":" + std::to_string(port) + " pid ", 1)) << s.listener.output;
+      ASSERT_TRUE(s.listener.WaitForOutput(":" + std::to_string(port) + " pid ", 1))
+          << s.listener.output;
       EXPECT_NE(s.listener.output.find(":" + std::to_string(port) + " pid "), std::string::npos);
       continue;
     }
@@ -87,10 +123,12 @@ TEST(RloginHost, StartsAreServedOrClosedWithOneLogLine) {
     ASSERT_TRUE(c.WaitForClose()) << c.got;
     EXPECT_EQ(c.got.substr(0, r.told.size()), r.told);
     EXPECT_EQ(c.got.find(kNotice), std::string::npos) << "a visit was started";
-    ASSERT_TRUE(s.listener.WaitForOutput(":" + std::to_string(port) + " pid - rlogin: ")) << s.listener.output;
+    ASSERT_TRUE(s.listener.WaitForOutput(":" + std::to_string(port) + " pid - rlogin: "))
+        << s.listener.output;
     EXPECT_NE(s.listener.output.find(r.logged), std::string::npos) << s.listener.output;
   }
-  EXPECT_NE(s.dir.Read("BBS1/SCORES.DAT").find("LUCKY LUKE\r\n 500 \r\nSLOW SAM\r\n 500 \r\n"), std::string::npos)
+  EXPECT_NE(s.dir.Read("BBS1/SCORES.DAT").find("LUCKY LUKE\r\n 500 \r\nSLOW SAM\r\n 500 \r\n"),
+            std::string::npos)
       << s.dir.Read("BBS1/SCORES.DAT");
   EXPECT_FALSE(s.dir.Exists("SCORES.DAT")) << "a board's caller played with the door's own purses";
 }
@@ -151,6 +189,26 @@ TEST(RloginHost, TwoBoardsCallersOfOneNameHaveTwoPurses) {
   EXPECT_NE(two.output.find("500"), std::string::npos) << two.output;
   EXPECT_EQ(two.output.find("9,000"), std::string::npos) << two.output;
   EXPECT_EQ(RunDoorCommand(s.dir, {"--scores", "--board", "../x"}).status, 2);
+}
+
+// The boards of the settings file, when the command line lists none.
+TEST(RloginHost, BoardsComeFromTheSettingsFile) {
+  DoorServer s({}, "[rlogin]\nboards = FILE1=127.0.0.1 FILE2=10.9.0.0/16\n");
+  ASSERT_TRUE(s.started) << s.listener.output;
+  NetCaller listed(s.listener.port());
+  ReachMenu(listed, {"\0Lucky Luke\0\0ansi\0"s});
+  listed.Send("7");
+  ASSERT_TRUE(listed.WaitForClose());
+  NetCaller other(s.listener.port(), "127.0.0.2");
+  other.Send("\0Lucky Luke\0\0ansi\0"s);
+  ASSERT_TRUE(other.WaitForClose());
+  ASSERT_TRUE(s.listener.WaitForOutput("rlogin: not a listed board")) << s.listener.output;
+  EXPECT_TRUE(s.dir.Exists("FILE1/SCORES.DAT"));
+  DataDir bad;
+  bad.Write("MOONPURSE.INI", "[rlogin]\nboards = GOOD=127.0.0.1 BAD=nowhere\n");
+  const CommandResult refused = RunDoorCommand(bad, {"--listen-rlogin", "127.0.0.1:0"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.output.find("bad entry 'BAD=nowhere'"), std::string::npos) << refused.output;
 }
 
 }  // namespace

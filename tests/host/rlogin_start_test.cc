@@ -20,14 +20,23 @@ TEST(RloginStart, StartsAreReadOrRefusedWhateverThePieces) {
     std::string client, server, terminal, rest;
   };
   const Row rows[] = {
-      {"\0Lucky Luke\0Luke Lucky\0ansi/115200\0"s, RloginStartState::Done, "Lucky Luke", "Luke Lucky", "ansi/115200", ""},
+      {"\0Lucky Luke\0Luke Lucky\0ansi/115200\0"s, RloginStartState::Done, "Lucky Luke",
+       "Luke Lucky", "ansi/115200", ""},
       {"\0\0\0\0"s, RloginStartState::Done, "", "", "", ""},
-      {"\0a\0b\0xterm/38400\0" "2\r\0"s, RloginStartState::Done, "a", "b", "xterm/38400", "2\r\0"s},
-      {"\0\x8e" "DI\0b\0ansi\0"s, RloginStartState::Done, "\x8e" "DI", "b", "ansi", ""},  // CP437 in a name
-      {"\0"s + user32 + "\0"s + user32 + "\0"s + term64 + "\0"s, RloginStartState::Done, user32, user32, term64, ""},
-      {"\0a\0b\0ansi"s, RloginStartState::NeedMore, "a", "b", "ansi", ""},                // no last NUL yet
+      {"\0a\0b\0xterm/38400\0"
+       "2\r\0"s,
+       RloginStartState::Done, "a", "b", "xterm/38400", "2\r\0"s},
+      {"\0\x8e"
+       "DI\0b\0ansi\0"s,
+       RloginStartState::Done,
+       "\x8e"
+       "DI",
+       "b", "ansi", ""},  // CP437 in a name
+      {"\0"s + user32 + "\0"s + user32 + "\0"s + term64 + "\0"s, RloginStartState::Done, user32,
+       user32, term64, ""},
+      {"\0a\0b\0ansi"s, RloginStartState::NeedMore, "a", "b", "ansi", ""},  // no last NUL yet
       {"\0Lucky Luke"s, RloginStartState::NeedMore, "Lucky Luke", "", "", ""},
-      {"Lucky Luke\0b\0ansi\0"s, RloginStartState::Bad, "", "", "", ""},                   // no opening NUL
+      {"Lucky Luke\0b\0ansi\0"s, RloginStartState::Bad, "", "", "", ""},  // no opening NUL
       {"\0"s + user32 + "x\0b\0ansi\0"s, RloginStartState::Bad, user32, "", "", ""},
       {"\0a\0"s + user32 + "x\0ansi\0"s, RloginStartState::Bad, "a", user32, "", ""},
       {"\0a\0b\0"s + term64 + "x\0"s, RloginStartState::Bad, "a", "b", term64, ""},
@@ -35,13 +44,14 @@ TEST(RloginStart, StartsAreReadOrRefusedWhateverThePieces) {
       {"\0a\0b\r\0ansi\0"s, RloginStartState::Bad, "a", "b", "", ""},
       {"\0a\0b\0ansi\x7f\0"s, RloginStartState::Bad, "a", "b", "ansi", ""},
       {"\0a\0b\0ans\xe9\0"s, RloginStartState::Bad, "a", "b", "ans", ""},
-      {"\0a\0b\0ansi\r\n"s, RloginStartState::Bad, "a", "b", "ansi", ""},                 // a line end, no NUL
+      {"\0a\0b\0ansi\r\n"s, RloginStartState::Bad, "a", "b", "ansi", ""},  // a line end, no NUL
   };
   for (const Row& r : rows) {
     for (size_t piece : {r.bytes.size() + 1, size_t{1}, size_t{3}}) {
       RloginStartReader reader;
       RloginStartState last = RloginStartState::NeedMore;
-      for (size_t i = 0; i < r.bytes.size(); i += piece) last = reader.Feed(std::string_view(r.bytes).substr(i, piece));
+      for (size_t i = 0; i < r.bytes.size(); i += piece)
+        last = reader.Feed(std::string_view(r.bytes).substr(i, piece));
       SCOPED_TRACE(testing::PrintToString(r.bytes) + " in pieces of " + std::to_string(piece));
       EXPECT_EQ(last, r.state);
       EXPECT_EQ(reader.state(), r.state);
@@ -75,12 +85,18 @@ TEST(RloginStart, NameAndProfileComeFromTheFields) {
     TerminalProfile profile;
   };
   const Row rows[] = {
-      {"ansi-bbs/115200", TerminalProfile::Bbs}, {"ANSI/9600", TerminalProfile::Bbs},
-      {"pcansi", TerminalProfile::Bbs},          {"ansi", TerminalProfile::Bbs},
-      {"xterm-256color/38400", TerminalProfile::Modern}, {"XTERM", TerminalProfile::Modern},
-      {"linux-utf8/9600", TerminalProfile::Modern},      {"UTF-8", TerminalProfile::Modern},
-      {"vt100/9600", TerminalProfile::Auto},     {"ansi-bbsx", TerminalProfile::Auto},
-      {"syncterm", TerminalProfile::Auto},       {"", TerminalProfile::Auto},
+      {"ansi-bbs/115200", TerminalProfile::Bbs},
+      {"ANSI/9600", TerminalProfile::Bbs},
+      {"pcansi", TerminalProfile::Bbs},
+      {"ansi", TerminalProfile::Bbs},
+      {"xterm-256color/38400", TerminalProfile::Modern},
+      {"XTERM", TerminalProfile::Modern},
+      {"linux-utf8/9600", TerminalProfile::Modern},
+      {"UTF-8", TerminalProfile::Modern},
+      {"vt100/9600", TerminalProfile::Auto},
+      {"ansi-bbsx", TerminalProfile::Auto},
+      {"syncterm", TerminalProfile::Auto},
+      {"", TerminalProfile::Auto},
       {"ans/utf8", TerminalProfile::Auto},  // the speed is not the type
   };
   for (const Row& r : rows) EXPECT_EQ(RloginProfile(r.terminal), r.profile) << r.terminal;

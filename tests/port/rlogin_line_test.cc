@@ -46,12 +46,23 @@ TEST(RloginLine, CallerInputFedInChunks) {
       {"two Enters", {{"\r\0\r\0"s, "\r\r"}}},
       {"a lone CR and a NUL elsewhere stay", {{"a\rb\0"s, "a\rb\0"s}}},
       {"a window-size message mid-visit", {{"2" + window + "B", "2B"}}},
-      {"a window-size message cut in three", {{"x" + window.substr(0, 3), "x"}, {window.substr(3, 5), ""},
-                                              {window.substr(8) + "y", "y"}}},
-      {"a window-size message whose sizes hold CR and NUL", {{"\xff\xffss\r\0\r\0\r\0\r\0q"s, "q"}}},
-      {"two 0xFF not followed by ss are the caller's", {{"\xff\xff" "ab"s, "\xff\xff" "ab"s}}},
+      {"a window-size message cut in three",
+       {{"x" + window.substr(0, 3), "x"},
+        {window.substr(3, 5), ""},
+        {window.substr(8) + "y", "y"}}},
+      {"a window-size message whose sizes hold CR and NUL",
+       {{"\xff\xffss\r\0\r\0\r\0\r\0q"s, "q"}}},
+      {"two 0xFF not followed by ss are the caller's",
+       {{"\xff\xff"
+         "ab"s,
+         "\xff\xff"
+         "ab"s}}},
       {"three 0xFF, then the message", {{"\xff" + window + "z", "\xffz"}}},
-      {"one 0xFF then text", {{"\xff" "a"s, "\xff" "a"s}}},
+      {"one 0xFF then text",
+       {{"\xff"
+         "a"s,
+         "\xff"
+         "a"s}}},
       {"0xFF 0xFF s then text", {{"\xff\xffsx"s, "\xff\xffsx"s}}},
   };
   for (const Case& c : cases) {
@@ -62,8 +73,12 @@ TEST(RloginLine, CallerInputFedInChunks) {
 }
 
 TEST(RloginLine, BytesOfTheStartComeFirstAndOutputIsUnchanged) {
-  Wrapped w("\r\0"s "\xff\xffss\0\x18\0\x50\0\0\0"s);
-  EXPECT_EQ(w.Deliver("\0" "2"s), "\r2");
+  Wrapped w(
+      "\r\0"s
+      "\xff\xffss\0\x18\0\x50\0\0\0"s);
+  EXPECT_EQ(w.Deliver("\0"
+                      "2"s),
+            "\r2");
   ASSERT_TRUE(w.line->Write("\xff\r\n\0\x1b[2J"s));
   EXPECT_EQ(w.fake->sent, "\xff\r\n\0\x1b[2J"s);
 }

@@ -29,7 +29,8 @@ const std::string kDoorsMenu = "uit: ";  // "Which or Quit: ", a colour change b
 
 std::string KitFolder() {
   const char* named = std::getenv("MOONPURSE_SYNCHRONET");
-  std::string dir = named && *named ? named : std::string(MOONPURSE_SOURCE_DIR) + "/../shared/bbs/synchronet";
+  std::string dir =
+      named && *named ? named : std::string(MOONPURSE_SOURCE_DIR) + "/../shared/bbs/synchronet";
   struct stat st;
   return ::stat((dir + "/run").c_str(), &st) == 0 ? dir : "";
 }
@@ -60,7 +61,8 @@ class Synchronet {
     int fd = ListenLoopback();
     port_ = PortOf(fd);
     ::close(fd);
-    started_ = Shell("'" + kit_ + "/run' start '" + root_ + "' " + std::to_string(port_) + " '" + door.binary() + "'",
+    started_ = Shell("'" + kit_ + "/run' start '" + root_ + "' " + std::to_string(port_) + " '" +
+                         door.binary() + "'",
                      log) == 0;
   }
   ~Synchronet() {
@@ -73,7 +75,9 @@ class Synchronet {
   // What Synchronet's node utility says of the nodes.
   std::string NodeList() const {
     std::string out;
-    Shell("SBBSCTRL='" + root_ + "/ctrl' LD_LIBRARY_PATH='" + root_ + "/exec' '" + root_ + "/exec/node' list", out);
+    Shell("SBBSCTRL='" + root_ + "/ctrl' LD_LIBRARY_PATH='" + root_ + "/exec' '" + root_ +
+              "/exec/node' list",
+          out);
     return out;
   }
   std::string log;
@@ -85,7 +89,8 @@ class Synchronet {
 };
 
 // Waits for the text after `from`, then types; false (with what arrived) when it does not come.
-bool Step(NetCaller& c, const std::string& text, const std::string& keys, size_t& from, int timeoutMs = 15000) {
+bool Step(NetCaller& c, const std::string& text, const std::string& keys, size_t& from,
+          int timeoutMs = 15000) {
   if (!c.WaitFor(text, timeoutMs, from)) return false;
   from = c.got.find(text, from) + text.size();
   if (!keys.empty()) c.Send(keys);
@@ -133,7 +138,8 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
-  EXPECT_EQ(c.got.find('\xff', doorStart), std::string::npos) << "telnet bytes reached the caller's screen";
+  EXPECT_EQ(c.got.find('\xff', doorStart), std::string::npos)
+      << "telnet bytes reached the caller's screen";
   ASSERT_FALSE(DoorsRunningFrom(dir).empty()) << "the socket door is not running";
   c.Hangup();
   EXPECT_TRUE(NoDoorRunning(dir, 3000)) << "the door outlived the caller";
@@ -150,7 +156,9 @@ std::string GateProgram(int doorServerPort) {
   return "[prog:DOORS:MPGATE]\n"
          "\tname=MOONPURSE (door server)\n"
          "\tars=\n\texecution_ars=\n\ttype=0\n\tsettings=0x0001\n\tevent=0\n\tcost=0\n"
-         "\tcmd=?moonpurse_gate.js 127.0.0.1:" + std::to_string(doorServerPort) + "\n"
+         "\tcmd=?moonpurse_gate.js 127.0.0.1:" +
+         std::to_string(doorServerPort) +
+         "\n"
          "\tclean_cmd=\n\tstartup_dir=\n\ttextra=0\n\tmax_time=0\n\tmax_inactivity=0\n";
 }
 
