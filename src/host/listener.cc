@@ -86,7 +86,7 @@ std::string AddressText(const sockaddr_storage& a) {
 // A caller being served: who, and since when.
 struct Visit {
   std::string peer;
-  std::string host;  // the peer's address without its port, for the per-address limit
+  std::string network;  // the peer's network, for the per-address limit
   int64_t startMs;
 };
 
@@ -119,7 +119,7 @@ struct Lingering {
 
 class Listener {
  public:
-  Listener(const ListenerOptions& o, const std::function<int(int)>& visit) : options_(o), visit_(visit) {}
+  Listener(const ListenerOptions& o, const ListenerVisit& visit) : options_(o), visit_(visit) {}
 
   int Run() {
     if (!Bind()) return 1;
@@ -162,7 +162,7 @@ class Listener {
     sockaddr_storage bound{};
     socklen_t len = sizeof bound;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &len);
-    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
                 AddressText(bound).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
@@ -219,11 +219,11 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
-      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
+      for (const auto& [pid, v] : children_) fromHost += v.network == visit.network;
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
@@ -235,7 +235,7 @@ class Listener {
   }
 
   // The child: the listener's signals, descriptors and terminal left behind, then the visit.
-  [[noreturn]] void RunChild(int caller) {
+  [[noreturn]] void RunChild(int caller, const std::string& network) {
     for (int sig : kStopSignals) signal(sig, SIG_DFL);
     signal(SIGCHLD, SIG_DFL);
     sigset_t handled = HandledSignals();
@@ -252,7 +252,7 @@ class Listener {
       for (int n = 0; n < 3; ++n) ::dup2(devnull, n);
       if (devnull > 2) ::close(devnull);
     }
-    _exit(visit_(caller));
+    _exit(visit_(caller, network));
   }
 
   bool StartVisit(int caller, const Visit& visit) {
@@ -260,7 +260,7 @@ class Listener {
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
     pid_t pid = ::fork();
-    if (pid == 0) RunChild(caller);
+    if (pid == 0) RunChild(caller, visit.network);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
     children_[pid] = visit;
@@ -321,7 +321,7 @@ class Listener {
   }
 
   const ListenerOptions& options_;
-  const std::function<int(int)>& visit_;
+  const ListenerVisit& visit_;
   int fd_ = -1;
   std::map<pid_t, Visit> children_;
   std::vector<Lingering> lingering_;
@@ -357,7 +357,19 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out) {
   return true;
 }
 
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
+std::string NetworkOf(const sockaddr_storage& a, int v4Prefix, int v6Prefix) {
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a).sin_addr;
+    return NetworkKey(reinterpret_cast<const uint8_t*>(&v4), 4, v4Prefix, v6Prefix);
+  }
+  if (a.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+    return NetworkKey(reinterpret_cast<const uint8_t*>(&v6), 16, v4Prefix, v6Prefix);
+  }
+  return "?";
+}
+
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit) {
   if (!wake.Open()) {
     std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
     return 1;

@@ -14,6 +14,7 @@
 #include "common/host_paths.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
+#include "visit/player_secret.h"
 #include "common/text.h"
 #include "visit/startup_checks.h"
 #include "visit/time_left_file.h"
@@ -118,6 +119,11 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   std::optional<std::string> fromFile =
       ReadDropFileName(FindDropFileKind(command.dropFilePath), command.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
+  // A name typed at the door's own listener is the caller's only with its password.
+  if (!fromFile && v.namesNeedPassword && !AdmitPlayer(t, v)) {
+    v.turnedAway = true;
+    return;
+  }
 
   if (v.visitMode == VisitMode::Local) {
     CloseLine(t);
