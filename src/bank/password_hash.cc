@@ -9,6 +9,11 @@ namespace mp {
 
 namespace {
 
+// Argon2id at 19 MiB and two passes (the figures OWASP gives for it): a few tens of milliseconds
+// per try, and every node of a full listener hashing at once still fits in well under a gigabyte.
+constexpr unsigned long long kPasses = 2;
+constexpr size_t kMemoryBytes = size_t{19} << 20;
+
 void StartLibrary() {
   if (sodium_init() < 0) Fail(kErrOutOfMemory);
 }
@@ -18,8 +23,7 @@ void StartLibrary() {
 std::string HashPassword(std::string_view password) {
   StartLibrary();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  if (crypto_pwhash_str(out, password.data(), password.size(), kPasses, kMemoryBytes) != 0)
     Fail(kErrOutOfMemory);
   return out;
 }

@@ -8,8 +8,8 @@
 
 namespace mp {
 
-// The stored form of a password ("$argon2id$v=19$m=...,t=...,p=1$salt$hash"); the library's
-// interactive costs (64 MiB, two passes). Throws RunError (out of memory) when it cannot hash.
+// The stored form of a password ("$argon2id$v=19$m=19456,t=2,p=1$salt$hash"), with a random salt.
+// Throws RunError (out of memory) when it cannot hash.
 std::string HashPassword(std::string_view password);
 
 // Whether the password is the one the stored form was made from; false for a stored form that is
