@@ -22,8 +22,10 @@
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
 #include "bank/players_file.h"
+#include "visit/caller_line.h"
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
@@ -223,12 +225,17 @@ struct HostCaller {
   int newNamesPerHour = 3;
 };
 
-// The sysop's terminal becomes the local console when the door has one that is not the caller's.
+// The caller's line is settled first (the drop file's line, the port digit, the terminal's
+// profile), then the terminal is made on it; the sysop's terminal becomes the local console when
+// the door has one that is not the caller's.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const HostCaller* host = nullptr) {
   mp::InstallDoorSignals();
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
+  const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
-  mp::SetLineChoice(t, choice);
+  mp::AdoptPort(t, std::move(line.port));
+  mp::CountTimeFrom(t, line.startedMs);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -237,7 +244,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? OpenSysopTerminal(choice) : -1;
+  int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   if (host) {
@@ -246,7 +253,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     v.newNamesPerHour = host->newNamesPerHour;
   }
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, args);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
