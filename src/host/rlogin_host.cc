@@ -7,7 +7,7 @@ int RunRloginHost(ListenerOptions options, const std::vector<RloginBoard>& board
                   const std::function<int(int fd, const RloginCaller& caller)>& visit) {
   RloginReception reception(boards);
   options.reception = &reception;
-  return RunListener(options, [&reception, &visit](int fd) {
+  return RunListener(options, [&reception, &visit](int fd, const std::string&) {
     RloginCaller caller = reception.TakeCaller(fd);
     SendAtOnce(fd, std::string_view("\0", 1));
     return visit(fd, caller);

@@ -16,6 +16,8 @@
 #include "terminal/time_limit.h"
 #include "visit/drop_files.h"
 #include "visit/startup_checks.h"
+#include "visit/player_secret.h"
+#include "common/text.h"
 #include "visit/time_left_file.h"
 
 namespace mp {
@@ -92,6 +94,11 @@ void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
       v.givenName ? v.givenName
                   : ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
+  // A name typed at the door's own listener is the caller's only with its password.
+  if (!fromFile && v.namesNeedPassword && !AdmitPlayer(t, v)) {
+    v.turnedAway = true;
+    return;
+  }
 
   if (v.visitMode == VisitMode::Local) ReleaseLine(t);
   LoadScoreTable(v);
