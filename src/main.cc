@@ -16,6 +16,7 @@
 #include "common/run_error.h"
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
+#include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
 #include "host/web_host.h"
@@ -23,7 +24,6 @@
 #include "port/signals.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
-#include "terminal/time_limit.h"
 #include "visit/caller_line.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
@@ -213,6 +213,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
   const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
+  mp::InstallConsole(t);
   mp::AdoptPort(t, std::move(line.port));
   mp::CountTimeFrom(t, line.startedMs);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {

@@ -9,7 +9,6 @@
 #include "bank/score_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
-#include "terminal/time_limit.h"
 #include "common/host_paths.h"
 #include "common/run_error.h"
 #include "visit/drop_files.h"

@@ -6,7 +6,7 @@
 
 #include "port/hangup.h"
 #include "common/run_error.h"
-#include "terminal/status_line.h"
+#include "console/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
 #include "visit/info_file.h"
