@@ -79,7 +79,7 @@ struct SpawnOptions {
   int out = -1;
   int cpu = -1;
   bool newSession = false;
-  std::vector<std::string> env;  // added to (or replacing) this process's environment
+  std::vector<std::string> env = {};  // added to (or replacing) this process's environment
 };
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& o) {
   posix_spawn_file_actions_t fa;
