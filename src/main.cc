@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/node_watch.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
 #include "port/hangup.h"
@@ -96,6 +97,12 @@ constexpr const char* kUsage =
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --nodes           list the visits a running listener (--listen, --listen-web or\n"
+    "                    --listen-rlogin) of the same data directory has on: node, where the\n"
+    "                    caller came from, name, balance, time on\n"
+    "  --watch NODE      the visit on NODE on this terminal as its console: the mirror with the\n"
+    "                    status line and the sysop's keys (Alt-H hang up, Alt-C chat, Up/Down\n"
+    "                    time, F1 keys); Ctrl-] detaches, and the visit goes on\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
     "                    with --board TAG, those of one hosted BBS\n"
@@ -243,6 +250,8 @@ struct Options {
   bool scoresFormGiven = false;
   std::string dataDir;  // --data; "" for the program's directory
   bool printSettings = false;
+  bool listNodes = false;  // --nodes
+  int watchNode = 0;       // --watch NODE
 };
 
 // A number of callers, 1 to 10000.
@@ -265,7 +274,8 @@ struct HostCaller {
 // and board in v.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath,
-                        const HostCaller* host = nullptr, mp::VisitState v = {}) {
+                        const HostCaller* host = nullptr, mp::VisitState v = {},
+                        const std::string& nodeFrom = "") {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
@@ -290,6 +300,8 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
   }
+  // A listener's visit offers the sysop its console through a node's socket (--nodes, --watch).
+  if (!nodeFrom.empty()) mp::OpenNodeDoor(t, mp::NodesFolder(dataPath), nodeFrom);
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
@@ -338,7 +350,8 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     choice.fd = fd;
     const HostCaller host{network, perHour};
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
+    const std::string from = (base.telnet ? "" : "web ") + network;
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, from));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -357,7 +370,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           v.givenName = caller.name;
           v.board = caller.board;
           return mp::EndingExitStatus(
-              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
+              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v), caller.board + " " + caller.peer));
         });
   }
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
@@ -480,6 +493,18 @@ constexpr OptionRow kOptions[] = {
      [](Options&, const std::string&, const std::string&) -> std::optional<int> {
        std::printf("moonpurse %s\n", MOONPURSE_VERSION);
        return 0;
+     }},
+    {"--nodes", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.listNodes = true;
+       return std::nullopt;
+     }},
+    {"--watch", nullptr, "a NODE number",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       const std::optional<int> n = ParseCount(value);
+       if (!n) return Usage("moonpurse: bad --watch node '%s'", value);
+       o.watchNode = *n;
+       return std::nullopt;
      }},
     {"--scores", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
@@ -665,6 +690,11 @@ int main(int argc, char** argv) {
   if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
     std::printf("moonpurse: %s\n", problem->c_str());
     return 2;
+  }
+  if (o.listNodes || o.watchNode) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings || (o.listNodes && o.watchNode))
+      return Usage("moonpurse: %s takes no other option but --data", o.listNodes ? "--nodes" : "--watch");
+    return o.listNodes ? mp::ListNodes(*dataPath) : mp::WatchNode(*dataPath, o.watchNode);
   }
   if (o.printSettings) {
     if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())

@@ -2,6 +2,7 @@
 #include "host/node_watch.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -32,12 +33,6 @@ std::string TimeOn(long seconds) {
 const char* const kNodeListHeader = "NODE  FROM                           NAME                   BALANCE    TIME ON";
 
 std::string NodesFolder(const std::string& dataPath) { return dataPath + "nodes"; }
-
-std::string NodeStatusLine(int node, const std::string& from, const std::string& name, long balance,
-                           long secondsOn) {
-  return std::to_string(node) + "\t" + from + "\t" + name + "\t" + std::to_string(balance) + "\t" +
-         std::to_string(secondsOn);
-}
 
 std::string NodeListRow(const std::string& statusLine) {
   const std::vector<std::string> f = Fields(statusLine);

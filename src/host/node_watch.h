@@ -11,10 +11,7 @@ namespace mp {
 // The folder of the visits' sockets in a data directory (ending in "/").
 std::string NodesFolder(const std::string& dataPath);
 
-// What one visit tells --nodes, as it is sent: node, where the caller came from, name, balance and
-// seconds on, tab-separated; and the line --nodes prints for it.
-std::string NodeStatusLine(int node, const std::string& from, const std::string& name, long balance,
-                           long secondsOn);
+// The line --nodes prints for what one visit told (NodeStatusLine); "" for a line that is not one.
 std::string NodeListRow(const std::string& statusLine);
 extern const char* const kNodeListHeader;
 

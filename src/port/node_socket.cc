@@ -81,7 +81,19 @@ bool WaitFor(int fd, short events, int64_t deadline) {
   }
 }
 
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
 }  // namespace
+
+std::string NodeStatusLine(int node, const std::string& from, const std::string& name, long balance,
+                           long secondsOn) {
+  return std::to_string(node) + "\t" + Field(from) + "\t" + Field(name) + "\t" + std::to_string(balance) + "\t" +
+         std::to_string(secondsOn);
+}
 
 NodeSocket ClaimNodeSocket(const std::string& folder) {
   NodeSocket s;

@@ -18,6 +18,11 @@ struct NodeSocket {
   std::string path;
 };
 
+// What a visit answers to "status": node, where the caller came from, name, balance and seconds
+// on, tab-separated (a tab or line end in a text becomes a blank).
+std::string NodeStatusLine(int node, const std::string& from, const std::string& name, long balance,
+                           long secondsOn);
+
 // Claims the lowest free node number from 1 in the folder (made 0700 when missing; a folder that
 // others may enter, or that is not the door's user's, is not used): a socket nobody answers on
 // any more, left by a visit that died, is taken over. Two visits never claim one number.
