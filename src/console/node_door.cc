@@ -16,7 +16,10 @@ constexpr int kRequestMs = 1000;  // a knock says what it wants at once
 }  // namespace
 
 NodeDoor::NodeDoor(Terminal& t, const std::string& folder, std::string from)
-    : t_(t), socket_(ClaimNodeSocket(folder)), from_(std::move(from)), startMs_(TerminalClock(t).MonotonicMs()) {}
+    : t_(t),
+      socket_(ClaimNodeSocket(folder)),
+      from_(std::move(from)),
+      startMs_(TerminalClock(t).MonotonicMs()) {}
 
 NodeDoor::~NodeDoor() {
   // The visit is over: its last picture was shown and the terminal put back as the visit ended
@@ -70,13 +73,15 @@ void NodeDoor::Answer(const Knock& k) {
     const ConsoleState* s = ConsoleOf(t_);
     const VisitState* v = s ? s->caller : nullptr;
     const long on = static_cast<long>((TerminalClock(t_).MonotonicMs() - startMs_) / 1000);
-    SendNodeLine(k.fd, NodeStatusLine(socket_.node, from_, v ? v->playerName : "", v ? v->playerCash : 0, on));
+    SendNodeLine(k.fd, NodeStatusLine(socket_.node, from_, v ? v->playerName : "",
+                                      v ? v->playerCash : 0, on));
   } else if (r->line == "watch" && r->passedFd >= 0 && !watched() && ConsoleOf(t_)) {
     Attach(r->passedFd, k.fd);
     return;  // the connection stays: it is the watcher's
   } else if (r->line == "watch") {
-    SendNodeLine(k.fd, watched() ? "refused: node " + std::to_string(socket_.node) + " is watched already"
-                                 : "refused: no terminal came with the request");
+    SendNodeLine(k.fd, watched()
+                           ? "refused: node " + std::to_string(socket_.node) + " is watched already"
+                           : "refused: no terminal came with the request");
   } else {
     SendNodeLine(k.fd, "refused: unknown request");
   }

@@ -24,13 +24,15 @@ std::vector<std::string> Fields(const std::string& line) {
 
 std::string TimeOn(long seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   return text;
 }
 
 }  // namespace
 
-const char* const kNodeListHeader = "NODE  FROM                           NAME                   BALANCE    TIME ON";
+const char* const kNodeListHeader =
+    "NODE  FROM                           NAME                   BALANCE    TIME ON";
 
 std::string NodesFolder(const std::string& dataPath) { return dataPath + "nodes"; }
 
@@ -39,7 +41,8 @@ std::string NodeListRow(const std::string& statusLine) {
   if (f.size() != 5) return "";
   char row[160];
   std::snprintf(row, sizeof row, "%4s  %-30.30s %-16.16s %13s %10s", f[0].c_str(), f[1].c_str(),
-                f[2].empty() ? "-" : f[2].c_str(), ("$" + f[3]).c_str(), TimeOn(std::atol(f[4].c_str())).c_str());
+                f[2].empty() ? "-" : f[2].c_str(), ("$" + f[3]).c_str(),
+                TimeOn(std::atol(f[4].c_str())).c_str());
   return row;
 }
 
@@ -86,7 +89,8 @@ int WatchNode(const std::string& dataPath, int node) {
   std::fflush(stdout);
   const int resize = ResizeSignalFd();
   for (;;) {
-    const int ready = WaitReadable(resize >= 0 ? std::vector<int>{fd, resize} : std::vector<int>{fd}, std::nullopt);
+    const int ready = WaitReadable(
+        resize >= 0 ? std::vector<int>{fd, resize} : std::vector<int>{fd}, std::nullopt);
     if (ready == 1) {
       TakeResize(resize);
       SendNodeLine(fd, "size");

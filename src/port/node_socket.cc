@@ -44,7 +44,8 @@ bool UnixAddress(const std::string& path, sockaddr_un& a) {
 bool PrivateFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return false;
   return (st.st_mode & 077) == 0;
 }
 
@@ -91,15 +92,16 @@ std::string Field(std::string text) {
 
 std::string NodeStatusLine(int node, const std::string& from, const std::string& name, long balance,
                            long secondsOn) {
-  return std::to_string(node) + "\t" + Field(from) + "\t" + Field(name) + "\t" + std::to_string(balance) + "\t" +
-         std::to_string(secondsOn);
+  return std::to_string(node) + "\t" + Field(from) + "\t" + Field(name) + "\t" +
+         std::to_string(balance) + "\t" + std::to_string(secondsOn);
 }
 
 NodeSocket ClaimNodeSocket(const std::string& folder) {
   NodeSocket s;
   if (!PrivateFolder(folder)) return s;
   // One visit at a time looks for a free number, so that two never take over one stale socket.
-  const int lock = ::open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int lock =
+      ::open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock < 0) return s;
   while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
   }
