@@ -172,6 +172,16 @@ void AppendToFile(const std::string& path, const std::string& content) {
   ::close(fd);
 }
 
+bool MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (errno == EEXIST) return false;
+  FailFromErrno();
+}
+
+void MoveFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) FailFromErrno();
+}
+
 bool PathExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;

@@ -33,6 +33,13 @@ void AppendToFile(const std::string& path, const std::string& content);
 // applies); a failure throws.
 void WriteAllTo(int fd, const std::string& path, std::string_view content);
 
+// Creates a directory (mode 0755 less the umask); false when the name exists already. Another
+// failure throws.
+bool MakeDirectory(const std::string& path);
+
+// Moves a data file to another name on the same file system (rename); a failure throws.
+void MoveFile(const std::string& from, const std::string& to);
+
 // True when the name exists (as DOS get-attributes succeeds on it).
 bool PathExists(const std::string& path);
 
