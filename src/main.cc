@@ -250,6 +250,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   mp::VisitState v;
   v.dataPath = dataPath;
   v.peer = peer;
+  v.lineText = settled.text;
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);

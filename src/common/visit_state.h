@@ -50,7 +50,8 @@ struct VisitState {
   std::array<int, 4> gamesPlayed{};
   bool saved = false;
   std::string outcome;
-  std::string peer;  // the caller's address under the door's own listeners, "" under a BBS
+  std::string peer;      // the caller's address under the door's own listeners, "" under a BBS
+  std::string lineText;  // the --line the door was given ("stdio", "fd:3"), "" without one
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
 };
 

@@ -11,9 +11,14 @@ namespace {
 
 constexpr const char* kGameNames[] = {"hangman", "dice", "wallet", "lotto"};
 
+// One word: "time limit" is written "time-limit", "error 70" "error-70".
 std::string Ended(const ActivityRecord& r, const VisitState& v) {
-  if (r.ending.kind == EndingKind::Orderly) return v.outcome.empty() ? "orderly" : v.outcome;
-  return DescribeEndingStatus(EndingExitStatus(r.ending));
+  std::string words = r.ending.kind != EndingKind::Orderly ? DescribeEndingStatus(EndingExitStatus(r.ending))
+                      : v.outcome.empty()                  ? "orderly"
+                                                           : v.outcome;
+  for (char& c : words)
+    if (c == ' ') c = '-';
+  return words;
 }
 
 // A name between double quotes; a quote or backslash inside it gets a backslash.

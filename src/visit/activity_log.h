@@ -4,10 +4,11 @@
 //   2026-12-25 21:30:05 from=/bbs/node1/DOOR.SYS name="BOB" new=yes before=500 after=650
 //   saved=yes games=hangman:1,dice:2 ended=orderly length=73.2s
 //
-// (one line). `from` is the caller's address under the door's own listeners, the drop file under
-// a BBS, "console" for a visit without either. `ended` is "orderly", "broke", "refused" (Q at the
-// notice), "no visits left" (the day's visits used up), or the listener's words for a trap:
-// "carrier", "inactivity", "time limit", "error 70". Each line is appended in one write through the
+// (one line). `from` is the caller's address under the door's own listeners ("web" for a
+// browser), the drop file under a BBS, else the line ("line stdio", "line fd:3") or "local".
+// `ended` is one word: "orderly", "broke", "refused" (Q at the notice), "visits-used-up" (the
+// day's visits), or the listener's words for a trap: "carrier", "inactivity", "time-limit",
+// "error-70". Each line is appended in one write through the
 // safe opener and the file is opened by name for every line, so a log that logrotate moved away is
 // followed at the next visit without any signal.
 #pragma once

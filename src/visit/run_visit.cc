@@ -39,7 +39,7 @@ bool StartCounted(Terminal& t, VisitState& v, int playsPerDay) {
   const VisitStart start = RecordVisitStart(v.dataPath, v.playerName, TerminalClock(t), playsPerDay);
   v.newName = !listed && !start.seenBefore;
   if (start.allowed) return true;
-  v.outcome = "no visits left";
+  v.outcome = "visits-used-up";
   v.exitMessage = "SORRY, " + v.playerName + ", YOU HAVE PLAYED " + std::to_string(start.visitsToday) +
                   (start.visitsToday == 1 ? " TIME" : " TIMES") + " TODAY. COME BACK TOMORROW!" + '\0';
   return false;
@@ -131,7 +131,11 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
     r.endedAt = TerminalClock(t).Now();
     r.lengthMs = TerminalClock(t).MonotonicMs() - line.startedMs;
     r.ending = ending;
-    r.from = !v.peer.empty() ? v.peer : !v.dropFilePath.empty() ? v.dropFilePath : "console";
+    const std::string& lineText = v.lineText;
+    r.from = !v.peer.empty()         ? v.peer
+             : !v.dropFilePath.empty() ? v.dropFilePath
+             : !lineText.empty()       ? "line " + lineText
+                                       : "local";
     AppendActivity(v.dataPath, settings.door.log, ActivityLine(r, v));
   }
   SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
