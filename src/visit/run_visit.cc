@@ -6,8 +6,8 @@
 
 #include "bank/player_visits.h"
 #include "common/run_error.h"
+#include "console/status_line.h"
 #include "store/lock_wait.h"
-#include "terminal/status_line.h"
 #include "terminal/terminal.h"
 #include "visit/activity_log.h"
 #include "visit/end_visit.h"
@@ -48,6 +48,7 @@ bool StartCounted(Terminal& t, VisitState& v, int playsPerDay) {
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
            const Settings& settings) {
   IdentifyCaller(t, v, line);
+  if (v.turnedAway) return;  // the goodbye says why; nothing was loaded, nothing is saved
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:
