@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "common/visit_ending.h"
 #include "port/child_processes.h"
+#include "port/system_clock.h"
 
 namespace mp {
 

@@ -39,6 +39,13 @@ std::string ReadCapped(int fd, size_t cap);
 // failure or more than cap bytes throws RunError.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap);
 
+// The content of a plain file up to limit bytes (the rest unread); nullopt when the name does not
+// exist or is refused. Another failure throws RunError.
+std::optional<std::string> ReadPlainFileUpTo(const std::string& path, size_t limit);
+
+// True when the name exists but the opener refuses it (IsRefusal); nothing is read.
+bool NameRefused(const std::string& path);
+
 // close() that leaves errno as it was, for the failure paths.
 void CloseKeepingErrno(int fd);
 

@@ -7,6 +7,7 @@
 #include "port/input_poll.h"
 #include "port/no_line.h"
 #include "port/signals.h"
+#include "port/system_clock.h"
 #include "terminal/status_line.h"
 #include "terminal/sysop_chat.h"
 #include "terminal/sysop_keys.h"

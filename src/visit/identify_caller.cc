@@ -10,7 +10,7 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
-#include "common/host_paths.h"
+#include "store/host_paths.h"
 #include "common/run_error.h"
 #include "visit/drop_files.h"
 #include "common/text.h"
