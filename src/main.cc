@@ -18,10 +18,14 @@
 #include "port/signals.h"
 #include "port/sysop_terminal.h"
 #include "port/system_clock.h"
+#include "settings/settings_file.h"
+#include "settings/settings_ini.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
+#include "bank/players_file.h"
 #include "visit/caller_line.h"
+#include "visit/drop_files.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
 #include "visit/scores_export.h"
@@ -64,7 +68,17 @@ constexpr const char* kUsage =
     "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
-    "                    host address (4)\n"
+    "                    network (4): an IPv4 address, or an IPv6 /64\n"
+    "  --ipv4-prefix N, --ipv6-prefix N  with --listen or --listen-web: the bits of an address\n"
+    "                    that name its network, for the limits (32 and 64)\n"
+    "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
+    "                    hour from one network (3)\n"
+    "  --forget-password NAME  clear a player's password (the door's own listeners know their\n"
+    "                    players by one): the player chooses a new one at the next visit\n"
+    "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
+    "                    program's own\n"
+    "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
+    "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
     "  -h, --help        show this help and exit\n"
@@ -73,7 +87,8 @@ constexpr const char* kUsage =
     "See docs/SYSOP.md for the command lines of each BBS.\n"
     "\n"
     "The data files (SCORES.DAT, BILLION.DAT, JACKPOT.DAT, INFO.BBS, ERRMESSA.GES, the word\n"
-    "lists and screen images) live in the directory of the program.\n"
+    "lists and screen images) and the settings file MOONPURSE.INI live in the directory of the\n"
+    "program, or in the one --data names.\n"
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
@@ -147,9 +162,18 @@ struct Options {
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
   bool maxPerAddressGiven = false;
+  int newNamesPerHour = 3;
+  int v4Prefix = mp::kDefaultV4Prefix;
+  int v6Prefix = mp::kDefaultV6Prefix;
+  bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
+  bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  std::string forgetPassword;  // NAME; the sysop's --forget-password
+  bool forgetGiven = false;
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
+  std::string dataDir;  // --data; "" for the program's directory
+  bool printSettings = false;
 };
 
 // A number of callers, 1 to 10000.
@@ -160,16 +184,25 @@ std::optional<int> ParseCount(const std::string& value) {
   return static_cast<int>(n);
 }
 
+// A caller of the door's own listener: no BBS vouches for the name it types.
+struct HostCaller {
+  std::string network;
+  int newNamesPerHour = 3;
+};
+
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
 // the door has one that is not the caller's.
-mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console) {
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
+                        const mp::Settings& settings, const std::string& dataPath,
+                        const HostCaller* host = nullptr) {
   mp::InstallDoorSignals();
-  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
   mp::AdoptPort(t, std::move(line.port));
   mp::CountTimeFrom(t, line.startedMs);
+  mp::SetIdleInterval(t, int64_t{settings.door.idleSeconds} * 1000);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -181,8 +214,14 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   int sysop = console ? mp::OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
+  v.dataPath = dataPath;
+  if (host) {
+    v.namesNeedPassword = true;
+    v.callerNetwork = host->network;
+    v.newNamesPerHour = host->newNamesPerHour;
+  }
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
@@ -197,15 +236,18 @@ int Usage(const char* message, const std::string& what) {
 
 // Each caller of the listener gets the visit a BBS would start on its socket: the line is that
 // descriptor with telnet on, the port digit 1, no drop file (the name is asked), no console.
-int ListenForCallers(const Options& o) {
+int ListenForCallers(const Options& o, const mp::Settings& settings, const std::string& dataPath) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
     return Usage(o.web ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
                        : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
                  o.listen);
   }
-  lo.maxCallers = o.maxCallers;
-  lo.maxPerAddress = o.maxPerAddress;
+  lo.maxCallers = o.maxCallersGiven ? o.maxCallers : settings.listen.maxCallers;
+  lo.maxPerAddress = o.maxPerAddressGiven ? o.maxPerAddress : settings.listen.maxPerAddress;
+  lo.backlog = settings.listen.backlog;
+  lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
+  lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
   // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
   // unless told.
@@ -215,21 +257,23 @@ int ListenForCallers(const Options& o) {
   base.profile = o.web            ? mp::TerminalProfile::Modern
                  : o.profileGiven ? o.choice.profile
                                   : mp::TerminalProfile::Auto;
-  auto visit = [base](int fd) {
+  const int perHour = o.newNamesGiven ? o.newNamesPerHour : settings.listen.newNamesPerHour;
+  auto visit = [base, &settings, &dataPath, perHour](int fd, const std::string& network) {
     mp::LineChoice choice = base;
     choice.fd = fd;
+    const HostCaller host{network, perHour};
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
-// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
-int PrintScores(const Options& o) {
+// The scores of the data directory on standard output; 1 when a file cannot be read.
+int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
-    mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
+    mp::ScoresSnapshot s = mp::ReadScores(dataPath, mp::SystemClock());
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -241,6 +285,23 @@ int PrintScores(const Options& o) {
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The sysop's --forget-password NAME: 0 when the name's password is cleared, 1 when the name has
+// none on record or the file cannot be changed.
+int ForgetPassword(const Options& o, const std::string& dataPath) {
+  const std::string name = mp::NormaliseName(o.forgetPassword);
+  try {
+    if (!mp::ForgetPassword(dataPath, name)) {
+      std::printf("moonpurse: no player named '%s'\n", name.c_str());
+      return 1;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: cannot change the players file (error code %d)\n", e.code);
+    return 1;
+  }
+  std::printf("moonpurse: %s chooses a new password at the next visit\n", name.c_str());
+  return 0;
 }
 
 // What one option does: nothing more to say (nullopt), or the status the program ends with now.
@@ -268,6 +329,17 @@ std::optional<int> TakeListen(Options& o, const std::string& given, const std::s
   if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", given);
   o.listen = value;
   o.web = web;
+  return std::nullopt;
+}
+
+// A prefix length of --ipv4-prefix (0-32) or --ipv6-prefix (0-128).
+std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits, bool& given) {
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < 0 || n > most)
+    return Usage((std::string("moonpurse: bad ") + name + " value '%s'").c_str(), value);
+  bits = static_cast<int>(n);
+  given = true;
   return std::nullopt;
 }
 
@@ -300,6 +372,17 @@ constexpr OptionRow kOptions[] = {
        if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Ansi;
        o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--settings", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--data", nullptr, "a directory",
+     [](Options& o, const std::string& given, const std::string& value) -> std::optional<int> {
+       if (value.empty()) return Usage("moonpurse: %s needs a directory", given);
+       o.dataDir = value;
        return std::nullopt;
      }},
     {"--telnet", nullptr, nullptr,
@@ -336,6 +419,27 @@ constexpr OptionRow kOptions[] = {
     {"--max-per-address", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
        return TakeCount("--max-per-address", value, o.maxPerAddress, o.maxPerAddressGiven);
+     }},
+    {"--new-names-per-hour", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakeCount("--new-names-per-hour", value, o.newNamesPerHour, o.newNamesGiven);
+     }},
+    {"--ipv4-prefix", nullptr, "a prefix length (0-32)",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakePrefix("--ipv4-prefix", value, 32, o.v4Prefix, o.v4PrefixGiven);
+     }},
+    {"--ipv6-prefix", nullptr, "a prefix length (0-128)",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--forget-password", nullptr, "a player's NAME",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       o.forgetPassword = value;
+       o.forgetGiven = true;
+       return std::nullopt;
      }},
 };
 
@@ -377,6 +481,12 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   return std::nullopt;
 }
 
+// The data directory with its trailing "/": --data's (made absolute), or the program's own.
+std::optional<std::string> DataPath(const Options& o) {
+  if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
+  return mp::DirectoryPath(o.dataDir);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,23 +496,47 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ReadOptions(argc, argv, i, o)) return *status;
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
+  const std::optional<std::string> dataPath = DataPath(o);
+  if (!dataPath) return Usage("moonpurse: --data %s is not a directory", o.dataDir);
+  // The sysop's settings, before anything else: a file the door cannot use stops it here.
+  mp::Settings settings;
+  if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
+    std::printf("moonpurse: %s\n", problem->c_str());
+    return 2;
+  }
+  if (o.printSettings) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())
+      return Usage("moonpurse: %s takes no other option but --data", "--settings");
+    const std::string text = mp::SettingsText(settings);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (o.forgetGiven) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
+        o.hostOnlyGiven || !args.empty())
+      return Usage("moonpurse: %s takes no other option but --data", "--forget-password");
+    return ForgetPassword(o, *dataPath);
+  }
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (o.scores) {
-    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || o.hostOnlyGiven ||
+        !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
-    return PrintScores(o);
+    return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {
     const char* which = o.web ? "--listen-web" : "--listen";
     if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
-    return ListenForCallers(o);
+    return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
+  if (o.hostOnlyGiven)
+    return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--ipv4-prefix/--ipv6-prefix");
   std::string why;
   if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
-  RunDoor(o.choice, args, true);
+  RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

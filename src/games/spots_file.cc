@@ -1,9 +1,9 @@
 // SPOTS.DAT: the scratch list of a Lost Wallet hunt, written line by line and read back once.
 #include "games/spots_file.h"
 
-#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "store/data_file.h"
 #include "store/safe_file.h"
 
 namespace mp {

@@ -34,9 +34,11 @@ bool NamesControllingTerminal(const std::string& path) {
   unsigned long ttyNr = 0;
   char state;
   int ppid, pgrp, session;
-  if (!rest || std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
+  if (!rest ||
+      std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
     return false;
-  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff, ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
+  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff,
+               ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
   return ttyNr != 0 && major(dev.st_rdev) == ttyMajor && minor(dev.st_rdev) == ttyMinor;
 }
 
@@ -45,7 +47,9 @@ bool NamesControllingTerminal(const std::string& path) {
 int OpenSysopTerminal(const LineChoice& choice) {
   bool callers = false;
   switch (choice.kind) {
-    case LineChoice::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
+    case LineChoice::Kind::Stdio:
+      callers = IsControllingTerminal(0) || IsControllingTerminal(1);
+      break;
     case LineChoice::Kind::Fd: callers = IsControllingTerminal(choice.fd); break;
     case LineChoice::Kind::Device: callers = NamesControllingTerminal(choice.device); break;
     case LineChoice::Kind::Connect:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "store/data_file.h"
 
@@ -26,6 +27,16 @@ std::string GetProgramPath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
+std::optional<std::string> DirectoryPath(const std::string& dir) {
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string path = real;
+  std::free(real);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return path == "/" ? path : path + "/";
+}
+
 int TryCreatingIn(const std::string& dir) {
   const std::string name = dir + "moonpurse-check." + std::to_string(::getpid()) + ".tmp";
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -41,8 +52,9 @@ int TryCreatingIn(const std::string& dir) {
 
 bool SameDirectory(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.empty() ? "." : a.c_str(), &sa) == 0 && ::stat(b.empty() ? "." : b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return ::stat(a.empty() ? "." : a.c_str(), &sa) == 0 &&
+         ::stat(b.empty() ? "." : b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace mp

@@ -2,6 +2,7 @@
 // file of a given name exists, and whether a directory takes new files.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mp {
@@ -10,6 +11,10 @@ namespace mp {
 bool FileExists(const std::string& name);
 // The running program's full file name (its real case; Linux names are case sensitive).
 std::string GetProgramPath();
+
+// The directory's absolute path with its trailing "/" (links resolved); nullopt when the name is
+// not a directory.
+std::optional<std::string> DirectoryPath(const std::string& dir);
 
 // Creates and removes a temporary file (exclusive, mode 0600, never through a link) in dir (which
 // ends in "/"; "" is the current directory). 0 when both worked, else the errno of the failure.

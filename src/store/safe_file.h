@@ -46,6 +46,10 @@ std::optional<std::string> ReadPlainFileUpTo(const std::string& path, size_t lim
 // True when the name exists but the opener refuses it (IsRefusal); nothing is read.
 bool NameRefused(const std::string& path);
 
+// The whole content of a plain file into out, without throwing: 0, or the errno that stopped it
+// (ENOENT for a missing name, OpenPlainFile's refusals, EFBIG for more than cap bytes, a read's).
+int TryReadPlainFile(const std::string& path, size_t cap, std::string& out);
+
 // close() that leaves errno as it was, for the failure paths.
 void CloseKeepingErrno(int fd);
 

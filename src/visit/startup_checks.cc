@@ -11,7 +11,8 @@ namespace mp {
 namespace {
 
 [[noreturn]] void FailCheck(int err) {
-  throw RunError(err == EACCES || err == EPERM || err == EROFS ? kErrPermissionDenied : kErrPathAccess);
+  throw RunError(err == EACCES || err == EPERM || err == EROFS ? kErrPermissionDenied
+                                                               : kErrPathAccess);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #   screen, store               the screen model; the data files (neither includes the other)
 #   port                        every OS call; it may include screen and store (it implements
 #                               the lock wait store/ is handed, and presents screens)
-#   terminal, console, bank, games, visit, host, then src/*.cc (the program)
+#   settings, terminal, console, bank, games, visit, host, then src/*.cc (the program)
 # A folder that does not exist yet is simply not there to check.
 set -eu
 src=$1/src
@@ -18,13 +18,14 @@ allowed='common:
 screen:common
 store:common
 port:common screen store
-terminal:common screen store port
-console:common screen store port terminal
-bank:common screen store port terminal console
-games:common screen store port terminal console bank
-visit:common screen store port terminal console bank games
-host:common screen store port terminal console bank games visit
-program:common screen store port terminal console bank games visit host'
+settings:common screen store port
+terminal:common screen store port settings
+console:common screen store port settings terminal
+bank:common screen store port settings terminal console
+games:common screen store port settings terminal console bank
+visit:common screen store port settings terminal console bank games
+host:common screen store port settings terminal console bank games visit
+program:common screen store port settings terminal console bank games visit host'
 
 # OS headers (descriptors, termios, sockets, signals, poll, fork, syslog, and the like) and the
 # socket and signal parts of Boost.Asio.

@@ -26,6 +26,7 @@ host/listener.cc|#include <signal.h>|fail
 main.cc|#include <termios.h>|fail
 console/sysop_keys.cc|#include "games/lotto.h"|fail
 newfloor/thing.cc|#include "common/text.h"|fail
+settings/settings.cc|#include "terminal/terminal.h"|fail
 store/data_file.cc|#include <sys/file.h>|pass
 port/port.cc|#include <poll.h>|pass
 port/port.cc|#include "store/lock_wait.h"|pass
