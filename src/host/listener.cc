@@ -46,6 +46,14 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   std::fflush(stdout);
 }
 
+}  // namespace
+
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs) {
+  LogCaller(AddressText(peer), 0, why, NowMs() - lengthMs);
+}
+
+namespace {
+
 // How a visit's process ended, in the log's words.
 std::string EndingOf(const ChildEnd& end) {
   if (end.exitStatus >= 0) return DescribeEndingStatus(end.exitStatus);

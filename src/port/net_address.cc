@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/network_key.h"
 
@@ -38,6 +39,30 @@ std::string AddressText(const PeerAddress& a) {
            std::to_string(ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port));
   return "[" + HostText(a) +
          "]:" + std::to_string(ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port));
+}
+
+std::optional<HostBytes> ParseHostBytes(const std::string& text) {
+  HostBytes h;
+  if (inet_pton(AF_INET, text.c_str(), h.bytes.data()) == 1) {
+    h.size = 4;
+  } else if (inet_pton(AF_INET6, text.c_str(), h.bytes.data()) == 1) {
+    h.size = 16;
+  } else {
+    return std::nullopt;
+  }
+  return h;
+}
+
+HostBytes HostBytesOf(const PeerAddress& a) {
+  HostBytes h;
+  if (a.ss_family == AF_INET) {
+    h.size = 4;
+    std::memcpy(h.bytes.data(), &reinterpret_cast<const sockaddr_in&>(a).sin_addr, 4);
+  } else if (a.ss_family == AF_INET6) {
+    h.size = 16;
+    std::memcpy(h.bytes.data(), &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, 16);
+  }
+  return h;
 }
 
 bool ParseListenAddress(const std::string& text, ListenAddress& out) {
