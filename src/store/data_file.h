@@ -47,6 +47,13 @@ bool MakeDirectory(const std::string& path);
 // Moves a data file to another name on the same file system (rename); a failure throws.
 void MoveFile(const std::string& from, const std::string& to);
 
+// Creates or empties a plain file and returns its descriptor, open for appending (a scratch file
+// written line by line); a failure throws.
+int StartScratchFile(const std::string& path);
+
+// Closes a descriptor the file layer handed out.
+void CloseFile(int fd);
+
 // True when the name exists (as DOS get-attributes succeeds on it).
 bool PathExists(const std::string& path);
 
