@@ -77,6 +77,9 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --web-origin URL  with --listen-web: a page (scheme://host[:port]) besides the door's own\n"
+    "                    whose scripts may open a visit, such as a proxy's name; repeatable.\n"
+    "                    A WebSocket from any other page's script is refused (403)\n"
     "  --forget-password NAME  clear a player's password (the door's own listeners know their\n"
     "                    players by one): the player chooses a new one at the next visit\n"
     "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
@@ -213,6 +216,7 @@ struct Options {
   int v6Prefix = mp::kDefaultV6Prefix;
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
   std::string forgetPassword;  // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
@@ -311,7 +315,16 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     // The listener learns how the visit ended from the child's exit status.
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
-  return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
+  if (!o.web) return mp::RunListener(lo, visit);
+  // The pages whose scripts may open a visit besides the door's own: the settings' and the options'.
+  std::vector<std::string> origins = o.webOrigins;
+  const std::string& fromSettings = settings.listen.webOrigins;
+  for (size_t at = 0; at < fromSettings.size();) {
+    const size_t end = std::min(fromSettings.find(' ', at), fromSettings.size());
+    if (end > at) origins.push_back(fromSettings.substr(at, end - at));
+    at = end + 1;
+  }
+  return mp::RunWebHost(lo, origins, visit);
 }
 
 // The scores of the data directory on standard output; 1 when a file cannot be read.
@@ -480,6 +493,14 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&, const std::string& value) {
        o.hostOnlyGiven = true;
        return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--web-origin", nullptr, "a URL (scheme://host[:port])",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+         return Usage("moonpurse: bad --web-origin value '%s' (e.g. https://bbs.example.org)", value);
+       o.webOrigins.push_back(value);
+       o.hostOnlyGiven = true;
+       return std::nullopt;
      }},
     {"--forget-password", nullptr, "a player's NAME",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {

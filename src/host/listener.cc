@@ -235,6 +235,10 @@ class Listener {
 
 }  // namespace
 
+void LogTurnedAway(const PeerAddress& peer, const std::string& ending, int64_t startMs) {
+  LogCaller(AddressText(peer), 0, ending, startMs);
+}
+
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit) {
   Listener listener(options, visit);
   return listener.Run();

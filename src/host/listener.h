@@ -63,6 +63,10 @@ struct ListenerOptions {
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
+// Writes the log line of a connection the listener (or its reception) turned away, such as
+// "busy" or "forbidden origin"; startMs is when it was taken (monotonic).
+void LogTurnedAway(const PeerAddress& peer, const std::string& ending, int64_t startMs);
+
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 
