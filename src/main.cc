@@ -87,7 +87,9 @@ constexpr const char* kUsage =
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
-    "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
+    "                    with --json as JSON, with --ansi as the door's top-ten screen; it\n"
+    "                    creates no file (it locks only where a lock file exists); exit status\n"
+    "                    3 when the billionaire list was being written at every read\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -330,9 +332,11 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
 // The scores of the data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
+  bool torn = false;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s = mp::ReadScores(dataPath, mp::SystemClock());
+    torn = s.torn;
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -343,13 +347,15 @@ int PrintScores(const Options& o, const std::string& dataPath) {
     return 1;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) != 0) return 1;
+  return torn ? 3 : 0;  // 3: the billionaire list was being written at every read, and is left out
 }
 
 // The sysop's --forget-password NAME: 0 when the name's password is cleared, 1 when the name has
 // none on record or the file cannot be changed.
 int ForgetPassword(const Options& o, const std::string& dataPath) {
   const std::string name = mp::NormaliseName(o.forgetPassword);
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     if (!mp::ForgetPassword(dataPath, name)) {
       std::printf("moonpurse: no player named '%s'\n", name.c_str());
