@@ -22,6 +22,9 @@ constexpr int kDefaultBacklog = 128;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
+// The log line of a connection turned away before it was a caller (by a reception), with why.
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs);
+
 // A connection that is ready to be a caller, and what it is told when no node is free for it.
 struct Arrival {
   int fd = -1;
@@ -52,7 +55,7 @@ struct ListenerOptions {
   int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
   int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
-  Reception* reception = nullptr;   // none: every connection is a caller
+  Reception* reception = nullptr;             // none: every connection is a caller
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
@@ -63,9 +66,6 @@ struct ListenerOptions {
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
-// Writes the log line of a connection the listener (or its reception) turned away, such as
-// "busy" or "forbidden origin"; startMs is when it was taken (monotonic).
-void LogTurnedAway(const PeerAddress& peer, const std::string& ending, int64_t startMs);
 
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit);

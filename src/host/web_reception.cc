@@ -97,7 +97,7 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       if (!open) CloseDescriptor(c.fd);
       return open;
     }
-    if (route == WebRoute::Forbidden) LogTurnedAway(c.peer, "forbidden origin", c.takenMs);
+    if (route == WebRoute::Forbidden) LogTurnedAway(c.peer, "forbidden origin", nowMs - c.takenMs);
     c.head = ResponseHead(route);
     c.body = ResponseBody(route);
     c.deadline = nowMs + kAnswerMs;

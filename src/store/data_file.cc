@@ -181,6 +181,15 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+void MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  }
+  throw RunError(errno == EACCES || errno == EPERM || errno == EROFS ? kErrPermissionDenied
+                                                                     : kErrPathAccess);
+}
+
 int LockWaitMs() {
   if (const char* s = std::getenv("MOONPURSE_LOCK_WAIT_SECONDS")) {
     double seconds = std::atof(s);
