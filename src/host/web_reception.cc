@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/clock.h"
+#include "port/system_clock.h"
 
 namespace mp {
 
