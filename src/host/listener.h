@@ -52,7 +52,7 @@ struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
   int maxPerAddress = kDefaultMaxPerAddress;  // callers from one network at once; 0: no limit
-  int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
+  int v4Prefix = kDefaultV4Prefix;            // the bits of an address that name its network
   int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;             // none: every connection is a caller
@@ -66,6 +66,7 @@ struct ListenerOptions {
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
+
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 
