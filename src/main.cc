@@ -30,6 +30,7 @@
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
+#include "visit/score_upkeep.h"
 #include "visit/scores_export.h"
 
 namespace {
@@ -86,15 +87,25 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --web-origin URL  with --listen-web: a page (scheme://host[:port]) besides the door's own\n"
+    "                    whose scripts may open a visit, such as a proxy's name; repeatable.\n"
+    "                    A WebSocket from any other page's script is refused (403)\n"
     "  --forget-password NAME  clear a player's password (the door's own listeners know their\n"
     "                    players by one): the player chooses a new one at the next visit\n"
     "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --players         list every player: name, balance, last visit\n"
+    "  --remove NAME     remove a player from the scores\n"
+    "  --rename OLD NEW  give a player another name (refused when NEW is a player already)\n"
+    "  --new-season      move SCORES.DAT and BILLION.DAT to a dated SEASON-YYYY-MM-DD directory\n"
+    "                    beside them; with --keep-billionaires the billionaire list stays\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
-    "                    with --board TAG, those of one hosted BBS\n"
+    "                    with --board TAG, those of one hosted BBS; it creates no file (it\n"
+    "                    locks only where a lock file exists); exit status 3 when the\n"
+    "                    billionaire list was being written at every read\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -186,12 +197,16 @@ struct Options {
   int v6Prefix = mp::kDefaultV6Prefix;
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
   std::string forgetPassword;  // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
   std::string dataDir;  // --data; "" for the program's directory
+  enum class Upkeep { None, Players, Remove, Rename, NewSeason } upkeep = Upkeep::None;
+  std::string upkeepName;  // --remove's NAME, --rename's OLD
+  bool keepBillionaires = false;
   bool printSettings = false;
 };
 
@@ -207,6 +222,7 @@ std::optional<int> ParseCount(const std::string& value) {
 struct HostCaller {
   std::string network;
   int newNamesPerHour = 3;
+  std::string peer;  // the caller as the activity log names it
 };
 
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
@@ -235,7 +251,9 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   int sysop = console ? mp::OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   v.dataPath = dataPath;
+  v.lineText = settled.text;
   if (host) {
+    v.peer = host->peer;
     v.namesNeedPassword = true;
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
@@ -286,8 +304,13 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   auto visit = [base, &settings, &dataPath, perHour](int fd, const std::string& network) {
     mp::LineChoice choice = base;
     choice.fd = fd;
-    const HostCaller host{network, perHour};
     // The listener learns how the visit ended from the child's exit status.
+    // The activity log's "from": the telnet caller's address; a browser's comes through the web
+    // host's socketpair, so it is "web".
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
   if (o.rlogin) {
@@ -310,16 +333,27 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
               RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
         });
   }
-  return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
+  if (!o.web) return mp::RunListener(lo, visit);
+  // The pages whose scripts may open a visit besides the door's own: the settings' and the options'.
+  std::vector<std::string> origins = o.webOrigins;
+  const std::string& fromSettings = settings.listen.webOrigins;
+  for (size_t at = 0; at < fromSettings.size();) {
+    const size_t end = std::min(fromSettings.find(' ', at), fromSettings.size());
+    if (end > at) origins.push_back(fromSettings.substr(at, end - at));
+    at = end + 1;
+  }
+  return mp::RunWebHost(lo, origins, visit);
 }
 
 // The scores of the data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
+  bool torn = false;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s =
         mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
+    torn = s.torn;
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -330,7 +364,8 @@ int PrintScores(const Options& o, const std::string& dataPath) {
     return 1;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) != 0) return 1;
+  return torn ? 3 : 0;  // 3: the billionaire list was being written at every read, and is left out
 }
 
 // The boards of the settings file's [rlogin] section (blank-separated TAG=ADDRESS[/PREFIX]), for a
@@ -362,6 +397,7 @@ std::optional<int> BoardsFromSettings(const mp::Settings& settings,
 // none on record or the file cannot be changed.
 int ForgetPassword(const Options& o, const std::string& dataPath) {
   const std::string name = mp::NormaliseName(o.forgetPassword);
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     if (!mp::ForgetPassword(dataPath, name)) {
       std::printf("moonpurse: no player named '%s'\n", name.c_str());
@@ -419,6 +455,14 @@ std::optional<int> TakePrefix(const char* name, const std::string& value, int mo
   return std::nullopt;
 }
 
+// One of the score upkeep commands; only one per run.
+std::optional<int> TakeUpkeep(Options& o, const std::string& given, const std::string& value, Options::Upkeep what) {
+  if (o.upkeep != Options::Upkeep::None) return Usage("moonpurse: %s: one upkeep command at a time", given);
+  o.upkeep = what;
+  o.upkeepName = value;
+  return std::nullopt;
+}
+
 // The door's options; a flag is matched exactly, an option with a value also as "--name=value".
 constexpr OptionRow kOptions[] = {
     {"--help", "-h", nullptr,
@@ -455,6 +499,19 @@ constexpr OptionRow kOptions[] = {
     {"--settings", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
        o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--players", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Players); }},
+    {"--remove", nullptr, "a player's NAME",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Remove); }},
+    {"--rename", nullptr, "OLD NEW",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Rename); }},
+    {"--new-season", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::NewSeason); }},
+    {"--keep-billionaires", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.keepBillionaires = true;
        return std::nullopt;
      }},
     {"--data", nullptr, "a directory",
@@ -540,6 +597,14 @@ constexpr OptionRow kOptions[] = {
        o.hostOnlyGiven = true;
        return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
      }},
+    {"--web-origin", nullptr, "a URL (scheme://host[:port])",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+         return Usage("moonpurse: bad --web-origin value '%s' (e.g. https://bbs.example.org)", value);
+       o.webOrigins.push_back(value);
+       o.hostOnlyGiven = true;
+       return std::nullopt;
+     }},
     {"--forget-password", nullptr, "a player's NAME",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
        o.forgetPassword = value;
@@ -587,6 +652,54 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   return std::nullopt;
 }
 
+// The upkeep command's run: 0 when done, 1 for an unknown player, a name taken or a file that
+// cannot be read or written (nothing is then changed).
+int RunUpkeep(const Options& o, const std::vector<std::string>& args, const std::string& dataPath) {
+  using U = Options::Upkeep;
+  const std::string name = mp::UpkeepName(o.upkeepName);
+  try {
+    switch (o.upkeep) {
+      case U::Players: {
+        const std::string text = mp::PlayersText(dataPath);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      }
+      case U::NewSeason: {
+        const std::string archive = mp::StartNewSeason(dataPath, mp::SystemClock(), o.keepBillionaires);
+        std::printf("moonpurse: the past season is in %s%s\n", archive.c_str(),
+                    o.keepBillionaires ? "; the billionaire list stays" : "");
+        return 0;
+      }
+      case U::Remove:
+      case U::Rename: {
+        const bool rename = o.upkeep == U::Rename;
+        const mp::UpkeepResult r = rename ? mp::RenamePlayer(dataPath, o.upkeepName, args[0])
+                                          : mp::RemovePlayer(dataPath, o.upkeepName);
+        const std::string to = rename ? mp::UpkeepName(args[0]) : "";
+        switch (r) {
+          case mp::UpkeepResult::Done:
+            if (rename) std::printf("moonpurse: %s is now %s\n", name.c_str(), to.c_str());
+            else std::printf("moonpurse: %s removed\n", name.c_str());
+            return 0;
+          case mp::UpkeepResult::NoSuchPlayer:
+            std::printf("moonpurse: no player named %s in %sSCORES.DAT\n", name.c_str(), dataPath.c_str());
+            return 1;
+          case mp::UpkeepResult::NameTaken:
+            std::printf("moonpurse: %s cannot be renamed to '%s': that name is taken (nothing changed)\n",
+                        name.c_str(), to.c_str());
+            return 1;
+        }
+        return 1;
+      }
+      case U::None: break;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: the scores cannot be changed (error code %d); nothing changed\n", e.code);
+    return 1;
+  }
+  return 0;
+}
+
 // The data directory with its trailing "/": --data's (made absolute), or the program's own.
 std::optional<std::string> DataPath(const Options& o) {
   if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
@@ -616,6 +729,16 @@ int main(int argc, char** argv) {
     const std::string text = mp::SettingsText(settings);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (o.keepBillionaires && o.upkeep != Options::Upkeep::NewSeason)
+    return Usage("moonpurse: %s goes with --new-season", "--keep-billionaires");
+  if (o.upkeep != Options::Upkeep::None) {
+    const size_t positional = o.upkeep == Options::Upkeep::Rename ? 1 : 0;
+    if (o.scores || o.lineGiven || !o.listen.empty() || args.size() != positional)
+      return Usage(o.upkeep == Options::Upkeep::Rename ? "moonpurse: %s takes OLD NEW and no other option but --data"
+                                                       : "moonpurse: %s takes no other option but --data",
+                   "the upkeep command");
+    return RunUpkeep(o, args, *dataPath);
   }
   if (o.forgetGiven) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
