@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "games/print_at.h"
 #include "terminal/terminal.h"
 
 namespace mp {
-
-struct BoardPlace {
-  int row, column;
-};
 
 namespace hangman_place {
 constexpr BoardPlace kPrompt{2, 4};
