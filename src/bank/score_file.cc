@@ -1,10 +1,10 @@
 // Loading and saving the score file.
 #include "bank/score_file.h"
 
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "store/data_file.h"
 
 namespace mp {
 
@@ -22,7 +22,7 @@ void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
   out += "\r\n";
 }
 
-std::string ScoreFilePath(const VisitState& v) { return v.dataPath + std::string(kScoreFileName); }
+std::string ScoreFilePath(const VisitState& v) { return PurseDir(v) + std::string(kScoreFileName); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ void LoadScoreTable(VisitState& v) {
     for (int i = 1; i <= kScoreSlots; ++i)
       if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
   }
-  if (v.playerCash <= 100) v.playerCash = kStartingCash;
+  if (v.playerCash <= 100) v.playerCash = v.startingCash;
 }
 
 void SaveScoreFile(VisitState& v) {

@@ -129,7 +129,7 @@ void PayOff(Terminal& t, VisitState& v, LottoGame& g, const LottoRules& rules) {
 // One turn; false when the caller leaves the game.
 bool PlayTurn(Terminal& t, RandomSource& rng, VisitState& v, LottoGame& g,
               const LottoRules& rules) {
-  const std::string path = v.dataPath + kJackpotFileName;
+  const std::string path = PurseDir(v) + kJackpotFileName;
   if (v.playerCash < rules.ticketPrice) {
     Pause(t, kNoMoneyForTicket);
     return false;
@@ -174,7 +174,7 @@ void PlayLotto(Terminal& t, RandomSource& rng, VisitState& v, const LottoRules& 
   PrintAt(t, place::kName, v.playerName);
   LottoGame g;
   g.jackpot =
-      LoadJackpot(v.dataPath + kJackpotFileName, DateText(TerminalClock(t)), rules.dailyJackpot);
+      LoadJackpot(PurseDir(v) + kJackpotFileName, DateText(TerminalClock(t)), rules.dailyJackpot);
   g.jackpotSaved = g.jackpot;
   while (PlayTurn(t, rng, v, g, rules)) {
   }

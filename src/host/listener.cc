@@ -19,17 +19,16 @@ namespace mp {
 
 namespace {
 
-constexpr int kBacklog = 128;
-constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
-constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
+constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
+constexpr int64_t kStopGraceMs = 5000;  // how long children get to say goodbye at the stop
 
 int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
 // A caller being served: who, and since when.
 struct Visit {
   std::string peer;
-  std::string host;  // the peer's address without its port, for the per-address limit
+  std::string network;  // the peer's network (port/net_address.h), for the per-address limit
   int64_t startMs;
 };
 
@@ -45,6 +44,14 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   std::fputs(CallerLogLine(r).c_str(), stdout);
   std::fflush(stdout);
 }
+
+}  // namespace
+
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs) {
+  LogCaller(AddressText(peer), 0, why, NowMs() - lengthMs);
+}
+
+namespace {
 
 // How a visit's process ended, in the log's words.
 std::string EndingOf(const ChildEnd& end) {
@@ -62,7 +69,7 @@ struct Lingering {
 
 class Listener {
  public:
-  Listener(const ListenerOptions& o, const std::function<int(int)>& visit) : options_(o), visit_(visit) {}
+  Listener(const ListenerOptions& o, const ListenerVisit& visit) : options_(o), visit_(visit) {}
 
   int Run() {
     if (!processes_.Open()) {
@@ -92,14 +99,14 @@ class Listener {
 
  private:
   bool Bind() {
-    fd_ = ListenOn(options_.address, kBacklog);
+    fd_ = ListenOn(options_.address, options_.backlog);
     if (fd_ < 0) {
-      std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(options_.address.addr).c_str(),
-                  std::strerror(errno));
+      std::printf("moonpurse: cannot listen on %s: %s\n",
+                  AddressText(options_.address.addr).c_str(), std::strerror(errno));
       std::fflush(stdout);
       return false;
     }
-    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
                 AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
@@ -147,11 +154,11 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
-      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
+      for (const auto& [pid, v] : children_) fromHost += v.network == visit.network;
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
@@ -172,7 +179,7 @@ class Listener {
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller); });
+    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller, visit.network); });
     if (pid < 0) return false;
     children_[pid] = visit;
     return true;
@@ -226,7 +233,7 @@ class Listener {
   }
 
   const ListenerOptions& options_;
-  const std::function<int(int)>& visit_;
+  const ListenerVisit& visit_;
   ChildProcesses processes_;
   int fd_ = -1;
   std::map<pid_t, Visit> children_;
@@ -236,7 +243,7 @@ class Listener {
 
 }  // namespace
 
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit) {
   Listener listener(options, visit);
   return listener.Run();
 }

@@ -27,8 +27,10 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line) {
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
+           const Settings& settings) {
   IdentifyCaller(t, v, line);
+  if (v.turnedAway) return;  // the goodbye says why; nothing was loaded, nothing is saved
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:
@@ -41,7 +43,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, con
   }
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
-  MainMenuLoop(t, v, rng);
+  MainMenuLoop(t, v, rng, settings.games);
 }
 
 // The ending the exception under way makes of the visit; none for a failure once the error handler
@@ -64,7 +66,9 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line,
+                     const Settings& settings) {
+  v.startingCash = settings.door.startingCash;
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ShowCallerOnStatusLine(t, &v);
@@ -75,7 +79,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, line);
+    Visit(t, v, traps, rng, line, settings);
   } catch (...) {
     ending = *CaughtEnding(false);
   }
