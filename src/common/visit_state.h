@@ -41,7 +41,6 @@ struct VisitState {
   bool infoShown = false;
   int16_t infoGap = 0;
   std::string exitMessage;
-  std::string menuChoice;
   int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
   // On the door's own listeners no BBS vouches for the name: a player is known by a password, and
