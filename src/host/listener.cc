@@ -14,6 +14,7 @@
 #include "common/clock.h"
 #include "common/visit_ending.h"
 #include "port/child_processes.h"
+#include "port/system_clock.h"
 
 namespace mp {
 
@@ -107,7 +108,8 @@ class Listener {
       return false;
     }
     std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
-                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
+                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers,
+                options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }
@@ -154,7 +156,8 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix),
+                      NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
@@ -179,7 +182,8 @@ class Listener {
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller, visit.network); });
+    pid_t pid = processes_.StartCaller([&] { LetGo(caller); },
+                                       [&] { return visit_(caller, visit.network); });
     if (pid < 0) return false;
     children_[pid] = visit;
     return true;

@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "bank/score_file.h"
-#include "common/host_paths.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "store/data_file.h"
+#include "store/host_paths.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
-#include "terminal/time_limit.h"
 #include "visit/drop_files.h"
 #include "visit/startup_checks.h"
 #include "visit/player_secret.h"
