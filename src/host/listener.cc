@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <vector>
 
@@ -36,8 +35,7 @@ struct Visit {
 // One line per caller on standard output, once the visit has ended or the caller is turned away.
 void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
   CallerRecord r;
-  std::time_t now = std::time(nullptr);
-  localtime_r(&now, &r.endedAt);
+  r.endedAt = LocalTimeNow();
   r.peer = peer;
   r.pid = pid;
   r.ending = ending;

@@ -43,6 +43,13 @@ class RealClock : public Clock {
 
 }  // namespace
 
+std::tm LocalTimeNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm;
+}
+
 Clock& SystemClock() {
   static RealClock clock;
   return clock;
