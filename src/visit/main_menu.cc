@@ -51,7 +51,8 @@ bool Leave(Terminal&, RandomSource&, VisitState& v, const GamesSettings&) {
 }
 
 // The menu's choices: the key, its action, and for a game the label's row on the menu screen and
-// whether the sysop has it open. ENTER alone leaves like "7".
+// whether the sysop has it open. The four games come first, in the order of the visit's
+// gamesPlayed counts. ENTER alone leaves like "7".
 struct MenuEntry {
   std::string_view key;
   MenuAction run;
@@ -140,6 +141,7 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
   if (v.playerCash <= 0) {
     PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
     v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
+    v.outcome = "broke";
     SaveScoreFile(v);
     return false;
   }
@@ -162,6 +164,7 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
       RefuseClosedGame(t, *choice);
       continue;
     }
+    if (choice->open != nullptr) ++v.gamesPlayed[static_cast<size_t>(choice - kMenu)];
     return choice->run(t, rng, v, games);
   }
 }
