@@ -7,6 +7,7 @@
 #include "port/line_select.h"
 #include "port/no_line.h"
 #include "port/signals.h"
+#include "port/system_clock.h"
 
 namespace mp {
 
