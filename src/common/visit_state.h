@@ -42,6 +42,12 @@ struct VisitState {
   std::string exitMessage;
   std::string menuChoice;
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  // What the round under way loses if it is lost (a Hangman bet once a guess is made); 0 between
+  // rounds. A visit that ends mid-round counts the round as lost: the save takes it first.
+  int32_t stakeInPlay = 0;
+  // The caller's balance was loaded and is not yet in the score file: every ending but a failure
+  // saves it.
+  bool balanceUnsaved = false;
 };
 
 }  // namespace mp

@@ -47,6 +47,12 @@ struct HangmanGame {
 // What a guess or command leads to.
 enum class Next { Reprompt, EndTest, Leave, NewGame };
 
+// The round's end: its win or loss is in the balance, and nothing is at stake any more.
+void Settle(VisitState& v, int64_t change) {
+  v.playerCash = AddClamped(v.playerCash, change);
+  v.stakeInPlay = 0;
+}
+
 bool HasN(const std::string& answer) { return answer.find('N') != std::string::npos; }
 
 // Start of a game; false when there is no cash left to play with.
@@ -163,7 +169,7 @@ Next Quit(Terminal& t, VisitState& v, const HangmanGame& g) {
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, "If you quit now, you must forfeit your bet!!");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "Quit anyway? (Y/n) ");
   if (HasN(ReadCallerLine(t, 1))) return Next::Reprompt;
-  v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
+  Settle(v, -static_cast<int64_t>(g.bet));
   return Next::Leave;
 }
 
@@ -178,11 +184,11 @@ Next GuessWord(Terminal& t, VisitState& v, HangmanGame& g) {
   if (answer == g.word) {
     const int64_t win = static_cast<int64_t>(g.payoff) + 50;
     result = "THAT IS CORRECT!! You win $" + SignedDecimal(win) + " ( $50 BONUS for guessing)";
-    v.playerCash = AddClamped(v.playerCash, win);
+    Settle(v, win);
     DrawWord(t, g.word);
   } else {
     result = "SORRY...the word was " + g.word;
-    v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
+    Settle(v, -static_cast<int64_t>(g.bet));
   }
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, result);
@@ -230,8 +236,10 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess) {
       }
       return Next::Reprompt;
     case '!':
+      v.stakeInPlay = g.bet;
       return GuessWord(t, v, g);
     default:
+      v.stakeInPlay = g.bet;  // from the first guess on, the bet is lost unless the word is found
       g.lastGuess = guess;
       GuessLetter(t, v, g, guess);
       return Next::EndTest;
@@ -242,14 +250,14 @@ Next EndByLetters(Terminal& t, VisitState& v, HangmanGame& g) {
   std::string result;
   if (g.mask == g.word) {
     result = "CONGRATULATIONS, " + v.playerName + ", You guessed the word! ";
-    v.playerCash = AddClamped(v.playerCash, g.payoff);
+    Settle(v, g.payoff);
   } else {
     SetColor(t, 0, 6);
     PrintAt(t, place::kGuessesLeft.row, place::kGuessesLeft.column + 1, "0");
     SetColor(t, 7, 0);
     PrintAt(t, 11, 20, std::string(1, g.figurePieces[8]));
     result = "SORRY, " + v.playerName + " ...YOU'VE BEEN HUNG!  (the word was " + g.word + ")";
-    v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(g.bet));
+    Settle(v, -static_cast<int64_t>(g.bet));
   }
   ClearMessageRows(t);
   PrintAt(t, place::kPrompt.row, place::kPrompt.column, result);

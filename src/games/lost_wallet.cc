@@ -88,8 +88,9 @@ bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots) {
     SetHints(h);
     bool found = WalletFound(h);
     if (found) {
-      ShowFind(t, h);
+      // The find counts before it is shown: a caller who hangs up at the news keeps what it brings.
       v.playerCash = CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours);
+      ShowFind(t, h);
     } else {
       ClearMessageRows(t);
       PrintAt(t, 2, 3, "THE WALLET IS FURTHER " + h.verticalHint + h.horizontalHint);

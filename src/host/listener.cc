@@ -24,6 +24,8 @@
 #include "common/clock.h"
 #include "common/visit_ending.h"
 #include "port/self_pipe.h"
+#include "port/signals.h"
+#include "store/data_file.h"
 
 namespace mp {
 
@@ -32,7 +34,9 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
 constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
-constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
+// How long children get at the stop to save and say goodbye: a save may wait for another node's
+// lock up to its own deadline.
+int64_t StopGraceMs() { return LockWaitMs() + 3000; }
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 SelfPipe wake;
@@ -235,8 +239,9 @@ class Listener {
   }
 
   // The child: the listener's signals, descriptors and terminal left behind, then the visit.
-  [[noreturn]] void RunChild(int caller) {
+  [[noreturn]] void RunChild(int caller, pid_t listener) {
     for (int sig : kStopSignals) signal(sig, SIG_DFL);
+    if (!TerminateWithParent(listener)) _exit(0);
     signal(SIGCHLD, SIG_DFL);
     sigset_t handled = HandledSignals();
     sigprocmask(SIG_UNBLOCK, &handled, nullptr);
@@ -259,8 +264,9 @@ class Listener {
     std::fflush(nullptr);
     sigset_t handled = HandledSignals(), old;
     sigprocmask(SIG_BLOCK, &handled, &old);
+    const pid_t listener = ::getpid();
     pid_t pid = ::fork();
-    if (pid == 0) RunChild(caller);
+    if (pid == 0) RunChild(caller, listener);
     sigprocmask(SIG_SETMASK, &old, nullptr);
     if (pid < 0) return false;
     children_[pid] = visit;
@@ -302,7 +308,7 @@ class Listener {
     ServeLingering(true);
     if (options_.reception) options_.reception->CloseAll();
     for (const auto& [pid, visit] : children_) ::kill(pid, SIGTERM);
-    int64_t end = NowMs() + kStopGraceMs;
+    int64_t end = NowMs() + StopGraceMs();
     while (!children_.empty() && NowMs() < end) {
       pollfd p{wake.readFd, POLLIN, 0};
       ::poll(&p, 1, 100);

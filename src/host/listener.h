@@ -67,7 +67,8 @@ struct ListenerOptions {
 // handed to visit(fd) in a child process of its own (which exits with visit's result); callers
 // beyond maxCallers, or beyond maxPerAddress from one host, get their busy text (kAllNodesBusy)
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
-// and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
+// and waited for while it saves and says goodbye (killed after the lock wait and a few seconds);
+// a child also gets SIGTERM when the listener dies, so its visit still ends in order. Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
 int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit);
 

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -75,6 +76,11 @@ bool TakeTerminalResized() {
   if (!resized) return false;
   resized = 0;
   return true;
+}
+
+bool TerminateWithParent(int parentPid) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  return ::getppid() == parentPid;
 }
 
 void RegisterTtyRestore(int fd, const termios& original) {

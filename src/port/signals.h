@@ -15,6 +15,11 @@ bool HangupSignalled();
 // True once after the sysop's terminal changed its size (SIGWINCH); the next call answers false.
 bool TakeTerminalResized();
 
+// A child of a listener asks for SIGTERM when its parent dies, so that a listener killed outright
+// still has its callers' visits end in order (saved, with their goodbye). False when the parent
+// is already gone (the child should end at once).
+bool TerminateWithParent(int parentPid);
+
 // Remembers a terminal's settings to put back at exit, on a hang-up signal and on a crash.
 void RegisterTtyRestore(int fd, const termios& original);
 // Puts every registered terminal back (async-signal-safe).

@@ -125,11 +125,12 @@ enum class LockWait { Locked, TimedOut, HungUp, Failed };
 // flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
 // every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
 // door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
-LockWait WaitForLock(int fd, int waitMs) {
+LockWait WaitForLock(int fd, int waitMs, LockAtHangup atHangup) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::Locked;
   if (errno != EWOULDBLOCK) return LockWait::Failed;
-  if (VisitOver()) return LockWait::HungUp;
-  LineSignals line(WatchedLine());
+  const bool endsAtHangup = atHangup == LockAtHangup::EndsTheWait;
+  if (endsAtHangup && VisitOver()) return LockWait::HungUp;
+  LineSignals line(endsAtHangup ? WatchedLine() : -1);
   struct sigaction sa {}, old {};
   sa.sa_handler = OnLockDeadline;
   sigemptyset(&sa.sa_mask);
@@ -150,7 +151,7 @@ LockWait WaitForLock(int fd, int waitMs) {
   ::timer_settime(timer, 0, &when, nullptr);
   LockWait outcome = LockWait::Locked;
   for (;;) {
-    if (VisitOver()) {
+    if (endsAtHangup && VisitOver()) {
       outcome = LockWait::HungUp;
       break;
     }
@@ -264,7 +265,7 @@ int LockWaitMs() {
   return kLockWaitMs;
 }
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, LockAtHangup atHangup) {
   std::string lock = path + ".LCK";
   const mode_t mode = LockFileMode(path);
   // Never through a link, whoever owns it, and never waiting on a FIFO.
@@ -279,7 +280,7 @@ FileLock::FileLock(const std::string& path) {
   // A lock file left by an older door with a wider mode is narrowed (and a new one gets its mode
   // whatever the umask).
   if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
-  LockWait outcome = WaitForLock(fd_, LockWaitMs());
+  LockWait outcome = WaitForLock(fd_, LockWaitMs(), atHangup);
   if (outcome == LockWait::Locked) return;
   CloseKeepingErrno(fd_);
   fd_ = -1;

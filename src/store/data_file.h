@@ -44,10 +44,14 @@ constexpr int kLockWaitMs = 10000;
 // the data directory is group-writable, for nodes that share a group), so no other local user can
 // open it to hold the lock. A wait longer than kLockWaitMs throws RunError (permission denied, as
 // for a file locked by another program); a hang-up signal, or the caller hanging up the watched
-// line (port/hangup.h), during the wait throws HangupDuringWait.
+// line (port/hangup.h), during the wait throws HangupDuringWait, unless the lock is one that a
+// hang-up must not cost (LockAtHangup::KeepsWaiting: the caller's balance at the end of a visit),
+// whose wait goes on to its deadline.
+enum class LockAtHangup { EndsTheWait, KeepsWaiting };
+
 class FileLock {
  public:
-  explicit FileLock(const std::string& path);
+  explicit FileLock(const std::string& path, LockAtHangup atHangup = LockAtHangup::EndsTheWait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

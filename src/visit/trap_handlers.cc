@@ -4,7 +4,6 @@
 #include "common/clock.h"
 #include "store/data_file.h"
 #include "common/numbers.h"
-#include "bank/score_file.h"
 #include "common/run_error.h"
 #include "port/system_log.h"
 #include "visit/trap_handlers.h"
@@ -48,7 +47,6 @@ void OnInactivity(VisitState& v, VisitTraps& traps) {
 void OnTimeUp(VisitState& v, VisitTraps& traps) {
   traps.timeUpHandled = true;
   v.exitMessage = std::string("Your time on the BBS has run out.") + '\0';
-  SaveScoreFile(v);
 }
 
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {

@@ -202,7 +202,8 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
       EXPECT_EQ(c.closeCode, r.closeCode);
     }
     EXPECT_TRUE(door.listener.WaitForChildren(0));
-    EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));  // a lost carrier saves nothing
+    // A lost carrier saves the balance as the caller left it.
+    EXPECT_EQ(door.dir.Read("SCORES.DAT").substr(0, 15), "FAULTY\r\n 500 \r\n");
     ++faults;
     EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", faults)) << door.listener.output;
   }

@@ -185,5 +185,32 @@ TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {
   waitpid(holder, nullptr, 0);
 }
 
+// The lock of the caller's balance at the end of a visit: a hang-up signal does not end its wait,
+// which gets the lock once the other holder lets go.
+TEST(DataFile, ALockThatAHangUpMustNotCostKeepsWaiting) {
+  TempDir d;
+  const std::string file = d.path + "SCORES.DAT";
+  pid_t holder = HoldLock(file);
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    InstallDoorSignals();
+    try {
+      FileLock mine(file, LockAtHangup::KeepsWaiting);
+      _exit(HangupSignalled() ? 0 : 2);
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  usleep(100000);
+  kill(waiter, SIGTERM);
+  usleep(100000);
+  int status = -1;
+  EXPECT_EQ(waitpid(waiter, &status, WNOHANG), 0) << "the wait ended at the signal";
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  waitpid(waiter, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
 }  // namespace mp

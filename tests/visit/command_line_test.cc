@@ -130,7 +130,7 @@ TEST(ConnectLine, AHangUpInAGameIsACarrierLoss) {
   c.door.CloseLine();
   EXPECT_EQ(c.door.WaitExit(3000), 0);
   EXPECT_TRUE(c.door.WaitForConsole("Loss of Carrier has been detected.")) << c.door.console;
-  EXPECT_FALSE(c.dir.Exists("SCORES.DAT"));
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");  // saved all the same
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -72,9 +74,40 @@ std::string ErrorRecord(int code) {
   return " \r\n" + kToday + "            ERROR CODE:  " + digits + " \r\n";
 }
 
-TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
-  // A whole visit first, to learn how many bytes it sends before the "7" that saves.
-  size_t total = 0;
+// The score file after a visit that a hang-up or a signal ended: the other players as they were,
+// BOB (700 at the start) at one of the balances `allowed`, or the file untouched when the visit
+// ended before BOB was known (never when mustSave). Nothing else changed.
+void ExpectSaved(const std::map<std::string, std::string>& before, const DataDir& dir,
+                 const std::vector<int32_t>& allowed, bool mustSave) {
+  std::vector<std::string> changed = Changed(before, dir);
+  if (changed.empty()) {
+    EXPECT_FALSE(mustSave) << "the balance was not saved";
+    return;
+  }
+  EXPECT_EQ(changed, std::vector<std::string>{"SCORES.DAT"});
+  ScoreTable t = ParseScoreFile(dir.Read("SCORES.DAT"));
+  std::map<std::string, int32_t> cash;
+  for (int i = 1; i <= kScoreSlots; ++i)
+    if (!t.slots[i].name.empty()) cash[t.slots[i].name] = t.slots[i].cash;
+  EXPECT_EQ(cash.size(), 3u);
+  EXPECT_EQ(cash["ALICE"], 5000);
+  EXPECT_EQ(cash["CAROL"], 300);
+  EXPECT_NE(std::find(allowed.begin(), allowed.end(), cash["BOB"]), allowed.end()) << cash["BOB"];
+}
+
+// The balance the full visit leaves BOB with (its two rolls of $10 decide it).
+int32_t FullVisitBalance(const DataDir& dir) {
+  ScoreTable t = ParseScoreFile(dir.Read("SCORES.DAT"));
+  for (int i = 1; i <= kScoreSlots; ++i)
+    if (t.slots[i].name == "BOB") return t.slots[i].cash;
+  return -1;
+}
+
+TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesTheBalance) {
+  // A whole visit first, to learn how many bytes it sends before the "7" that saves, where the
+  // menu first stands and where the dice are done, and what BOB ends with.
+  size_t total = 0, menu = 0, diceDone = 0;
+  int32_t final = 0;
   {
     DataDir dir;
     SeedDataFiles(dir);
@@ -86,10 +119,16 @@ TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
     ScriptOutcome o = PlayScript(door, script);
     ASSERT_TRUE(o.completed) << "step " << o.failedStep << "\n" << door.received;
     total = door.received.size();
+    menu = door.received.find(kMenuPrompt);
+    diceDone = door.received.find(kMenuPrompt, menu + 1);
     door.Send(last.keys);
     ASSERT_EQ(door.WaitExit(), 0);
     ASSERT_GT(total, 10000u);
+    final = FullVisitBalance(dir);
   }
+  // Before the dice are done BOB has 700, what one roll of $10 makes of it (690, 710, 740, 790),
+  // that less a second roll's lost stake, or the final balance.
+  const std::vector<int32_t> duringDice = {700, 690, 710, 740, 790, 680, 730, 780, final};
   std::vector<size_t> ks = {1, 100, 400};
   for (int i = 1; i < 30; ++i) ks.push_back(total * static_cast<size_t>(i) / 30);
   ks.push_back(total);
@@ -106,7 +145,10 @@ TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
     EXPECT_EQ(door.WaitExit(1000), 0);
     EXPECT_LT(NowMs() - closed, 1000);
     EXPECT_TRUE(DoorsRunningFrom(dir).empty());
-    EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
+    if (k > diceDone)
+      ExpectSaved(before, dir, {final}, true);
+    else
+      ExpectSaved(before, dir, duringDice, k > menu);
   }
 }
 
@@ -185,7 +227,7 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
 }
 
 // Synchronet's way when a caller drops: SIGHUP, then SIGTERM and SIGKILL 5 s apart. The door is
-// gone after the first, wherever the visit stands.
+// gone after the first, wherever the visit stands, with the balance saved.
 TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
   struct Case {
     const char* where;
@@ -197,6 +239,16 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
       {"at the menu", 2, SIGHUP},    {"in Lucky Dice", 5, SIGHUP},
       {"in the top ten", 11, SIGHUP}, {"at the menu, SIGTERM alone", 2, SIGTERM},
   };
+  int32_t final = 0;
+  {
+    DataDir dir;
+    SeedDataFiles(dir);
+    DoorProcess door(dir);
+    door.Start(Remote());
+    ASSERT_TRUE(PlayScript(door, FullVisitScript()).completed) << door.received;
+    ASSERT_EQ(door.WaitExit(), 0);
+    final = FullVisitBalance(dir);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     DataDir dir;
@@ -214,7 +266,11 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
     EXPECT_EQ(door.WaitExit(1000), 0);
     EXPECT_LT(NowMs() - sent, 1000);
     EXPECT_TRUE(DoorsRunningFrom(dir).empty());
-    EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
+    // Once BOB is known his balance is saved: 700 until the dice have rolled.
+    if (c.steps >= 2)
+      ExpectSaved(before, dir, c.steps > 7 ? std::vector<int32_t>{final} : std::vector<int32_t>{700}, true);
+    else
+      EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
   }
 }
 

@@ -164,9 +164,10 @@ TEST(HostileLocks, ALockFileIsTheDoorsAloneAndAWaitIsBounded) {
   EXPECT_EQ(ModeOf(dir.path() + "SCORES.DAT"), 0644u & ~umask);
 }
 
-// A lock held by another node: the BBS's signals, and the caller hanging up, end the waiting
-// visit at once, as they do anywhere else (a lost carrier: nothing saved, no error record).
-TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
+// A lock held by another node while the caller leaves: the BBS's signals, or the caller hanging
+// up, during the wait do not give the save up. Once the other node lets go the balance is saved
+// (no error record) and the visit ends as a lost carrier.
+TEST(HostileLocks, AHangUpDuringTheSavesWaitStillSaves) {
   for (int sig : {SIGTERM, SIGHUP, 0}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "the caller hangs up");
     DataDir dir;
@@ -175,6 +176,10 @@ TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
     DoorProcess door(dir);
     door.Start(Remote());
     std::vector<ScriptStep> s = ToMenuScript("bob");
+    s.push_back({kMenuPrompt, "1"});  // Hangman: a letter puts half the balance at stake
+    s.push_back({"Enter a command, or guess a letter :", "E"});
+    s.push_back({"\x1b[47m _ ", "*", false});  // the letter field again
+    s.push_back({"Quit anyway? (Y/n)", "Y"});
     s.push_back({kMenuPrompt, "7"});
     ASSERT_TRUE(PlayScript(door, s).completed) << door.received;
     Idle(door, 300);
@@ -183,15 +188,16 @@ TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
       ::kill(door.pid(), sig);
     else
       door.CloseLine();
-    int64_t signalled = NowMs();
-    EXPECT_EQ(door.WaitExit(3000), 0);
-    EXPECT_LT(NowMs() - signalled, 1000);
+    Idle(door, 300);
+    EXPECT_EQ(dir.Read("SCORES.DAT"), kScores) << "saved while another node held the lock";
     Reap(holder);
+    EXPECT_EQ(door.WaitExit(5000), 0);
     if (sig) {
       EXPECT_NE(door.received.find("Loss of Carrier has been detected."), std::string::npos);
     }
     EXPECT_FALSE(dir.Exists("ERRMESSA.GES"));
-    EXPECT_EQ(dir.Read("SCORES.DAT"), kScores);
+    // The forfeited bet is gone: 700 less half of it.
+    EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 27), "ALICE\r\n 5000 \r\nBOB\r\n 350 \r\n");
   }
 }
 

@@ -159,7 +159,7 @@ TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
 }
 
-TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
+TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesTheBalance) {
   DoorOptions o;
   o.console = true;
   RemoteCaller c(o);
@@ -170,7 +170,8 @@ TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
   c.door.SendConsole("\x1bh");
   ASSERT_EQ(c.door.WaitExit(2000), 0);
   EXPECT_NE(c.door.console.find("Loss of Carrier has been detected."), std::string::npos);
-  EXPECT_EQ(c.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 13), "BOB\r\n 9000 \r\n");
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").size(), 13u + 49 * 7) << "the file was not saved";
 }
 
 TEST(SysopKeys, UpAndDownChangeTheTimeOnTheStatusLine) {
