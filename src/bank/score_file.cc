@@ -1,10 +1,10 @@
 // Loading and saving the score file.
 #include "bank/score_file.h"
 
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "store/data_file.h"
 
 namespace mp {
 
@@ -58,14 +58,14 @@ void LoadScoreTable(VisitState& v) {
     for (int i = 1; i <= kScoreSlots; ++i)
       if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
   }
-  if (v.playerCash <= 100) v.playerCash = kStartingCash;
+  if (v.playerCash <= 100) v.playerCash = v.startingCash;
 }
 
 void SaveScoreFile(VisitState& v) {
   v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(v.stakeInPlay));
   v.stakeInPlay = 0;
   const std::string path = ScoreFilePath(v);
-  FileLock lock(path, LockAtHangup::KeepsWaiting);
+  FileLock lock(path, LockAtHangup::kKeepsWaiting);
   ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
   ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
   v.balanceUnsaved = false;

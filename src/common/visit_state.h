@@ -41,7 +41,9 @@ struct VisitState {
   int16_t infoGap = 0;
   std::string exitMessage;
   std::string menuChoice;
-  std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
+  std::string
+      dropFilePath;  // the drop file the command line names, "" without one (for the system log)
   // What the round under way loses if it is lost (a Hangman bet once a guess is made); 0 between
   // rounds. A visit that ends mid-round counts the round as lost: the save takes it first.
   int32_t stakeInPlay = 0;

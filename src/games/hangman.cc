@@ -7,6 +7,7 @@
 
 #include "bank/billionaires.h"
 #include "common/numbers.h"
+#include "common/text.h"
 #include "games/hangman_board.h"
 #include "games/hangman_words.h"
 #include "games/print_at.h"
@@ -14,7 +15,6 @@
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
 #include "terminal/screens.h"
-#include "common/text.h"
 
 namespace mp {
 
@@ -102,7 +102,8 @@ void RepaintTurn(Terminal& t, const VisitState& v, HangmanGame& g) {
     SetColor(t, 20, 6);
     const int first = static_cast<int>(g.misses.find(g.lastGuess)) + 1;
     PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + first, letter);
-    PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + static_cast<int>(g.misses.size()), letter);
+    PrintAt(t, place::kMisses.row, place::kMisses.column - 1 + static_cast<int>(g.misses.size()),
+            letter);
     SetColor(t, 0, 6);
     g.stripMessage = kDuplicate;
     PrintAt(t, place::kStrip.row, place::kStrip.column, g.stripMessage);
@@ -125,7 +126,8 @@ void RepaintTurn(Terminal& t, const VisitState& v, HangmanGame& g) {
 // ENTER alone plays the first letter that is neither a wrong one nor revealed ("" when none is left).
 std::string FirstUntriedLetter(const HangmanGame& g) {
   for (char c = 'A'; c <= 'Z'; ++c)
-    if (g.misses.find(c) == std::string::npos && g.mask.find(c) == std::string::npos) return std::string(1, c);
+    if (g.misses.find(c) == std::string::npos && g.mask.find(c) == std::string::npos)
+      return std::string(1, c);
   return "";
 }
 
@@ -142,7 +144,8 @@ char ReadGuess(Terminal& t, HangmanGame& g) {
 
 void ChangeBet(Terminal& t, const VisitState& v, HangmanGame& g) {
   ClearMessageRows(t);
-  PrintAt(t, place::kPrompt.row, place::kPrompt.column, "Press [ENTER] to bet ALL your cash, or...");
+  PrintAt(t, place::kPrompt.row, place::kPrompt.column,
+          "Press [ENTER] to bet ALL your cash, or...");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column,
           "ENTER A NEW BET (0-" + std::to_string(v.playerCash) + ") : ");
   for (;;) {
@@ -166,7 +169,8 @@ void ChangeBet(Terminal& t, const VisitState& v, HangmanGame& g) {
 Next Quit(Terminal& t, VisitState& v, const HangmanGame& g) {
   if (g.guessesLeft == kGuesses) return Next::Leave;
   ClearMessageRows(t);
-  PrintAt(t, place::kPrompt.row, place::kPrompt.column, "If you quit now, you must forfeit your bet!!");
+  PrintAt(t, place::kPrompt.row, place::kPrompt.column,
+          "If you quit now, you must forfeit your bet!!");
   PrintAt(t, place::kSecondLine.row, place::kSecondLine.column, "Quit anyway? (Y/n) ");
   if (HasN(ReadCallerLine(t, 1))) return Next::Reprompt;
   Settle(v, -static_cast<int64_t>(g.bet));
@@ -226,8 +230,7 @@ void GuessLetter(Terminal& t, const VisitState& v, HangmanGame& g, char letter) 
 
 Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess) {
   switch (guess) {
-    case '*':
-      return Quit(t, v, g);
+    case '*': return Quit(t, v, g);
     case '$':
       if (g.guessesLeft == kGuesses) {
         ChangeBet(t, v, g);
@@ -235,9 +238,7 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess) {
         PausePrompt(t, "SORRY..YOU CAN'T CHANGE YOUR BET AFTER THE GAME HAS STARTED!", 2, 5);
       }
       return Next::Reprompt;
-    case '!':
-      v.stakeInPlay = g.bet;
-      return GuessWord(t, v, g);
+    case '!': v.stakeInPlay = g.bet; return GuessWord(t, v, g);
     default:
       v.stakeInPlay = g.bet;  // from the first guess on, the bet is lost unless the word is found
       g.lastGuess = guess;

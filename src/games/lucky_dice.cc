@@ -136,7 +136,8 @@ RollSettlement SettleRoll(int32_t cash, int32_t bet, int matches) {
     return {false, bet, left < 1 ? 0 : static_cast<int32_t>(left)};
   }
   const int64_t room = std::numeric_limits<int32_t>::max() - static_cast<int64_t>(cash);
-  const int64_t win = std::min(static_cast<int64_t>(bet) * matches * matches, std::max<int64_t>(room, 0));
+  const int64_t win =
+      std::min(static_cast<int64_t>(bet) * matches * matches, std::max<int64_t>(room, 0));
   return {true, static_cast<int32_t>(win), static_cast<int32_t>(cash + win)};
 }
 

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,6 +42,7 @@ void OnFatalSignal(int sig) {
 
 void InstallDoorSignals() {
   wake.Open();
+  if (!HandedLockWaiter()) HandLockWaiter(&NoLineWatch());
   struct sigaction sa {};
   sa.sa_handler = OnHangupSignal;
   sigemptyset(&sa.sa_mask);
@@ -76,11 +76,6 @@ bool TakeTerminalResized() {
   if (!resized) return false;
   resized = 0;
   return true;
-}
-
-bool TerminateWithParent(int parentPid) {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  return ::getppid() == parentPid;
 }
 
 void RegisterTtyRestore(int fd, const termios& original) {

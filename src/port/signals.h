@@ -1,6 +1,7 @@
 // Signals from the BBS: SIGHUP (the caller dropped) and SIGTERM end the visit like a carrier loss;
 // SIGPIPE is ignored so a dead socket shows up as a write error. A self-pipe wakes every wait.
-// Terminals put in raw mode are registered here, so that every way out restores them.
+// Terminals put in raw mode are registered here, so that every way out restores them. The lock
+// waits are handed the hang-up watch (port/hangup.h) when none is handed yet.
 #pragma once
 
 #include <termios.h>
@@ -14,11 +15,6 @@ int SignalWakeFd();
 bool HangupSignalled();
 // True once after the sysop's terminal changed its size (SIGWINCH); the next call answers false.
 bool TakeTerminalResized();
-
-// A child of a listener asks for SIGTERM when its parent dies, so that a listener killed outright
-// still has its callers' visits end in order (saved, with their goodbye). False when the parent
-// is already gone (the child should end at once).
-bool TerminateWithParent(int parentPid);
 
 // Remembers a terminal's settings to put back at exit, on a hang-up signal and on a crash.
 void RegisterTtyRestore(int fd, const termios& original);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/lock_wait.h"
 #include "store/safe_file.h"
 
 namespace mp {
@@ -42,16 +43,13 @@ constexpr int kLockWaitMs = 10000;
 // An exclusive lock on a data file, held until destroyed; the lock is an flock on path + ".LCK",
 // so a node that dies releases it. The lock file is the door's user's alone (mode 0600; 0660 when
 // the data directory is group-writable, for nodes that share a group), so no other local user can
-// open it to hold the lock. A wait longer than kLockWaitMs throws RunError (permission denied, as
-// for a file locked by another program); a hang-up signal, or the caller hanging up the watched
-// line (port/hangup.h), during the wait throws HangupDuringWait, unless the lock is one that a
-// hang-up must not cost (LockAtHangup::KeepsWaiting: the caller's balance at the end of a visit),
-// whose wait goes on to its deadline.
-enum class LockAtHangup { EndsTheWait, KeepsWaiting };
-
+// open it to hold the lock. A lock another node holds is waited for by the handed waiter
+// (store/lock_wait.h): a wait longer than kLockWaitMs throws RunError (permission denied, as for a
+// file locked by another program); a wait the visit's end cut short throws HangupDuringWait
+// (never with LockAtHangup::kKeepsWaiting, the caller's balance at the end of a visit).
 class FileLock {
  public:
-  explicit FileLock(const std::string& path, LockAtHangup atHangup = LockAtHangup::EndsTheWait);
+  explicit FileLock(const std::string& path, LockAtHangup atHangup = LockAtHangup::kEndsTheWait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

@@ -23,7 +23,7 @@ struct TerminalParts {
   LocalScreen screen;
   ConsolePresenter presenter;
   LocalKeyboard keyboard;
-  CallerKeys callerKeys;  // the caller's bytes as keys, a cut escape sequence kept between reads
+  KeyStream callerKeys{KeySource::Caller};  // the caller's bytes as keys, a cut sequence kept between reads
   Clock* clock = nullptr;
   const TrapPolicy* policy = nullptr;
   // The facts of the traps: what was found, and the countdown while input is awaited.
@@ -37,6 +37,10 @@ struct TerminalParts {
 
 TerminalParts& Parts(Terminal& t);
 const TerminalParts& Parts(const Terminal& t);
+
+// The caller's line, settled and opened before the terminal was made, becomes the terminal's: its
+// carrier loss raises the terminal's trap, its waits go by the terminal's clock.
+void AdoptPort(Terminal& t, Port&& port);
 
 // Moves `wake` to `at` when `at` comes first (or `wake` is none): the earliest of a wait's
 // deadlines.

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "bank/score_file.h"
-#include "port/hangup.h"
 #include "common/run_error.h"
+#include "store/lock_wait.h"
 #include "terminal/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
@@ -29,9 +29,9 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
-           const std::vector<std::string>& args) {
-  IdentifyCaller(t, v, args);
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
+           const Settings& settings) {
+  IdentifyCaller(t, v, line);
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:
@@ -45,7 +45,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
   v.balanceUnsaved = true;  // from here on every ending but a failure saves the caller's balance
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
-  MainMenuLoop(t, v, rng);
+  MainMenuLoop(t, v, rng, settings.games);
 }
 
 // The ending the exception under way makes of the visit; none for a failure once the error handler
@@ -68,7 +68,9 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line,
+                     const Settings& settings) {
+  v.startingCash = settings.door.startingCash;
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ShowCallerOnStatusLine(t, &v);
@@ -79,7 +81,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, args);
+    Visit(t, v, traps, rng, line, settings);
   } catch (...) {
     ending = *CaughtEnding(false);
   }

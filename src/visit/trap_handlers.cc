@@ -2,10 +2,10 @@
 #include <string>
 
 #include "common/clock.h"
-#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
 #include "port/system_log.h"
+#include "store/data_file.h"
 #include "visit/trap_handlers.h"
 
 namespace mp {
@@ -19,7 +19,7 @@ namespace {
 // Which node the record comes from: its drop file and its line, as the command line gave them.
 std::string NodeText(Terminal& t, const VisitState& v) {
   std::string text = v.dropFilePath.empty() ? "no drop file" : "drop file " + v.dropFilePath;
-  const LineChoice& choice = LineSettings(t);
+  const LineChoice& choice = CallerLineChoice(t);
   if (!choice.text.empty())
     text += ", line " + choice.text;
   else if (choice.kind == LineChoice::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller
@@ -63,8 +63,8 @@ void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
   }
   // The system journal gets every record too: a data directory the door cannot write still
   // leaves a trace.
-  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" + NodeText(t, v) +
-                               "); " + outcome);
+  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" +
+                                    NodeText(t, v) + "); " + outcome);
 }
 
 }  // namespace mp

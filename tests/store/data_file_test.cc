@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "port/hangup.h"
 #include "common/run_error.h"
-#include "support/door_process.h"
+#include "port/hangup.h"
 #include "port/signals.h"
+#include "support/door_process.h"
 
 namespace mp {
 namespace {
@@ -116,10 +116,9 @@ TEST(DataFile, ALockDiesWithItsProcess) {
 TEST(DataFile, TheTemporaryFileIsCreatedAnewAndTheModeKept) {
   TempDir d;
   const std::string path = d.path + "SCORES.DAT";
-  {
-    std::ofstream(d.path + "OTHER") << "other";
-  }
-  ASSERT_EQ(::link((d.path + "OTHER").c_str(), (path + ".tmp" + std::to_string(::getpid())).c_str()), 0);
+  { std::ofstream(d.path + "OTHER") << "other"; }
+  ASSERT_EQ(
+      ::link((d.path + "OTHER").c_str(), (path + ".tmp" + std::to_string(::getpid())).c_str()), 0);
   ReplaceFileAtomically(path, "new");
   EXPECT_EQ(ReadWholeFile(d.path + "OTHER"), "other");
   EXPECT_EQ(ReadWholeFile(path), "new");
@@ -156,6 +155,7 @@ TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {
   TempDir d;
   const std::string file = d.path + "SCORES.DAT";
   pid_t holder = HoldLock(file);
+  HandLockWaiter(&NoLineWatch());
   setenv("MOONPURSE_LOCK_WAIT_SECONDS", "0.2", 1);
   try {
     FileLock mine(file);
@@ -195,7 +195,7 @@ TEST(DataFile, ALockThatAHangUpMustNotCostKeepsWaiting) {
   if (waiter == 0) {
     InstallDoorSignals();
     try {
-      FileLock mine(file, LockAtHangup::KeepsWaiting);
+      FileLock mine(file, LockAtHangup::kKeepsWaiting);
       _exit(HangupSignalled() ? 0 : 2);
     } catch (...) {
     }

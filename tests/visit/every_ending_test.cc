@@ -159,9 +159,10 @@ void EndAHostedVisitEverywhere(HostEnding ending) {
     if (ending == HostEnding::TabClosed) {
       web = std::make_unique<WebSocketClient>(listener.port());
       ASSERT_TRUE(web->Handshake());
-      w = {[&](const std::string& k) { web->SendKeys(k); },
-           [&](const std::string& text, size_t from) { return web->WaitForText(text, 10000, from); },
-           [&]() -> const std::string& { return web->received; }};
+      w = {
+          [&](const std::string& k) { web->SendKeys(k); },
+          [&](const std::string& text, size_t from) { return web->WaitForText(text, 10000, from); },
+          [&]() -> const std::string& { return web->received; }};
     } else {
       telnet = std::make_unique<NetCaller>(listener.port());
       telnet->telnet = true;
@@ -194,9 +195,15 @@ void EndAHostedVisitEverywhere(HostEnding ending) {
   }
 }
 
-TEST(EveryEnding, AClosedBrowserTabSavesTheBalance) { EndAHostedVisitEverywhere(HostEnding::TabClosed); }
-TEST(EveryEnding, TheListenersStopSavesEveryVisit) { EndAHostedVisitEverywhere(HostEnding::ListenerStopped); }
-TEST(EveryEnding, TheListenersDeathSavesEveryVisit) { EndAHostedVisitEverywhere(HostEnding::ListenerKilled); }
+TEST(EveryEnding, AClosedBrowserTabSavesTheBalance) {
+  EndAHostedVisitEverywhere(HostEnding::TabClosed);
+}
+TEST(EveryEnding, TheListenersStopSavesEveryVisit) {
+  EndAHostedVisitEverywhere(HostEnding::ListenerStopped);
+}
+TEST(EveryEnding, TheListenersDeathSavesEveryVisit) {
+  EndAHostedVisitEverywhere(HostEnding::ListenerKilled);
+}
 
 }  // namespace
 }  // namespace mp::test

@@ -21,8 +21,8 @@
 #include <thread>
 
 #include "bank/score_file.h"
-#include "store/data_file.h"
 #include "games/jackpot_file.h"
+#include "store/data_file.h"
 #include "support/door_process.h"
 #include "support/scripted_caller.h"
 
@@ -56,13 +56,15 @@ int64_t NowMs() {
 
 // The files a visit left that were not there before or changed. Lock files may stay behind (an
 // empty file the lock is held on, which dies with its holder).
-std::vector<std::string> Changed(const std::map<std::string, std::string>& before, const DataDir& dir) {
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const DataDir& dir) {
   std::vector<std::string> changed;
   std::map<std::string, std::string> after = Snapshot(dir);
   for (const auto& [name, content] : after) {
     auto old = before.find(name);
     bool lockFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
-    if (old == before.end() ? !(lockFile && content.empty()) : old->second != content) changed.push_back(name);
+    if (old == before.end() ? !(lockFile && content.empty()) : old->second != content)
+      changed.push_back(name);
   }
   for (const auto& [name, content] : before)
     if (!after.count(name)) changed.push_back(name + " (removed)");
@@ -184,7 +186,8 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
     char buf[4096];
     for (int64_t end = NowMs() + ms; NowMs() < end;) {
       ssize_t n;
-      while ((n = ::recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0) got.append(buf, static_cast<size_t>(n));
+      while ((n = ::recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0)
+        got.append(buf, static_cast<size_t>(n));
       while (::read(master, buf, sizeof buf) > 0) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -198,7 +201,8 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
   ::send(sv[0], "\r", 1, MSG_NOSIGNAL);
   pump(150);
   ::send(sv[0], "bob\r", 4, MSG_NOSIGNAL);
-  for (int i = 0; i < 100 && got.find("Enter the number of your choice:") == std::string::npos; ++i) pump(20);
+  for (int i = 0; i < 100 && got.find("Enter the number of your choice:") == std::string::npos; ++i)
+    pump(20);
   pump(50);
   ::close(sv[0]);  // the caller hangs up at the menu
   sv[0] = -1;
@@ -235,8 +239,8 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
     int signal;
   };
   const Case cases[] = {
-      {"at the notice", 0, SIGHUP},  {"at the name prompt", 1, SIGHUP},
-      {"at the menu", 2, SIGHUP},    {"in Lucky Dice", 5, SIGHUP},
+      {"at the notice", 0, SIGHUP},   {"at the name prompt", 1, SIGHUP},
+      {"at the menu", 2, SIGHUP},     {"in Lucky Dice", 5, SIGHUP},
       {"in the top ten", 11, SIGHUP}, {"at the menu, SIGTERM alone", 2, SIGTERM},
   };
   int32_t final = 0;
@@ -268,7 +272,8 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
     EXPECT_TRUE(DoorsRunningFrom(dir).empty());
     // Once BOB is known his balance is saved: 700 until the dice have rolled.
     if (c.steps >= 2)
-      ExpectSaved(before, dir, c.steps > 7 ? std::vector<int32_t>{final} : std::vector<int32_t>{700}, true);
+      ExpectSaved(before, dir,
+                  c.steps > 7 ? std::vector<int32_t>{final} : std::vector<int32_t>{700}, true);
     else
       EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
   }
@@ -293,12 +298,16 @@ TEST(SaveFailure, TheOldFileStaysWholeAndTheErrorIsLogged) {
     return s;
   };
   std::vector<ScriptStep> lottoTurn = {{kMenuPrompt, "4"}};
-  for (int k = 1; k <= 6; ++k) lottoTurn.push_back({"Enter set # " + std::to_string(k) + " :", "0" + std::to_string(k)});
+  for (int k = 1; k <= 6; ++k)
+    lottoTurn.push_back({"Enter set # " + std::to_string(k) + " :", "0" + std::to_string(k)});
   lottoTurn.push_back({"Buy another ticket? (Y/n)", "N"});
   const Case cases[] = {
-      {"disk full saving SCORES.DAT", "ENOSPC:SCORES.DAT", 61, "", "", menuThen({{kMenuPrompt, "7"}})},
-      {"refused saving SCORES.DAT", "EACCES:SCORES.DAT", 70, "", "", menuThen({{kMenuPrompt, "7"}})},
-      {"device error saving SCORES.DAT", "EIO:SCORES.DAT", 57, "", "", menuThen({{kMenuPrompt, "7"}})},
+      {"disk full saving SCORES.DAT", "ENOSPC:SCORES.DAT", 61, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
+      {"refused saving SCORES.DAT", "EACCES:SCORES.DAT", 70, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
+      {"device error saving SCORES.DAT", "EIO:SCORES.DAT", 57, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
       {"disk full adding a billionaire", "ENOSPC:BILLION.DAT", 61, "BOB\r\n 1000000000 \r\n", "",
        ToMenuScript("bob")},
       {"disk full shortening the billionaire list", "ENOSPC:BILLION.DAT", 61, "", billion23,
@@ -399,7 +408,8 @@ TEST(Locks, ANodeKilledHoldingTheScoreLockDoesNotBlockTheNext) {
   s.push_back({kMenuPrompt, "7"});
   ASSERT_TRUE(PlayScript(door, s).completed) << door.received;
   door.WaitFor([] { return false; }, 300);
-  EXPECT_EQ(door.received.find("THANKS FOR PLAYING"), std::string::npos) << "the save went through a held lock";
+  EXPECT_EQ(door.received.find("THANKS FOR PLAYING"), std::string::npos)
+      << "the save went through a held lock";
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   int64_t killed = NowMs();
@@ -426,7 +436,8 @@ TEST(Flood, TheDoorStaysSmallAndTheVisitGoesOn) {
 #endif
   std::string junk;
   for (int i = 0; i < 64; ++i) {
-    junk += std::string(1000, '\xff') + std::string(500, '\0') + "\x1b\x9b\xff\x1b\xfe\n\x7f\x01\x02";
+    junk +=
+        std::string(1000, '\xff') + std::string(500, '\0') + "\x1b\x9b\xff\x1b\xfe\n\x7f\x01\x02";
   }
   for (int i = 0; i < 12; ++i) door.Send(junk);  // about 1.2 MB
   std::string sequences;
@@ -448,7 +459,8 @@ TEST(Flood, TheDoorStaysSmallAndTheVisitGoesOn) {
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 4096) << "peak RSS in kB";
   }
-  ASSERT_TRUE(door.WaitFor([&] { return door.received.find("\x1b[47m _ ", mark) != std::string::npos; }));
+  ASSERT_TRUE(
+      door.WaitFor([&] { return door.received.find("\x1b[47m _ ", mark) != std::string::npos; }));
   door.Send("7");
   ASSERT_EQ(door.WaitExit(), 0);
   EXPECT_NE(door.received.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
@@ -501,14 +513,16 @@ std::string Junk(uint32_t seed, size_t n) {
 // the error trap with a record; it never crashes or loops, and what it writes reads back.
 TEST(MalformedFiles, ReadByTheRulesOrEndedThroughTheErrorTrap) {
   std::string tenThousand;
-  for (int i = 0; i < 10000; ++i) tenThousand += "P" + std::to_string(i) + "\r\n " + std::to_string(10000000 - i) + " \r\n";
+  for (int i = 0; i < 10000; ++i)
+    tenThousand += "P" + std::to_string(i) + "\r\n " + std::to_string(10000000 - i) + " \r\n";
   std::string first50;
   for (int i = 0, lines = 0; lines < 100; ++i)
     if (tenThousand[static_cast<size_t>(i)] == '\n') {
       ++lines;
       if (lines == 100) first50 = tenThousand.substr(0, static_cast<size_t>(i) + 1);
     }
-  std::string threeLongLines = std::string(30, 'A') + "\r\n" + std::string(30, 'B') + "\r\n" + std::string(30, 'C') + "\r\n";
+  std::string threeLongLines =
+      std::string(30, 'A') + "\r\n" + std::string(30, 'B') + "\r\n" + std::string(30, 'C') + "\r\n";
   struct Case {
     const char* what;
     std::string file, content;
@@ -518,13 +532,26 @@ TEST(MalformedFiles, ReadByTheRulesOrEndedThroughTheErrorTrap) {
   };
   std::vector<ScriptStep> lotto = {{kMenuPrompt, "4"}};
   const Case cases[] = {
-      {"a cash line that is not a number", "SCORES.DAT", "BOB\r\nlots\r\n", {{kMenuPrompt, "7"}}, 0,
-       "BOB\r\n 500 \r\n" + [] { std::string e; for (int i = 0; i < 49; ++i) e += "\r\n 0 \r\n"; return e; }()},
+      {"a cash line that is not a number",
+       "SCORES.DAT",
+       "BOB\r\nlots\r\n",
+       {{kMenuPrompt, "7"}},
+       0,
+       "BOB\r\n 500 \r\n" +
+           [] {
+             std::string e;
+             for (int i = 0; i < 49; ++i) e += "\r\n 0 \r\n";
+             return e;
+           }()},
       {"a missing last line", "SCORES.DAT", "ALICE\r\n 900 \r\nBOB", {{kMenuPrompt, "7"}}, 0, ""},
       {"10,000 entries", "SCORES.DAT", tenThousand, {{kMenuPrompt, "7"}}, 0, first50},
       {"binary junk scores", "SCORES.DAT", Junk(1, 5000), {{kMenuPrompt, "7"}}, 0, ""},
-      {"binary junk billionaires", "BILLION.DAT", JunkLines(2, 12, 70),
-       {{kMenuPrompt, "6"}, {"Press [ENTER] to continue...", "\r"}, {kMenuPrompt, "7"}}, 0, ""},
+      {"binary junk billionaires",
+       "BILLION.DAT",
+       JunkLines(2, 12, 70),
+       {{kMenuPrompt, "6"}, {"Press [ENTER] to continue...", "\r"}, {kMenuPrompt, "7"}},
+       0,
+       ""},
       {"a jackpot without its date", "JACKPOT.DAT", " 1000 \r\n", lotto, 62, ""},
       {"an INFO.BBS of one long line", "INFO.BBS", std::string(10000, 'x'), {}, 62, ""},
       {"an INFO.BBS too wide for the header", "INFO.BBS", threeLongLines, {}, 5, ""},

@@ -55,7 +55,8 @@ int64_t NowMs() {
 double ChildrenCpuMs() {
   rusage r{};
   getrusage(RUSAGE_CHILDREN, &r);
-  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
+         (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 // From the notice to the menu's input field, nothing typed there yet.
@@ -66,7 +67,9 @@ std::vector<ScriptStep> ToMenu(const std::string& name) {
 }
 
 // Lets the door run for ms while the caller's side keeps reading.
-void Idle(DoorProcess& door, int ms) { door.WaitFor([] { return false; }, ms); }
+void Idle(DoorProcess& door, int ms) {
+  door.WaitFor([] { return false; }, ms);
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -282,7 +285,8 @@ TEST(HostileCaller, ACompress2BombIsNeverInflated) {
   door.CloseLine();
   ASSERT_EQ(door.WaitExit(), 0);
   const double cpu = ChildrenCpuMs() - cpuBefore;
-  EXPECT_LT(cpu, 0.010 * static_cast<double>(bomb.size())) << "ms of CPU for " << bomb.size() << " bytes";
+  EXPECT_LT(cpu, 0.010 * static_cast<double>(bomb.size()))
+      << "ms of CPU for " << bomb.size() << " bytes";
 }
 
 // After the caller's COMPRESS2 announcement his bytes are still read as typed: "7" leaves.
@@ -372,12 +376,18 @@ const std::vector<Planting>& Plantings() {
       {"another user's symbolic link to a private file",
        [](const std::string& at, const Victim& v) { return PlantForeignSymlink(v.path, at); }, 75},
       {"a hard link to a private file",
-       [](const std::string& at, const Victim& v) { return ::link(v.path.c_str(), at.c_str()) == 0; }, 75},
-      {"a FIFO", [](const std::string& at, const Victim&) { return ::mkfifo(at.c_str(), 0666) == 0; }, 68},
+       [](const std::string& at, const Victim& v) {
+         return ::link(v.path.c_str(), at.c_str()) == 0;
+       },
+       75},
+      {"a FIFO",
+       [](const std::string& at, const Victim&) { return ::mkfifo(at.c_str(), 0666) == 0; }, 68},
       {"another user's link to /dev/zero",
-       [](const std::string& at, const Victim&) { return PlantForeignSymlink("/dev/zero", at); }, 75},
+       [](const std::string& at, const Victim&) { return PlantForeignSymlink("/dev/zero", at); },
+       75},
       {"the door's own link to /dev/zero",
-       [](const std::string& at, const Victim&) { return ::symlink("/dev/zero", at.c_str()) == 0; }, 68},
+       [](const std::string& at, const Victim&) { return ::symlink("/dev/zero", at.c_str()) == 0; },
+       68},
   };
   return p;
 }
@@ -401,7 +411,8 @@ TEST(HostileFiles, APlantedDataFileEndsTheVisitThroughTheErrorTrap) {
   for (const Target& t : targets) {
     for (size_t k = 0; k <= Plantings().size(); ++k) {
       const bool oversized = k == Plantings().size();
-      SCOPED_TRACE(std::string(t.name) + ": " + (oversized ? "a file past its cap" : Plantings()[k].what));
+      SCOPED_TRACE(std::string(t.name) + ": " +
+                   (oversized ? "a file past its cap" : Plantings()[k].what));
       DataDir dir;
       Victim victim(dir);
       const std::string at = dir.path() + t.name;

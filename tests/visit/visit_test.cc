@@ -43,7 +43,8 @@ TEST(Visit, SevenSavesAndSaysGoodbyeWithoutInfoBbs) {
   size_t clear = r.rfind("\x1b[2J");
   ASSERT_NE(clear, std::string::npos);
   EXPECT_EQ(r.substr(clear + 4), "THANKS FOR PLAYING, BOB,!  " + kNul + "\r\n" +
-                                     "Now returning to your favorite BBS....please wait......" + kNul);
+                                     "Now returning to your favorite BBS....please wait......" +
+                                     kNul);
   EXPECT_EQ(v.dir.Read("SCORES.DAT").substr(0, 10), "BOB\r\n 500 ");
   CallerScreen s;
   s.Feed(v.door.received);
@@ -167,7 +168,8 @@ TEST(Visit, AFailureIsLoggedInTheErrorLogAndHandsTheCallerBack) {
   ASSERT_TRUE(v.door.WaitForText("_ ", 5000, v.door.received.find("HANDLE:")));
   v.door.Send("bob\r");
   ASSERT_EQ(v.door.WaitExit(), 0);
-  EXPECT_NE(v.door.received.find("a runtime error has occurred; returning to BBS..." + kNul), std::string::npos);
+  EXPECT_NE(v.door.received.find("a runtime error has occurred; returning to BBS..." + kNul),
+            std::string::npos);
   EXPECT_EQ(v.dir.Read("ERRMESSA.GES"), " \r\n12-21-1991            ERROR CODE:  62 \r\n");
   EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
 }
@@ -189,7 +191,8 @@ TEST(Visit, RemoteQAtTheNoticeRefusesTheVisit) {
   ASSERT_EQ(v.door.WaitExit(), 0);
   const std::string& r = v.door.received;
   EXPECT_NE(r.find("Play...\x1b[0m\x1b[32m\x1b[40mQ"), std::string::npos);
-  EXPECT_NE(r.find("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! " + kNul + "\r\nNow returning to "), std::string::npos);
+  EXPECT_NE(r.find("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! " + kNul + "\r\nNow returning to "),
+            std::string::npos);
   EXPECT_FALSE(v.dir.Exists("SCORES.DAT"));
 }
 
