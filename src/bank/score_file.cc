@@ -22,7 +22,7 @@ void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
   out += "\r\n";
 }
 
-std::string ScoreFilePath(const VisitState& v) { return v.dataPath + std::string(kScoreFileName); }
+std::string ScoreFilePath(const VisitState& v) { return PurseDir(v) + std::string(kScoreFileName); }
 
 }  // namespace
 

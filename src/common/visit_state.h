@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mp {
@@ -44,6 +45,17 @@ struct VisitState {
   int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
   std::string
       dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  // On the door's own listeners no BBS vouches for the name: a player is known by a password, and
+  // the caller's network (common/network_key.h) registers at most newNamesPerHour new names.
+  bool namesNeedPassword = false;
+  std::string callerNetwork;
+  int newNamesPerHour = 3;
+  bool turnedAway = false;  // the name was not let in: the visit ends at the goodbye, unsaved
+  // Set before the visit by a door server that hosts several BBSes: the caller's name as the BBS
+  // gave it (no drop file is read, no name is asked), and the tag of the caller's BBS, whose
+  // purses (scores, billionaires, jackpot) live in a folder of that name in dataPath.
+  std::optional<std::string> givenName;
+  std::string board;
   // What the round under way loses if it is lost (a Hangman bet once a guess is made); 0 between
   // rounds. A visit that ends mid-round counts the round as lost: the save takes it first.
   int32_t stakeInPlay = 0;
@@ -51,5 +63,10 @@ struct VisitState {
   // saves it.
   bool balanceUnsaved = false;
 };
+
+// The folder of the purse files: the data directory, or a hosted BBS's own folder in it.
+inline std::string PurseDir(const VisitState& v) {
+  return v.board.empty() ? v.dataPath : v.dataPath + v.board + "/";
+}
 
 }  // namespace mp

@@ -20,8 +20,8 @@ namespace mp {
 
 namespace {
 
-constexpr int kMaxLingering = 64;    // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;  // how long a busy caller may take to read its line
+constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
 // How long children get at the stop to save and say goodbye: a save may wait for another node's
 // lock up to its own deadline.
 int64_t StopGraceMs() { return LockWaitMs() + 3000; }
@@ -31,7 +31,7 @@ int64_t NowMs() { return SystemClock().MonotonicMs(); }
 // A caller being served: who, and since when.
 struct Visit {
   std::string peer;
-  std::string host;  // the peer's address without its port, for the per-address limit
+  std::string network;  // the peer's network (port/net_address.h), for the per-address limit
   int64_t startMs;
 };
 
@@ -47,6 +47,14 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   std::fputs(CallerLogLine(r).c_str(), stdout);
   std::fflush(stdout);
 }
+
+}  // namespace
+
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs) {
+  LogCaller(AddressText(peer), 0, why, NowMs() - lengthMs);
+}
+
+namespace {
 
 // How a visit's process ended, in the log's words.
 std::string EndingOf(const ChildEnd& end) {
@@ -64,8 +72,7 @@ struct Lingering {
 
 class Listener {
  public:
-  Listener(const ListenerOptions& o, const std::function<int(int)>& visit)
-      : options_(o), visit_(visit) {}
+  Listener(const ListenerOptions& o, const ListenerVisit& visit) : options_(o), visit_(visit) {}
 
   int Run() {
     if (!processes_.Open()) {
@@ -102,9 +109,8 @@ class Listener {
       std::fflush(stdout);
       return false;
     }
-    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
-                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers,
-                options_.maxPerAddress);
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
+                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }
@@ -151,11 +157,11 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
-      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
+      for (const auto& [pid, v] : children_) fromHost += v.network == visit.network;
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
@@ -176,7 +182,7 @@ class Listener {
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller); });
+    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller, visit.network); });
     if (pid < 0) return false;
     children_[pid] = visit;
     return true;
@@ -230,7 +236,7 @@ class Listener {
   }
 
   const ListenerOptions& options_;
-  const std::function<int(int)>& visit_;
+  const ListenerVisit& visit_;
   ChildProcesses processes_;
   int fd_ = -1;
   std::map<pid_t, Visit> children_;
@@ -240,7 +246,7 @@ class Listener {
 
 }  // namespace
 
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit) {
   Listener listener(options, visit);
   return listener.Run();
 }

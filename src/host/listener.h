@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/network_key.h"
 #include "port/net_address.h"
 #include "port/stream_sockets.h"
 
@@ -20,6 +21,9 @@ constexpr int kDefaultMaxPerAddress = 4;
 constexpr int kDefaultBacklog = 128;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
+
+// The log line of a connection turned away before it was a caller (by a reception), with why.
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs);
 
 // A connection that is ready to be a caller, and what it is told when no node is free for it.
 struct Arrival {
@@ -47,19 +51,23 @@ class Reception {
 struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
-  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one host address at once; 0: no limit
+  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one network at once; 0: no limit
+  int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
+  int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;             // none: every connection is a caller
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
 // or SIGHUP: each caller is accepted (and passed through the reception, when there is one) and
-// handed to visit(fd) in a child process of its own (which exits with visit's result); callers
-// beyond maxCallers, or beyond maxPerAddress from one host, get their busy text (kAllNodesBusy)
+// handed to visit(fd, network) in a child process of its own (which exits with visit's result),
+// network being the caller's as NetworkKey writes it; callers beyond maxCallers, or beyond
+// maxPerAddress from one network, get their busy text (kAllNodesBusy)
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for while it saves and says goodbye (killed after the lock wait and a few seconds);
 // a child also gets SIGTERM when the listener dies, so its visit still ends in order. Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit);
+using ListenerVisit = std::function<int(int fd, const std::string& network)>;
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 
 }  // namespace mp

@@ -170,7 +170,10 @@ void EndAHostedVisitEverywhere(HostEnding ending) {
            [&](const std::string& text, size_t from) { return telnet->WaitFor(text, 10000, from); },
            [&]() -> const std::string& { return telnet->got; }};
     }
-    ASSERT_TRUE(Play(w, Then(ToMenu(), p.steps))) << w.got();
+    // On the door's own listeners a new name chooses its password first.
+    const std::vector<Step> password = {{"CHOOSE A PASSWORD:  ", "secret\r"},
+                                        {"TYPE IT AGAIN:  ", "secret\r"}};
+    ASSERT_TRUE(Play(w, Then(Then(ToMenu(), password), p.steps))) << w.got();
     ASSERT_TRUE(listener.WaitForChildren(1));
     const size_t mark = w.got().size();
     switch (ending) {
