@@ -67,6 +67,7 @@ struct ListenerOptions {
 // and waited for while it saves and says goodbye (killed after the lock wait and a few seconds);
 // a child also gets SIGTERM when the listener dies, so its visit still ends in order. Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
+
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 

@@ -195,7 +195,7 @@ TEST(DataFile, ALockThatAHangUpMustNotCostKeepsWaiting) {
   if (waiter == 0) {
     InstallDoorSignals();
     try {
-      FileLock mine(file, LockAtHangup::kKeepsWaiting);
+      FileLock mine(file, false, LockAtHangup::kKeepsWaiting);
       _exit(HangupSignalled() ? 0 : 2);
     } catch (...) {
     }
