@@ -81,6 +81,7 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
   if (v.playerCash <= 0) {
     PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
     v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
+    v.outcome = "broke";
     SaveScoreFile(v);
     return false;
   }
@@ -103,7 +104,10 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
       RefuseClosedGame(t, *game);
       continue;
     }
-    if (game) game->play(t, rng, v);
+    if (game) {
+      ++v.gamesPlayed[static_cast<size_t>(game - kGames)];
+      game->play(t, rng, v);
+    }
     else if (c == "5") ShowTopTen(t, v);
     else if (c == "6") ShowBillionaires(t, v);
     else if (c == "8") ShowInformationPages(t, v);
