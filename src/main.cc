@@ -234,7 +234,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
                         const HostCaller* host = nullptr, mp::VisitState v = {}) {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
-  const mp::LineChoice settled = line.port.choice;
+  const mp::LineChoice settled = line.port.Choice();
   mp::Terminal t;
   mp::InstallConsole(t);
   mp::AdoptPort(t, std::move(line.port));
