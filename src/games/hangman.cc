@@ -186,9 +186,7 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess, const HangmanRu
         PausePrompt(t, "SORRY..YOU CAN'T CHANGE YOUR BET AFTER THE GAME HAS STARTED!", 2, 5);
       }
       return Next::Reprompt;
-    case '!':
-      v.stakeInPlay = g.bet;
-      return GuessWord(t, v, g, rules);
+    case '!': v.stakeInPlay = g.bet; return GuessWord(t, v, g, rules);
     default:
       v.stakeInPlay = g.bet;  // from the first guess on, the bet is lost unless the word is found
       g.lastGuess = guess;

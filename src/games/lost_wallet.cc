@@ -96,8 +96,9 @@ bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots,
     const bool found = JudgeGuess(h);
     if (found) {
       // A caller who hangs up at the news of his own (smaller) wallet still gets it.
-      v.stakeInPlay = std::max<int64_t>(
-          0, static_cast<int64_t>(v.playerCash) - CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours));
+      v.stakeInPlay =
+          std::max<int64_t>(0, static_cast<int64_t>(v.playerCash) -
+                                   CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours));
       ShowFind(t, h);
     } else {
       ClearMessageRows(t);
