@@ -16,10 +16,17 @@ TEST(Console, TheSysopsKeysAreTakenOnlyWhereTheConsoleIsInstalled) {
   const struct {
     const char* bytes;
     const std::string& unit;
-  } keys[] = {{"\x1bh", kKeyAltH}, {"\x1b[A", kKeyUp}, {"\x1b[B", kKeyDown}, {"\x1b" "c", kKeyAltC}, {"\x1bOP", kKeyF1}};
+  } keys[] = {{"\x1bh", kKeyAltH},
+              {"\x1b[A", kKeyUp},
+              {"\x1b[B", kKeyDown},
+              {"\x1b"
+               "c",
+               kKeyAltC},
+              {"\x1bOP", kKeyF1}};
   for (bool installed : {false, true}) {
     for (const auto& k : keys) {
-      SCOPED_TRACE(testing::Message() << (installed ? "console " : "bare ") << testing::PrintToString(k.unit));
+      SCOPED_TRACE(testing::Message()
+                   << (installed ? "console " : "bare ") << testing::PrintToString(k.unit));
       Terminal t;
       if (installed) InstallConsole(t);
       TerminalParts& p = Parts(t);
@@ -31,9 +38,11 @@ TEST(Console, TheSysopsKeysAreTakenOnlyWhereTheConsoleIsInstalled) {
       }
       // What the key did: only the console acts on it.
       EXPECT_EQ(p.sysopHangupMarked, installed && &k.unit == &kKeyAltH);
-      EXPECT_EQ(TimeLeftSeconds(t), installed && &k.unit == &kKeyDown ? std::optional<int64_t>(5 * 60) : std::nullopt);
+      EXPECT_EQ(TimeLeftSeconds(t),
+                installed && &k.unit == &kKeyDown ? std::optional<int64_t>(5 * 60) : std::nullopt);
       EXPECT_EQ(installed && ConsoleOf(t)->chatRequested, installed && &k.unit == &kKeyAltC);
-      EXPECT_EQ(StatusLineText(t).find("Alt-H hang up") != std::string::npos, installed && &k.unit == &kKeyF1);
+      EXPECT_EQ(StatusLineText(t).find("Alt-H hang up") != std::string::npos,
+                installed && &k.unit == &kKeyF1);
     }
   }
 }
