@@ -22,6 +22,7 @@
 #include "store/data_file.h"
 #include "games/jackpot_file.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 
 namespace mp::test {
@@ -29,8 +30,6 @@ namespace {
 
 const std::string kToday = "03-09-2024";
 const std::string kFixedTime = kToday + " 12:34:56.78";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 
 // A data directory as a running BBS has it: players, billionaires and today's jackpot.
 void SeedDataFiles(const DataDir& dir) {

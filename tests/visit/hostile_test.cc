@@ -23,14 +23,13 @@
 #include "store/data_file.h"
 #include "support/door_process.h"
 #include "support/planted_files.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kToday = "03-09-2024";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 const std::string kSecret = "SECRET";
 const std::string kScores = "ALICE\r\n 5000 \r\nBOB\r\n 700 \r\n";
 

@@ -6,13 +6,11 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kMenuPrompt = "Enter the number of your choice:";
-const std::string kNul(1, '\0');
 
 // A remote caller without a drop file: ENTER at the notice, BOB at the name prompt, then the menu.
 struct RemoteVisit : RemoteCaller {
