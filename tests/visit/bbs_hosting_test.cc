@@ -24,6 +24,7 @@
 #include "support/door_process.h"
 #include "support/net_caller.h"
 #include "support/prompts.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
@@ -31,12 +32,6 @@ namespace {
 const std::string kBusy = "all nodes busy\r\n";
 // IAC WILL ECHO, IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY.
 const std::string kOpening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb" + kNul + "\xff\xfd" + kNul;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // --- the caller on a cooked pty as standard input/output -----------------------------------------
 

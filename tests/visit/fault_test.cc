@@ -24,6 +24,7 @@
 #include "support/door_process.h"
 #include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
@@ -43,12 +44,6 @@ DoorOptions Remote() {
   o.args = {"1"};
   o.env = {{"MOONPURSE_TIME", kFixedTime}};
   return o;
-}
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // The files a visit left that were not there before or changed. Lock files may stay behind (an

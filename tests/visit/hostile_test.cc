@@ -25,6 +25,7 @@
 #include "support/planted_files.h"
 #include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
@@ -42,12 +43,6 @@ DoorOptions Remote(std::vector<std::string> args = {"1"}) {
 
 std::string ErrorRecord(int code) {
   return " \r\n" + kToday + "            ERROR CODE:  " + std::to_string(code) + " \r\n";
-}
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // CPU used by this test's reaped children, in ms: a door's whole run once WaitExit has reaped it.
