@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/node_watch.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
 #include "port/hangup.h"
@@ -87,6 +88,9 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --listen-log FILE  with --listen or --listen-web: the log lines go to FILE (appended),\n"
+    "                    not standard output. Either way the listener never waits on its log:\n"
+    "                    lines a stalled reader leaves behind are dropped and counted\n"
     "  --web-origin URL  with --listen-web: a page (scheme://host[:port]) besides the door's own\n"
     "                    whose scripts may open a visit, such as a proxy's name; repeatable.\n"
     "                    A WebSocket from any other page's script is refused (403)\n"
@@ -96,6 +100,12 @@ constexpr const char* kUsage =
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --nodes           list the visits a running listener (--listen, --listen-web or\n"
+    "                    --listen-rlogin) of the same data directory has on: node, where the\n"
+    "                    caller came from, name, balance, time on\n"
+    "  --watch NODE      the visit on NODE on this terminal as its console: the mirror with the\n"
+    "                    status line and the sysop's keys (Alt-H hang up, Alt-C chat, Up/Down\n"
+    "                    time, F1 keys); Ctrl-] detaches, and the visit goes on\n"
     "  --players         list every player: name, balance, last visit\n"
     "  --remove NAME     remove a player from the scores\n"
     "  --rename OLD NEW  give a player another name (refused when NEW is a player already)\n"
@@ -198,6 +208,7 @@ struct Options {
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
   std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
+  std::string listenLog;                // --listen-log FILE; "" for standard output
   std::string forgetPassword;  // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
@@ -208,6 +219,8 @@ struct Options {
   std::string upkeepName;  // --remove's NAME, --rename's OLD
   bool keepBillionaires = false;
   bool printSettings = false;
+  bool listNodes = false;  // --nodes
+  int watchNode = 0;       // --watch NODE
 };
 
 // A number of callers, 1 to 10000.
@@ -231,7 +244,8 @@ struct HostCaller {
 // and board in v.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath,
-                        const HostCaller* host = nullptr, mp::VisitState v = {}) {
+                        const HostCaller* host = nullptr, mp::VisitState v = {},
+                        const std::string& nodeFrom = "") {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.Choice();
@@ -258,6 +272,8 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
   }
+  // A listener's visit offers the sysop its console through a node's socket (--nodes, --watch).
+  if (!nodeFrom.empty()) mp::OpenNodeDoor(t, mp::NodesFolder(dataPath), nodeFrom);
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
@@ -289,6 +305,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   // listener's whole limit only, unless told otherwise on the command line.
   if (o.rlogin && !o.maxPerAddressGiven) lo.maxPerAddress = 0;
   lo.backlog = settings.listen.backlog;
+  lo.logPath = o.listenLog;
   lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
   lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
@@ -311,7 +328,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     socklen_t length = sizeof peer;
     const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
     const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -330,7 +347,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           v.givenName = caller.name;
           v.board = caller.board;
           return mp::EndingExitStatus(
-              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
+              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v), caller.board + " " + caller.peer));
         });
   }
   if (!o.web) return mp::RunListener(lo, visit);
@@ -475,6 +492,18 @@ constexpr OptionRow kOptions[] = {
        std::printf("moonpurse %s\n", MOONPURSE_VERSION);
        return 0;
      }},
+    {"--nodes", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.listNodes = true;
+       return std::nullopt;
+     }},
+    {"--watch", nullptr, "a NODE number",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       const std::optional<int> n = ParseCount(value);
+       if (!n) return Usage("moonpurse: bad --watch node '%s'", value);
+       o.watchNode = *n;
+       return std::nullopt;
+     }},
     {"--scores", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
        o.scores = true;
@@ -596,6 +625,12 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&, const std::string& value) {
        o.hostOnlyGiven = true;
        return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--listen-log", nullptr, "a FILE",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       o.listenLog = value;
+       o.hostOnlyGiven = true;
+       return std::nullopt;
      }},
     {"--web-origin", nullptr, "a URL (scheme://host[:port])",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
@@ -722,6 +757,11 @@ int main(int argc, char** argv) {
   if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
     std::printf("moonpurse: %s\n", problem->c_str());
     return 2;
+  }
+  if (o.listNodes || o.watchNode) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings || (o.listNodes && o.watchNode))
+      return Usage("moonpurse: %s takes no other option but --data", o.listNodes ? "--nodes" : "--watch");
+    return o.listNodes ? mp::ListNodes(*dataPath) : mp::WatchNode(*dataPath, o.watchNode);
   }
   if (o.printSettings) {
     if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())
