@@ -19,6 +19,7 @@
 #include "games/random_source.h"
 #include "host/listener.h"
 #include "host/web_host.h"
+#include "league/league_commands.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "terminal/terminal.h"
@@ -68,6 +69,13 @@ constexpr const char* kUsage =
     "                    host address (4)\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
+    "                    with --league the league's top ten and billionaires instead\n"
+    "  --league-keygen FILE  write a new secret league key to FILE (mode 0600) and print this\n"
+    "                    board's line for the league's members file\n"
+    "  --league-send     sign this board's standings and queue them for the league's hub in the\n"
+    "                    mailer's outbound\n"
+    "  --league-toss     check the league packets in the mailer's inbound and merge the good ones\n"
+    "                    into LEAGUE.DAT (the hub passes them on); see docs/LEAGUE.md\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -193,6 +201,9 @@ struct Options {
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
+  bool league = false;  // --scores --league
+  enum class LeagueCommand { None, Keygen, Send, Toss } leagueCommand = LeagueCommand::None;
+  std::string keyFile;
 };
 
 // One option's value, from "--name=value" or the next argument; false when it has none.
@@ -319,6 +330,17 @@ int main(int argc, char** argv) {
     }
     if (a == "--scores") {
       o.scores = true;
+    } else if (a == "--league") {
+      o.league = true;
+    } else if (a == "--league-send" || a == "--league-toss") {
+      if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", a);
+      o.leagueCommand = a == "--league-send" ? Options::LeagueCommand::Send : Options::LeagueCommand::Toss;
+    } else if (IsOption(a, "--league-keygen")) {
+      if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", a);
+      if (!TakeValue(a, "--league-keygen", argc, argv, i, value) || value.empty())
+        return Usage("moonpurse: %s needs the key file's name", a);
+      o.leagueCommand = Options::LeagueCommand::Keygen;
+      o.keyFile = value;
     } else if (a == "--json" || a == "--ansi") {
       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", a);
       o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
@@ -363,9 +385,26 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
+  if (o.leagueCommand != Options::LeagueCommand::None) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+      return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
+    const std::string dataPath = mp::DataPathOf(mp::GetProgramPath());
+    switch (o.leagueCommand) {
+      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(dataPath, o.keyFile);
+      case Options::LeagueCommand::Send: return mp::RunLeagueSend(dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(dataPath, mp::SystemClock());
+      case Options::LeagueCommand::None: break;
+    }
+  }
   if (o.scores) {
     if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
+    if (o.league) {
+      constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
+                                                 mp::LeagueScoresForm::Ansi};
+      return mp::PrintLeagueScores(mp::DataPathOf(mp::GetProgramPath()), kForms[static_cast<int>(o.scoresForm)]);
+    }
     return PrintScores(o);
   }
   if (!o.listen.empty()) {

@@ -11,6 +11,8 @@
 #include "games/lost_wallet.h"
 #include "games/lotto.h"
 #include "games/lucky_dice.h"
+#include "league/league_screen.h"
+#include "league/league_setup.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -41,7 +43,7 @@ void ShowInformationPages(Terminal& t, VisitState& v) {
 }
 
 // One pass of the menu; false when the visit is over.
-bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng) {
+bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, bool league) {
   if (v.playerCash <= 0) {
     PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
     v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
@@ -66,6 +68,7 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng) {
     else if (c == "5") ShowTopTen(t, v);
     else if (c == "6") ShowBillionaires(t, v);
     else if (c == "8") ShowInformationPages(t, v);
+    else if (c == "L" && league) ShowLeague(t, v.dataPath);
     else if (c == "7" || c.empty()) {
       SaveScoreFile(v);
       ChooseExitMessage(v);
@@ -81,7 +84,9 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng) {
 }  // namespace
 
 void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng) {
-  while (MenuPass(t, v, rng)) {
+  // A board in a league has "L" for the league's standings; one without is as it always was.
+  const bool league = LeagueIsSet(v.dataPath);
+  while (MenuPass(t, v, rng, league)) {
   }
 }
 

@@ -11,7 +11,7 @@
 #include "common/run_error.h"
 #include "common/text.h"
 #include "games/jackpot_file.h"
-#include "screen/cp437.h"
+#include "screen/json_string.h"
 #include "terminal/caller_capture.h"
 #include "terminal/money.h"
 
@@ -31,24 +31,6 @@ std::optional<std::string> ReadLocked(const std::string& path) {
   } catch (const RunError&) {
   }
   return ReadFileIfExists(path);
-}
-
-void AppendJsonString(std::string& out, std::string_view cp437) {
-  out += '"';
-  for (char c : Cp437TextToUtf8(cp437)) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", u);
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 }  // namespace

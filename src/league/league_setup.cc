@@ -1,0 +1,76 @@
+// Loading a board's league.
+#include "league/league_setup.h"
+
+#include "common/run_error.h"
+#include "league/league_section.h"
+#include "store/data_file.h"
+
+namespace mp {
+
+namespace {
+
+constexpr size_t kMembersFileCap = 64 << 10;
+constexpr size_t kKeyFileCap = 4 << 10;
+
+// A small file's content; nullopt with which file and why when it cannot be had.
+std::optional<std::string> ReadNamedFile(const char* what, const std::string& path, size_t cap, std::string& why) {
+  try {
+    if (auto content = ReadFileIfExists(path, cap)) return content;
+    why = std::string(what) + " " + path + " does not exist";
+  } catch (const RunError& e) {
+    why = std::string(what) + " " + path + " cannot be read (error code " + std::to_string(e.code) + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+LeagueState LoadLeague(const std::string& dataPath, League& out, std::string& why) {
+  why.clear();
+  std::optional<LeagueSettingsText> text = ReadLeagueSection(dataPath, why);
+  if (!text) return why.empty() ? LeagueState::None : LeagueState::Broken;
+  out.dataPath = dataPath;
+  if (!CheckLeagueSettings(*text, dataPath, out.settings, why)) return LeagueState::Broken;
+  std::optional<std::string> members = ReadNamedFile("the members file", out.settings.members, kMembersFileCap, why);
+  if (!members) return LeagueState::Broken;
+  std::string bad;
+  if (!ParseMembers(*members, out.members, bad)) {
+    why = "the members file " + out.settings.members + ": " + bad;
+    return LeagueState::Broken;
+  }
+  const LeagueMember* self = FindMember(out.members, out.settings.address);
+  if (!self || self->tag != out.settings.tag) {
+    why = "the members file " + out.settings.members + " has no line for this board (" +
+          FtnAddressText(out.settings.address) + " " + out.settings.tag + ")";
+    return LeagueState::Broken;
+  }
+  if (!FindMember(out.members, out.settings.hub)) {
+    why = "the members file " + out.settings.members + " has no line for the hub " + FtnAddressText(out.settings.hub);
+    return LeagueState::Broken;
+  }
+  return LeagueState::Ready;
+}
+
+bool LeagueIsSet(const std::string& dataPath) {
+  std::string why;
+  return ReadLeagueSection(dataPath, why).has_value();
+}
+
+bool LoadSecretKey(const League& league, SecretKey& out, std::string& why) {
+  const std::string& path = league.settings.key;
+  std::optional<std::string> text = ReadNamedFile("the key file", path, kKeyFileCap, why);
+  if (!text) return false;
+  std::string_view hex = *text;
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.remove_suffix(1);
+  std::optional<SecretKey> key = SecretKeyFromHex(hex);
+  if (!key) {
+    why = "the key file " + path + " does not hold a secret key (128 hexadecimal digits)";
+    return false;
+  }
+  out = *key;
+  return true;
+}
+
+std::string SecretKeyFileText(const SecretKey& key) { return HexText(key) + "\n"; }
+
+}  // namespace mp
