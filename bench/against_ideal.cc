@@ -2,7 +2,7 @@
 // answers each key with one read and one write. Both are measured in this run, interleaved, and
 // every figure is printed as a ratio against the ideal door: system calls per key at three
 // prompts (counted by strace), key-to-answer pinned to one CPU and unpinned, CPU per orderly and
-// per hang-up visit (a process exec'd per visit), and CPU and PSS per visit with 50 and 500
+// per hang-up visit (a process spawned per visit), and CPU and PSS per visit with 50 and 500
 // callers at once through the listener.
 //
 //   bench_against_ideal [--only syscalls|latency|visits|listener] [--callers N]
@@ -259,29 +259,48 @@ double IdealVisit(const mp::bench::BenchDir& dir, int keys) {
   return Reap(d);
 }
 
+// Each of kPairedRuns runs takes turns between the door and the ideal door visit by visit and gives
+// one ratio of medians; the row shows the median ratio with the smallest and largest.
 void VisitRows() {
-  constexpr int kVisits = 40;
+  constexpr int kVisits = 16;
   mp::bench::BenchDir dir;
-  std::vector<double> orderly, hangup, idealOrderly, idealHangup;
-  for (int i = 0; i < kVisits + 3; ++i) {
-    int keys = 0;
-    double o = DoorVisit(dir, false, keys);
-    double io = IdealVisit(dir, keys);
-    double h = DoorVisit(dir, true, keys);
-    double ih = IdealVisit(dir, keys);
-    if (i < 3) continue;  // the page cache warms
-    if (o >= 0) orderly.push_back(o);
-    if (h >= 0) hangup.push_back(h);
-    if (io >= 0) idealOrderly.push_back(io);
-    if (ih >= 0) idealHangup.push_back(ih);
+  std::vector<double> orderlyRatio, hangupRatio, orderlyMs, hangupMs, idealOrderlyMs, idealHangupMs;
+  size_t failed = 0;
+  for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
+    std::vector<double> orderly, hangup, idealOrderly, idealHangup;
+    for (int i = 0; i < kVisits + 3; ++i) {
+      int keys = 0;
+      double o = DoorVisit(dir, false, keys);
+      double io = IdealVisit(dir, keys);
+      double h = DoorVisit(dir, true, keys);
+      double ih = IdealVisit(dir, keys);
+      if (i < 3) continue;  // the page cache warms
+      if (o >= 0) orderly.push_back(o);
+      if (h >= 0) hangup.push_back(h);
+      if (io >= 0) idealOrderly.push_back(io);
+      if (ih >= 0) idealHangup.push_back(ih);
+      failed += (o < 0) + (h < 0);
+    }
+    double o = Percentile(orderly, 50), io = Percentile(idealOrderly, 50);
+    double h = Percentile(hangup, 50), ih = Percentile(idealHangup, 50);
+    orderlyRatio.push_back(o / io);
+    hangupRatio.push_back(h / ih);
+    orderlyMs.push_back(o);
+    hangupMs.push_back(h);
+    idealOrderlyMs.push_back(io);
+    idealHangupMs.push_back(ih);
   }
-  double o = Percentile(orderly, 50), io = Percentile(idealOrderly, 50);
-  double h = Percentile(hangup, 50), ih = Percentile(idealHangup, 50);
-  Report("CPU per orderly visit (exec'd, median of " + std::to_string(orderly.size()) + ")",
-         Fmt("%.3f ms", o) + Fmt(" (%.2fx)", o / io), Fmt("ideal door %.3f ms", io), "-", "-");
-  Report("CPU per hang-up visit (exec'd, median of " + std::to_string(hangup.size()) + ")",
-         Fmt("%.3f ms", h) + Fmt(" (%.2fx)", h / ih), Fmt("ideal door %.3f ms", ih), "<= 1.5x",
-         Verdict(hangup.size() == kVisits && h / ih <= 1.5));
+  using mp::bench::SpreadOf;
+  using mp::bench::SpreadText;
+  std::string runs = std::to_string(mp::bench::kPairedRuns) + " paired runs of " + std::to_string(kVisits);
+  Report("CPU per orderly visit (spawned, median of " + runs + ")",
+         SpreadText("%.3f", SpreadOf(orderlyMs)) + " ms, " + SpreadText("%.2fx", SpreadOf(orderlyRatio)),
+         "ideal door " + SpreadText("%.3f", SpreadOf(idealOrderlyMs)) + " ms", "-", "-");
+  mp::bench::Spread hr = SpreadOf(hangupRatio);
+  Report("CPU per hang-up visit (spawned, median of " + runs + ")",
+         SpreadText("%.3f", SpreadOf(hangupMs)) + " ms, " + SpreadText("%.2fx", hr),
+         "ideal door " + SpreadText("%.3f", SpreadOf(idealHangupMs)) + " ms", "<= 1.2x",
+         Verdict(failed == 0 && hr.median <= 1.2));
 }
 
 // --- through the listener ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -66,6 +67,67 @@ class BenchDir {
   std::string path_;
 };
 
+extern "C" char** environ;
+
+// Every child of the benchmarks starts the same way: posix_spawn, which shares the launcher's
+// memory until exec instead of copying its page tables, so a child's CPU is its own whatever the
+// size of the benchmark that starts it. stdin, stdout and stderr are /dev/null unless `out` is
+// given (then stdout); `line` becomes fd 3; cpu >= 0 pins the child to that CPU.
+struct SpawnOptions {
+  std::string cwd;
+  int line = -1;
+  int out = -1;
+  int cpu = -1;
+  bool newSession = false;
+  std::vector<std::string> env{};  // added to (or replacing) this process's environment
+};
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& o) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDWR, 0);
+  if (o.out >= 0)
+    posix_spawn_file_actions_adddup2(&fa, o.out, 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_RDWR, 0);
+  if (o.line >= 0) posix_spawn_file_actions_adddup2(&fa, o.line, 3);
+  if (!o.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, o.cwd.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (o.newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    bool replaced = false;
+    for (const std::string& mine : o.env)
+      if (kv.substr(0, kv.find('=') + 1) == mine.substr(0, mine.find('=') + 1)) replaced = true;
+    if (!replaced) envText.push_back(kv);
+  }
+  for (const std::string& mine : o.env) envText.push_back(mine);
+  std::vector<char*> envp, argv;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argText = {program};
+  argText.insert(argText.end(), args.begin(), args.end());
+  for (std::string& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The child inherits the launcher's CPU set at spawn; the launcher's own is put back after.
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  if (o.cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(o.cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), envp.data()) != 0) pid = -1;
+  if (o.cpu >= 0) sched_setaffinity(0, sizeof before, &before);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
 // One door process with the caller's line on a socketpair (fd 3 in the door).
 struct Door {
   pid_t pid = -1;
@@ -79,28 +141,10 @@ struct Door {
     int sv[2];
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
     std::string bin = binary.empty() ? dir.binary() : binary;
-    pid = ::fork();
-    if (pid == 0) {
-      ::setsid();
-      if (cpu >= 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-      }
-      int devnull = ::open("/dev/null", O_RDWR);
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-      ::dup2(sv[1], 3);
-      if (::chdir(dir.path().c_str()) != 0) _exit(126);
-      for (const std::string& e : extraEnv) ::putenv(const_cast<char*>(e.c_str()));
-      if (telnet)
-        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "--telnet", "1", static_cast<char*>(nullptr));
-      else
-        ::execl(bin.c_str(), bin.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    std::vector<std::string> args = {"--line", "fd:3"};
+    if (telnet) args.push_back("--telnet");
+    args.push_back("1");
+    pid = Spawn(bin, args, {.cwd = dir.path(), .line = sv[1], .cpu = cpu, .newSession = true, .env = extraEnv});
     ::close(sv[1]);
     fd = sv[0];
   }
@@ -192,6 +236,24 @@ inline double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// A figure over several paired runs: the median with the smallest and largest beside it.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+inline Spread SpreadOf(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+inline std::string SpreadText(const char* format, const Spread& s) {
+  char buf[160];
+  std::string f = std::string(format) + " (" + format + " to " + format + ")";
+  std::snprintf(buf, sizeof buf, f.c_str(), s.median, s.min, s.max);
+  return buf;
+}
+// The number of paired runs each ratio is the median of.
+constexpr int kPairedRuns = 5;
+
 // One row of the report: what, the figure, the reference measured beside it, the goal, and
 // whether the goal is met ("ok", "SHORT" or "-" for a figure without a goal).
 inline void Report(const std::string& what, const std::string& measured, const std::string& reference,
@@ -218,22 +280,19 @@ struct Listener {
   int port = 0;
 };
 
-inline Listener StartListener(const std::string& binary, const std::string& cwd, int maxCallers) {
+// `how` is the listener's option (--listen or --listen-web); `extra` more options after the limits.
+inline Listener StartListenerWith(const std::string& binary, const std::string& cwd, const std::string& how,
+                                  int maxCallers, const std::vector<std::string>& extra = {}) {
   Listener l;
   int out[2];
-  if (::pipe(out) != 0) return l;
+  if (::pipe2(out, O_CLOEXEC) != 0) return l;
   std::string limit = std::to_string(maxCallers);
   std::fflush(stdout);
-  l.pid = ::fork();
-  if (l.pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    // The scripted callers are no terminals: the door is told their profile rather than asking.
-    ::execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--max-callers", limit.c_str(),
-            "--max-per-address", limit.c_str(), "--terminal", "bbs", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // The scripted callers are no terminals: the door is told their profile rather than asking.
+  std::vector<std::string> args = {how, "127.0.0.1:0", "--max-callers", limit, "--max-per-address", limit};
+  if (how == "--listen") args.insert(args.end(), {"--terminal", "bbs"});
+  args.insert(args.end(), extra.begin(), extra.end());
+  l.pid = Spawn(binary, args, {.cwd = cwd, .out = out[1]});
   ::close(out[1]);
   std::string said;
   const std::string marker = "listening on 127.0.0.1:";
@@ -249,6 +308,9 @@ inline Listener StartListener(const std::string& binary, const std::string& cwd,
   size_t at = said.find(marker);
   if (at != std::string::npos) l.port = std::atoi(said.c_str() + at + marker.size());
   return l;
+}
+inline Listener StartListener(const std::string& binary, const std::string& cwd, int maxCallers) {
+  return StartListenerWith(binary, cwd, "--listen", maxCallers);
 }
 
 // Stops the listener; returns the CPU it and every visit it reaped used, in ms.

@@ -1,4 +1,4 @@
-// Start-up: from fork and exec to the first byte on the caller's line, for the door and for a
+// Start-up: from spawn and exec to the first byte on the caller's line, for the door and for a
 // statically linked program that writes one byte (argv[1]), measured alternately in one run.
 #include <cstdlib>
 #include <string>
@@ -10,22 +10,12 @@ namespace {
 
 using mp::bench::NowNs;
 
-// Microseconds from fork to the first byte on the socket, for one start of the program.
+// Microseconds from spawn to the first byte on the socket, for one start of the program.
 double FirstByteUs(const std::string& program, const std::string& cwd) {
   int sv[2];
   ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   int64_t start = NowNs();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int devnull = ::open("/dev/null", O_RDWR);
-    ::dup2(devnull, 0);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    ::dup2(sv[1], 3);
-    if (::chdir(cwd.c_str()) != 0) _exit(126);
-    ::execl(program.c_str(), program.c_str(), "--line", "fd:3", "1", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  pid_t pid = mp::bench::Spawn(program, {"--line", "fd:3", "1"}, {.cwd = cwd, .line = sv[1]});
   ::close(sv[1]);
   pollfd p{sv[0], POLLIN, 0};
   ::poll(&p, 1, 5000);
@@ -43,7 +33,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   mp::bench::BenchDir dir;
-  std::vector<double> door, hello;
   // Both programs start from the same directory, and each goes first in every other pair, so
   // neither gains from where its file lies or from running right after the other.
   std::string helloCopy = dir.path() + "hello";
@@ -55,19 +44,28 @@ int main(int argc, char** argv) {
     FirstByteUs(dir.binary(), dir.path());
     FirstByteUs(helloCopy, dir.path());
   }
-  for (int i = 0; i < 200; ++i) {
-    if (i % 2 == 0) {
-      door.push_back(FirstByteUs(dir.binary(), dir.path()));
-      hello.push_back(FirstByteUs(helloCopy, dir.path()));
-    } else {
-      hello.push_back(FirstByteUs(helloCopy, dir.path()));
-      door.push_back(FirstByteUs(dir.binary(), dir.path()));
+  std::vector<double> ratios, doorUs, helloUs;
+  for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
+    std::vector<double> door, hello;
+    for (int i = 0; i < 100; ++i) {
+      if (i % 2 == 0) {
+        door.push_back(FirstByteUs(dir.binary(), dir.path()));
+        hello.push_back(FirstByteUs(helloCopy, dir.path()));
+      } else {
+        hello.push_back(FirstByteUs(helloCopy, dir.path()));
+        door.push_back(FirstByteUs(dir.binary(), dir.path()));
+      }
     }
+    double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);
+    ratios.push_back(d / h);
+    doorUs.push_back(d);
+    helloUs.push_back(h);
   }
-  double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);
-  double ratio = d / h;
-  mp::bench::Report("start-up to first byte (median of 200)", mp::bench::Fmt("%.0f us", d),
-                    mp::bench::Fmt("static hello %.0f us", h) + mp::bench::Fmt(" (%.2fx)", ratio),
-                    "<= 1.2x", ratio <= 1.2 ? "ok" : "SHORT");
+  mp::bench::Spread r = mp::bench::SpreadOf(ratios);
+  mp::bench::Report("start-up to first byte (median of 5 paired runs of 100)",
+                    mp::bench::SpreadText("%.0f", mp::bench::SpreadOf(doorUs)) + " us, " +
+                        mp::bench::SpreadText("%.2fx", r),
+                    "static hello " + mp::bench::SpreadText("%.0f", mp::bench::SpreadOf(helloUs)) + " us",
+                    "<= 1.1x", r.median <= 1.1 ? "ok" : "SHORT");
   return 0;
 }

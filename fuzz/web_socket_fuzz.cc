@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/web_bridge.h"
 #include "host/web_request.h"
+#include "port/web_socket_bridge.h"
 
 namespace {
 

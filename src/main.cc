@@ -23,7 +23,9 @@
 #include "port/reach_line.h"
 #include "port/signals.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
+#include "visit/caller_line.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
 #include "visit/scores_export.h"
@@ -206,18 +208,6 @@ struct Options {
   std::string keyFile;
 };
 
-// One option's value, from "--name=value" or the next argument; false when it has none.
-bool TakeValue(const std::string& a, const char* name, int argc, char** argv, int& i, std::string& value) {
-  std::string prefix = std::string(name) + "=";
-  if (a.rfind(prefix, 0) == 0) {
-    value = a.substr(prefix.size());
-    return true;
-  }
-  if (i + 1 >= argc) return false;
-  value = argv[++i];
-  return true;
-}
-
 // A number of callers, 1 to 10000.
 std::optional<int> ParseCount(const std::string& value) {
   char* end = nullptr;
@@ -226,15 +216,16 @@ std::optional<int> ParseCount(const std::string& value) {
   return static_cast<int>(n);
 }
 
-bool IsOption(const std::string& a, const char* name) {
-  return a == name || a.rfind(std::string(name) + "=", 0) == 0;
-}
-
-// The sysop's terminal becomes the local console when the door has one that is not the caller's.
+// The caller's line is settled first (the drop file's line, the port digit, the terminal's
+// profile), then the terminal is made on it; the sysop's terminal becomes the local console when
+// the door has one that is not the caller's.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console) {
   mp::InstallDoorSignals();
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
+  const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
-  mp::SetLineChoice(t, choice);
+  mp::AdoptPort(t, std::move(line.port));
+  mp::CountTimeFrom(t, line.startedMs);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -243,11 +234,11 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? OpenSysopTerminal(choice) : -1;
+  int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, args);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
@@ -307,81 +298,175 @@ int PrintScores(const Options& o) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
+// What one option does: nothing more to say (nullopt), or the status the program ends with now.
+// `given` is the argument as the sysop wrote it, `value` the option's value (empty for a flag).
+using OptionStep = std::optional<int> (*)(Options& o, const std::string& given, const std::string& value);
 
-int main(int argc, char** argv) {
-  Options o;
-  std::vector<std::string> args;
-  int i = 1;
+struct OptionRow {
+  const char* name;
+  const char* alias;  // a short form, or nullptr
+  const char* needs;  // what its value looks like, for "needs ..."; nullptr for a flag
+  OptionStep step;
+};
+
+// A count of callers for --max-callers / --max-per-address.
+std::optional<int> TakeCount(const char* name, const std::string& value, int& count, bool& given) {
+  const std::optional<int> n = ParseCount(value);
+  if (!n) return Usage((std::string("moonpurse: bad ") + name + " value '%s'").c_str(), value);
+  count = *n;
+  given = true;
+  return std::nullopt;
+}
+
+std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value, bool web) {
+  if (value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", given);
+  if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", given);
+  o.listen = value;
+  o.web = web;
+  return std::nullopt;
+}
+
+// One of the league's commands (only one a run); the key file's name for --league-keygen.
+std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Options::LeagueCommand command,
+                                     const std::string& keyFile) {
+  if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", given);
+  if (command == Options::LeagueCommand::Keygen && keyFile.empty())
+    return Usage("moonpurse: %s needs the key file's name", given);
+  o.leagueCommand = command;
+  o.keyFile = keyFile;
+  return std::nullopt;
+}
+
+// The door's options; a flag is matched exactly, an option with a value also as "--name=value".
+constexpr OptionRow kOptions[] = {
+    {"--help", "-h", nullptr,
+     [](Options&, const std::string&, const std::string&) -> std::optional<int> {
+       std::fputs(kUsage, stdout);
+       return 0;
+     }},
+    {"--version", "-V", nullptr,
+     [](Options&, const std::string&, const std::string&) -> std::optional<int> {
+       std::printf("moonpurse %s\n", MOONPURSE_VERSION);
+       return 0;
+     }},
+    {"--scores", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.scores = true;
+       return std::nullopt;
+     }},
+    {"--json", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
+       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       o.scoresForm = Options::ScoresForm::Json;
+       o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--ansi", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
+       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       o.scoresForm = Options::ScoresForm::Ansi;
+       o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--telnet", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.choice.telnet = true;
+       return std::nullopt;
+     }},
+    {"--utf8", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.choice.profile = mp::TerminalProfile::Modern;
+       o.profileGiven = true;
+       return std::nullopt;
+     }},
+    {"--terminal", nullptr, "a value (bbs, modern or auto)",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+       o.profileGiven = true;
+       return std::nullopt;
+     }},
+    {"--line", nullptr, "a value (stdio, fd:N, a device or connect:HOST:PORT)",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
+       o.lineGiven = true;
+       return std::nullopt;
+     }},
+    {"--listen", nullptr, "ADDR:PORT",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, false); }},
+    {"--listen-web", nullptr, "ADDR:PORT",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, true); }},
+    {"--max-callers", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       return TakeCount("--max-callers", value, o.maxCallers, o.maxCallersGiven);
+     }},
+    {"--max-per-address", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       return TakeCount("--max-per-address", value, o.maxPerAddress, o.maxPerAddressGiven);
+     }},
+    {"--league", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.league = true;
+       return std::nullopt;
+     }},
+    {"--league-keygen", nullptr, "the key file's name",
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Keygen, value);
+     }},
+    {"--league-send", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Send, "");
+     }},
+    {"--league-toss", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Toss, "");
+     }},
+};
+
+// The options before the door's own arguments, row by row of kOptions; `i` is left on the first
+// argument that is not an option. A status when the program ends at once.
+std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   for (; i < argc; ++i) {
-    std::string a = argv[i];
-    std::string value;
+    const std::string a = argv[i];
     if (a == "--") {
       ++i;
       break;
     }
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+    const OptionRow* row = nullptr;
+    std::string value;
+    for (const OptionRow& r : kOptions) {
+      if (a == r.name || (r.alias && a == r.alias)) {
+        row = &r;
+        if (r.needs) {
+          if (i + 1 >= argc) return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
+          value = argv[++i];
+        }
+        break;
+      }
+      const std::string prefix = std::string(r.name) + "=";
+      if (r.needs && a.rfind(prefix, 0) == 0) {
+        row = &r;
+        value = a.substr(prefix.size());
+        break;
+      }
     }
-    if (a == "--version" || a == "-V") {
-      std::printf("moonpurse %s\n", MOONPURSE_VERSION);
-      return 0;
-    }
-    if (a == "--scores") {
-      o.scores = true;
-    } else if (a == "--league") {
-      o.league = true;
-    } else if (a == "--league-send" || a == "--league-toss") {
-      if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", a);
-      o.leagueCommand = a == "--league-send" ? Options::LeagueCommand::Send : Options::LeagueCommand::Toss;
-    } else if (IsOption(a, "--league-keygen")) {
-      if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", a);
-      if (!TakeValue(a, "--league-keygen", argc, argv, i, value) || value.empty())
-        return Usage("moonpurse: %s needs the key file's name", a);
-      o.leagueCommand = Options::LeagueCommand::Keygen;
-      o.keyFile = value;
-    } else if (a == "--json" || a == "--ansi") {
-      if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", a);
-      o.scoresForm = a == "--json" ? Options::ScoresForm::Json : Options::ScoresForm::Ansi;
-      o.scoresFormGiven = true;
-    } else if (a == "--telnet") {
-      o.choice.telnet = true;
-    } else if (a == "--utf8") {
-      o.choice.profile = mp::TerminalProfile::Modern;
-      o.profileGiven = true;
-    } else if (IsOption(a, "--terminal")) {
-      if (!TakeValue(a, "--terminal", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a value (bbs, modern or auto)", a);
-      if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
-      o.profileGiven = true;
-    } else if (IsOption(a, "--line")) {
-      if (!TakeValue(a, "--line", argc, argv, i, value))
-        return Usage("moonpurse: %s needs a value (stdio, fd:N, a device or connect:HOST:PORT)", a);
-      if (!ParseLine(value, o.choice)) return Usage("moonpurse: bad --line value '%s'", value);
-      o.lineGiven = true;
-    } else if (IsOption(a, "--listen") || IsOption(a, "--listen-web")) {
-      bool web = IsOption(a, "--listen-web");
-      if (!TakeValue(a, web ? "--listen-web" : "--listen", argc, argv, i, value) || value.empty())
-        return Usage("moonpurse: %s needs ADDR:PORT", a);
-      if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", a);
-      o.listen = value;
-      o.web = web;
-    } else if (IsOption(a, "--max-callers") || IsOption(a, "--max-per-address")) {
-      const bool perAddress = IsOption(a, "--max-per-address");
-      const std::string name = perAddress ? "--max-per-address" : "--max-callers";
-      if (!TakeValue(a, name.c_str(), argc, argv, i, value))
-        return Usage("moonpurse: %s needs a number", a);
-      const std::optional<int> n = ParseCount(value);
-      if (!n) return Usage(("moonpurse: bad " + name + " value '%s'").c_str(), value);
-      (perAddress ? o.maxPerAddress : o.maxCallers) = *n;
-      (perAddress ? o.maxPerAddressGiven : o.maxCallersGiven) = true;
+    if (row) {
+      if (std::optional<int> status = row->step(o, a, value)) return status;
     } else if (a.rfind("--", 0) == 0) {
       return Usage("moonpurse: unknown option '%s'", a);
     } else {
       break;
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args;
+  int i = 1;
+  if (std::optional<int> status = ReadOptions(argc, argv, i, o)) return *status;
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");

@@ -3,13 +3,13 @@
 // on that socket, at most a set number at once.
 #pragma once
 
-#include <sys/socket.h>
-
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-struct pollfd;
+#include "port/net_address.h"
+#include "port/stream_sockets.h"
 
 namespace mp {
 
@@ -20,22 +20,10 @@ constexpr int kDefaultMaxPerAddress = 4;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
-struct ListenAddress {
-  sockaddr_storage addr{};
-  socklen_t length = 0;
-};
-
-// A numeric address and port: "127.0.0.1:2323" or "[::1]:2323" (port 0: one the kernel picks).
-// No name is looked up, so what is bound is exactly what was written. False on anything else.
-bool ParseListenAddress(const std::string& text, ListenAddress& out);
-
-// The caller's host address as text ("127.0.0.1", "::1"), without the port.
-std::string HostText(const sockaddr_storage& a);
-
 // A connection that is ready to be a caller, and what it is told when no node is free for it.
 struct Arrival {
   int fd = -1;
-  sockaddr_storage peer{};
+  PeerAddress peer{};
   std::string busy;
 };
 
@@ -45,9 +33,9 @@ class Reception {
  public:
   virtual ~Reception() = default;
   // Takes an accepted connection (the reception then owns the descriptor).
-  virtual void Take(int fd, const sockaddr_storage& peer) = 0;
+  virtual void Take(int fd, const PeerAddress& peer) = 0;
   // Adds the descriptors it waits on; lowers deadlineMs (monotonic) to its own next deadline.
-  virtual void Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) = 0;
+  virtual void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) = 0;
   // Serves what is ready and returns the connections that became callers (given up to the
   // listener) in the order they became ready.
   virtual std::vector<Arrival> Serve(int64_t nowMs) = 0;

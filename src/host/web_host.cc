@@ -1,11 +1,28 @@
-// The web host: the listener with the web reception in front, and the bridge in each caller's
-// process.
+// The web host: the listener with the web reception in front, and in each caller's process the
+// visit in a process of its own, bridged to the caller's WebSocket.
 #include "host/web_host.h"
 
-#include "host/web_bridge.h"
 #include "host/web_reception.h"
+#include "port/child_processes.h"
+#include "port/web_socket_bridge.h"
 
 namespace mp {
+
+namespace {
+
+// Serves the caller on socket fd, whose request is given; visit(lineFd) runs in its own process on
+// a socketpair. Returns the visit's exit status (1 when it could not be started).
+int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int lineFd)>& visit) {
+  int bridgeFd = -1;
+  pid_t pid = ChildProcesses::StartLinked(fd, visit, bridgeFd);
+  if (pid < 0) return 1;
+  BridgeWebSocket(fd, bridgeFd, request, pid);
+  ChildEnd end;
+  ChildProcesses::WaitForEnd(pid, end);
+  return end.exitStatus >= 0 ? end.exitStatus : 1;
+}
+
+}  // namespace
 
 int RunWebHost(ListenerOptions options, const std::function<int(int lineFd)>& visit) {
   WebReception reception;

@@ -3,13 +3,7 @@
 // response the browser has not read yet. Each state has its deadline.
 #include "host/web_reception.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "common/clock.h"
 
@@ -23,21 +17,6 @@ constexpr int64_t kAnswerMs = 30000;     // for the browser to take the answer
 constexpr int64_t kDrainMs = 2000;       // for the browser to close after the answer
 constexpr size_t kReadPerServe = 65536;  // bytes read from one browser per round, for fairness
 
-// Reads what has arrived, up to max bytes. False when the browser has closed or failed.
-bool ReadArrived(int fd, std::string& into, size_t max) {
-  char buf[4096];
-  while (into.size() < max) {
-    ssize_t n = ::recv(fd, buf, std::min(sizeof buf, max - into.size()), MSG_DONTWAIT);
-    if (n > 0) {
-      into.append(buf, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-  return true;
-}
-
 }  // namespace
 
 WebReception::~WebReception() { CloseAll(); }
@@ -45,7 +24,7 @@ WebReception::~WebReception() { CloseAll(); }
 // When every place is taken, the host holding the most gives up its oldest connection: one host
 // that opens connections and sends nothing cannot keep the others out (all callers behind a
 // reverse proxy share its one address, so a host is never refused outright).
-void WebReception::Take(int fd, const sockaddr_storage& peer) {
+void WebReception::Take(int fd, const PeerAddress& peer) {
   if (connections_.size() >= kMaxConnections) {
     std::map<std::string, size_t> perHost;
     for (const Connection& c : connections_) ++perHost[HostText(c.peer)];
@@ -53,10 +32,10 @@ void WebReception::Take(int fd, const sockaddr_storage& peer) {
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
     auto oldest = std::find_if(connections_.begin(), connections_.end(),
                                [&](const Connection& c) { return HostText(c.peer) == most->first; });
-    ::close(oldest->fd);
+    CloseDescriptor(oldest->fd);
     connections_.erase(oldest);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  MakeNonBlocking(fd);
   Connection c;
   c.fd = fd;
   c.peer = peer;
@@ -65,10 +44,10 @@ void WebReception::Take(int fd, const sockaddr_storage& peer) {
   connections_.push_back(std::move(c));
 }
 
-void WebReception::Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) {
+void WebReception::Watch(std::vector<Waited>& fds, int64_t& deadlineMs) {
   for (const Connection& c : connections_) {
     bool answering = c.reader->route() != WebRoute::NeedMore && !c.draining;
-    fds.push_back({c.fd, static_cast<short>(answering ? POLLOUT : POLLIN), 0});
+    fds.push_back({c.fd, answering});
     deadlineMs = std::min(deadlineMs, c.deadline);
   }
 }
@@ -86,13 +65,13 @@ std::vector<Arrival> WebReception::Serve(int64_t nowMs) {
 
 bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers) {
   if (nowMs >= c.deadline) {
-    ::close(c.fd);
+    CloseDescriptor(c.fd);
     return false;
   }
   if (c.draining) {
     std::string dropped;
     bool open = ReadArrived(c.fd, dropped, kReadPerServe);
-    if (!open) ::close(c.fd);
+    if (!open) CloseDescriptor(c.fd);
     return open;
   }
   if (c.reader->route() == WebRoute::NeedMore) {
@@ -109,34 +88,34 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       return false;
     }
     if (route == WebRoute::NeedMore) {  // a browser that ends its side here has asked nothing
-      if (!open) ::close(c.fd);
+      if (!open) CloseDescriptor(c.fd);
       return open;
     }
     c.head = ResponseHead(route);
     c.body = ResponseBody(route);
     c.deadline = nowMs + kAnswerMs;
   }
-  while (c.sent < c.head.size() + c.body.size()) {
-    std::string_view part = c.sent < c.head.size() ? std::string_view(c.head).substr(c.sent)
-                                                   : c.body.substr(c.sent - c.head.size());
-    ssize_t n = ::send(c.fd, part.data(), part.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      c.sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    ::close(c.fd);
+  // The head and the body go out as one stream of bytes; sent counts through both.
+  size_t bodySent = c.sent > c.head.size() ? c.sent - c.head.size() : 0;
+  SendState state = SendState::kAllSent;
+  if (c.sent < c.head.size()) state = SendArrivedSpace(c.fd, c.head, c.sent);
+  if (state == SendState::kAllSent) {
+    state = SendArrivedSpace(c.fd, c.body, bodySent);
+    c.sent = c.head.size() + bodySent;
+  }
+  if (state == SendState::kWouldBlock) return true;
+  if (state == SendState::kFailed) {
+    CloseDescriptor(c.fd);
     return false;
   }
-  ::shutdown(c.fd, SHUT_WR);
+  ShutSending(c.fd);
   c.draining = true;
   c.deadline = nowMs + kDrainMs;
   return true;
 }
 
 void WebReception::CloseAll() {
-  for (const Connection& c : connections_) ::close(c.fd);
+  for (const Connection& c : connections_) CloseDescriptor(c.fd);
   connections_.clear();
 }
 

@@ -4,8 +4,6 @@
 // visit's process to answer the handshake) and its busy reply.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,8 +19,8 @@ namespace mp {
 class WebReception : public Reception {
  public:
   ~WebReception() override;
-  void Take(int fd, const sockaddr_storage& peer) override;
-  void Watch(std::vector<pollfd>& fds, int64_t& deadlineMs) override;
+  void Take(int fd, const PeerAddress& peer) override;
+  void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
   // The request of a caller handed over by the last Serve (in the visit's process).
@@ -31,7 +29,7 @@ class WebReception : public Reception {
  private:
   struct Connection {
     int fd = -1;
-    sockaddr_storage peer{};
+    PeerAddress peer{};
     int64_t deadline = 0;
     std::unique_ptr<WebRequestReader> reader;
     std::string head;        // the response head being sent

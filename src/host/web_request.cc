@@ -2,13 +2,12 @@
 // too long, not once it ends), then parsed whole by the HTTP library, then routed.
 #include "host/web_request.h"
 
-#include <nettle/base64.h>
-#include <nettle/sha1.h>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <cstdint>
 
+#include "common/sha1.h"
 #include "host/web_page.h"
 
 namespace mp {
@@ -107,15 +106,8 @@ std::string_view ResponseBody(WebRoute route) {
 }
 
 std::string WebSocketAccept(const std::string& key) {
-  std::string text = key + std::string(kWebSocketGuid);
-  sha1_ctx ctx;
-  sha1_init(&ctx);
-  sha1_update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
-  uint8_t digest[SHA1_DIGEST_SIZE];
-  sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
-  char out[BASE64_ENCODE_RAW_LENGTH(SHA1_DIGEST_SIZE)];
-  base64_encode_raw(out, SHA1_DIGEST_SIZE, digest);
-  return std::string(out, sizeof out);
+  Sha1Digest digest = Sha1(key + std::string(kWebSocketGuid));
+  return Base64(digest.data(), digest.size());
 }
 
 std::string WebSocketBusyReply(const std::string& key, std::string_view text) {

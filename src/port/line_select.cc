@@ -33,7 +33,11 @@ std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit) {
   std::unique_ptr<Line> line = OpenBaseLine(choice, portDigit);
   if (!line) return nullptr;
   if (choice.telnet) line = MakeTelnetLine(std::move(line));
-  if (choice.profile == TerminalProfile::Modern) line = MakeModernLine(std::move(line));
+  return WithProfileLayer(std::move(line), choice.profile);
+}
+
+std::unique_ptr<Line> WithProfileLayer(std::unique_ptr<Line> line, TerminalProfile profile) {
+  if (profile == TerminalProfile::Modern) return MakeModernLine(std::move(line));
   return line;
 }
 

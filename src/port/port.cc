@@ -4,10 +4,9 @@
 #include "port/line_select.h"
 #include "port/no_line.h"
 
-#include <poll.h>
-
 #include "common/clock.h"
 #include "port/hangup.h"
+#include "port/input_poll.h"
 #include "port/signals.h"
 
 namespace mp {
@@ -70,9 +69,8 @@ void WaitWhileHeld(Port& port) {
       port.xoffReceived = false;
       break;
     }
-    pollfd p[2] = {{fd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    ::poll(p, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
-    if (p[0].revents) MarkLineReadable(port);
+    const std::optional<LineEvents> found = PollInputs(-1, fd, left);
+    if (found && found->active) MarkLineReadable(port);
     PumpWhileHeld(port);
     if (LineEnded(port) || !port.line->CarrierPresent()) RaiseEvent(port);
   }
@@ -80,8 +78,9 @@ void WaitWhileHeld(Port& port) {
 
 }  // namespace
 
-bool OpenPort(Port& port, int number) {
+bool OpenPort(Port& port, const LineChoice& choice, int number) {
   if (port.open) ClosePort(port);
+  port.choice = choice;
   port.rxHead = port.rxCount = 0;
   port.xoffSent = port.xoffReceived = false;
   port.tx.clear();
@@ -95,7 +94,7 @@ bool OpenPort(Port& port, int number) {
     port.line = MakeNoLine();
     return true;
   }
-  port.line = OpenLineFor(port.choice, number);
+  port.line = OpenLineFor(choice, number);
   if (!port.line) {
     port.line = MakeNoLine();
     port.number = 0;
@@ -104,6 +103,11 @@ bool OpenPort(Port& port, int number) {
   port.pollable = port.line->PollFd() >= 0;
   WatchLineForHangup(port.line->PollFd());
   return true;
+}
+
+void SettleProfile(Port& port, TerminalProfile found) {
+  port.choice.profile = found;
+  port.line = WithProfileLayer(std::move(port.line), found);
 }
 
 void ClosePort(Port& port) {

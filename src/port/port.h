@@ -24,7 +24,7 @@ constexpr char kXoff = 19;
 
 struct Port {
   std::unique_ptr<Line> line;  // never null once opened; MakeNoLine() for port 0
-  LineChoice choice;               // how nonzero port digits open a line
+  LineChoice choice;  // the line it was opened for, as settled (the profile once found)
   bool open = false;
   int number = 0;  // the port digit it was opened with; 0 = no port
 
@@ -52,11 +52,13 @@ struct Port {
   Clock* clock = nullptr;
 };
 
-// Opens the line LineChoice names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
+// Opens the line the choice names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.
 // The line's speed, data bits and parity stay as the BBS set them; flow is always XON/XOFF. A line
 // that cannot be opened leaves no port (sends do nothing). Returns false when a nonzero port could
 // not be opened.
-bool OpenPort(Port& port, int number);
+bool OpenPort(Port& port, const LineChoice& choice, int number);
+// The profile found by asking the terminal of a line of the auto profile: its layer goes on top.
+void SettleProfile(Port& port, TerminalProfile found);
 // Flushes what is collected, restores the line and releases it.
 void ClosePort(Port& port);
 // Discards what the caller typed ahead: the buffered bytes, and what the line holds unless it was

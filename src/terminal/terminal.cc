@@ -1,13 +1,10 @@
 // The dual terminal's set-up, waits and flushes, and the primitives that reach one side only.
 #include "terminal/terminal.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "screen/ansi_interpreter.h"
-#include "port/fd_line.h"
+#include "port/input_poll.h"
 #include "port/no_line.h"
 #include "port/signals.h"
 #include "terminal/status_line.h"
@@ -45,8 +42,14 @@ void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
   if (at) wake = wake ? std::min(*wake, *at) : *at;
 }
 
-void SetLineChoice(Terminal& t, const LineChoice& choice) { Parts(t).port.choice = choice; }
-LineChoice& LineSettings(Terminal& t) { return Parts(t).port.choice; }
+void AdoptPort(Terminal& t, Port&& port) {
+  TerminalParts& p = Parts(t);
+  p.port = std::move(port);
+  p.port.clock = p.clock;
+  p.port.onCarrierLoss = [&t] { RaiseCarrierLoss(t); };
+}
+
+const LineChoice& CallerLineChoice(const Terminal& t) { return Parts(t).port.choice; }
 
 void AttachConsole(Terminal& t, int fd) {
   Parts(t).keyboard.Attach(fd);
@@ -78,11 +81,16 @@ Clock& TerminalClock(Terminal& t) { return *Parts(t).clock; }
 void SetIdleInterval(Terminal& t, int64_t ms) { Parts(t).idleIntervalMs = ms; }
 void SetTrapPolicy(Terminal& t, const TrapPolicy& policy) { Parts(t).policy = &policy; }
 
-bool OpenLine(Terminal& t, int portNumber) { return OpenPort(Parts(t).port, portNumber); }
 bool LineOpen(const Terminal& t) { return Parts(t).port.open; }
 
 void CloseLine(Terminal& t) {
   if (Parts(t).port.open) ClosePort(Parts(t).port);
+}
+
+void ReleaseLine(Terminal& t) {
+  Port& port = Parts(t).port;
+  CloseLine(t);
+  OpenPort(port, port.choice, 0);
 }
 
 void HangUpLine(Terminal& t) { DropDtr(Parts(t).port); }
@@ -90,8 +98,6 @@ void HangUpLine(Terminal& t) { DropDtr(Parts(t).port); }
 void HurryLineAfterHangupSignal(Terminal& t) {
   if (HangupSignalled() && Parts(t).port.line) Parts(t).port.line->writeTimeoutMs = 500;
 }
-
-HandleKind InheritedHandleKind(int fd) { return DescribeHandle(fd); }
 
 int CursorRow(const Terminal& t) { return Parts(t).screen.row; }
 int CursorColumn(const Terminal& t) { return Parts(t).screen.col; }
@@ -195,26 +201,12 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
 }  // namespace
 
 bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs) {
-  const int timeout = timeoutMs ? static_cast<int>(std::clamp<int64_t>(*timeoutMs, 0, 1000000)) : -1;
-  pollfd fds[3];
-  nfds_t n = 0;
-  int line = -1;
-  if (p.keyboard.PollFd() >= 0) fds[n++] = {p.keyboard.PollFd(), POLLIN, 0};
-  if (PortPollFd(p.port) >= 0) {
-    line = static_cast<int>(n);
-    fds[n++] = {PortPollFd(p.port), POLLIN | POLLRDHUP, 0};
-  }
-  if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
-  if (n == 0 && timeout < 0) return false;  // nothing can ever arrive
-  int r = ::poll(fds, n, timeout);
-  if (r < 0 && errno != EINTR) return false;
-  if (r > 0 && line >= 0) {
-    const short ready = fds[line].revents;
-    if (ready & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) {
-      MarkLineHungUp(p.port);
-    } else if (ready) {
-      MarkLineReadable(p.port);
-    }
+  const std::optional<LineEvents> found = PollInputs(p.keyboard.PollFd(), PortPollFd(p.port), timeoutMs);
+  if (!found) return false;
+  if (found->gone) {
+    MarkLineHungUp(p.port);
+  } else if (found->active) {
+    MarkLineReadable(p.port);
   }
   return true;
 }

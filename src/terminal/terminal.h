@@ -31,10 +31,9 @@ class Terminal {
   std::unique_ptr<TerminalParts> parts_;
 };
 
-// Setting up: the line the port will open, the sysop's terminal, the clock, the time-out, and the
-// visit's trap policy (kept by pointer: it must outlive the terminal's use).
-void SetLineChoice(Terminal& t, const LineChoice& choice);
-LineChoice& LineSettings(Terminal& t);
+// Setting up: the sysop's terminal, the clock, the time-out, and the visit's trap policy (kept by
+// pointer: it must outlive the terminal's use). The caller's line comes settled and opened
+// (AdoptPort, terminal_parts.h).
 void AttachConsole(Terminal& t, int fd);
 // Stops using the sysop's terminal (its picture is left as it is, its modes restored).
 void ReleaseConsole(Terminal& t);
@@ -45,17 +44,17 @@ Clock& TerminalClock(Terminal& t);
 void SetIdleInterval(Terminal& t, int64_t ms);
 void SetTrapPolicy(Terminal& t, const TrapPolicy& policy);
 
-// The caller's line: opened for a port digit (0: no line), hung up, released.
-bool OpenLine(Terminal& t, int portNumber);
+// The caller's line: what it was settled as, whether it was opened, hung up, released. A line
+// released goes on as no line at all (port 0).
+const LineChoice& CallerLineChoice(const Terminal& t);
 bool LineOpen(const Terminal& t);
 void CloseLine(Terminal& t);
+void ReleaseLine(Terminal& t);
 // Drops DTR (a modem hangs up; a socket is shut down).
 void HangUpLine(Terminal& t);
 // After a hang-up signal the BBS wants the node back now: writes to the line then give up within
 // half a second.
 void HurryLineAfterHangupSignal(Terminal& t);
-// What an inherited descriptor is (DOOR32.SYS names one).
-HandleKind InheritedHandleKind(int fd);
 
 // The cursor of the local screen, counted from 1.
 int CursorRow(const Terminal& t);

@@ -38,6 +38,10 @@ struct TerminalParts {
 TerminalParts& Parts(Terminal& t);
 const TerminalParts& Parts(const Terminal& t);
 
+// The caller's line, settled and opened before the terminal was made, becomes the terminal's: its
+// carrier loss raises the terminal's trap, its waits go by the terminal's clock.
+void AdoptPort(Terminal& t, Port&& port);
+
 // Moves `wake` to `at` when `at` comes first (or `wake` is none): the earliest of a wait's
 // deadlines.
 void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at);

@@ -1,15 +1,11 @@
 // The auto profile's question to the caller's terminal, and its answer.
 #include "terminal/terminal_probe.h"
 
-#include <poll.h>
-
 #include <string_view>
 
-#include "screen/cursor_report.h"
-#include "port/modern_line.h"
-#include "port/port.h"
+#include "port/input_poll.h"
 #include "port/signals.h"
-#include "terminal/terminal_parts.h"
+#include "screen/cursor_report.h"
 
 namespace mp {
 
@@ -22,28 +18,26 @@ constexpr int kUtf8Column = 2;  // column 1 after the CR, and the one character
 constexpr size_t kMaxSeen = 32;  // longer than any report
 
 // Reads until a cursor-position report has arrived or the wait is over.
-std::optional<CursorReport> AwaitReport(TerminalParts& t) {
-  const int64_t deadline = t.clock->MonotonicMs() + kProbeWaitMs;
+std::optional<CursorReport> AwaitReport(Port& port, Clock& clock) {
+  const int64_t deadline = clock.MonotonicMs() + kProbeWaitMs;
   std::string seen;
   for (;;) {
-    while (CharsWaiting(t.port) > 0) {
-      seen += ReadChar(t.port);
+    while (CharsWaiting(port) > 0) {
+      seen += ReadChar(port);
       if (seen.size() > kMaxSeen) seen.erase(0, seen.size() - kMaxSeen);
       if (std::optional<CursorReport> r = ReportAtEnd(seen)) return r;
     }
-    if (t.port.carrierLost || HangupSignalled()) return std::nullopt;
-    const int64_t left = deadline - t.clock->MonotonicMs();
+    if (port.carrierLost || HangupSignalled()) return std::nullopt;
+    const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return std::nullopt;
-    t.port.line->OnWait();
-    if (CharsWaiting(t.port) > 0) continue;
-    pollfd p[2];
-    nfds_t n = 0;
-    const bool line = PortPollFd(t.port) >= 0;
-    if (line) p[n++] = {PortPollFd(t.port), POLLIN, 0};
-    if (SignalWakeFd() >= 0) p[n++] = {SignalWakeFd(), POLLIN, 0};
-    if (n == 0) continue;  // a scripted line: its next wait delivers or moves the clock on
-    // The line is read once poll has found it readable (a read that meets its end is the loss).
-    if (::poll(p, n, static_cast<int>(left)) > 0 && line && p[0].revents) MarkLineReadable(t.port);
+    port.line->OnWait();
+    if (CharsWaiting(port) > 0) continue;
+    const int line = PortPollFd(port);
+    if (line < 0 && SignalWakeFd() < 0) continue;  // a scripted line: its next wait delivers or moves the clock on
+    // The line is read once poll has found anything on it, a hang-up too: a report that came just
+    // before the caller's end is still the answer, and the read that meets the end is the loss.
+    const std::optional<LineEvents> found = PollInputs(-1, line, left);
+    if (found && found->active) MarkLineReadable(port);
   }
 }
 
@@ -53,16 +47,14 @@ TerminalProfile ProfileOfReportedColumn(int column) {
   return column == kUtf8Column ? TerminalProfile::Modern : TerminalProfile::Bbs;
 }
 
-std::optional<TerminalProfile> SettleTerminalProfile(Terminal& terminal) {
-  TerminalParts& t = Parts(terminal);
-  if (t.port.choice.profile != TerminalProfile::Auto || t.port.number == 0) return std::nullopt;
-  SendString(t.port, kProbe);
-  FlushOutput(t.port);
-  const std::optional<CursorReport> report = AwaitReport(t);
-  SendString(t.port, kUnprobe);
+std::optional<TerminalProfile> SettleTerminalProfile(Port& port, Clock& clock) {
+  if (port.choice.profile != TerminalProfile::Auto || port.number == 0) return std::nullopt;
+  SendString(port, kProbe);
+  FlushOutput(port);
+  const std::optional<CursorReport> report = AwaitReport(port, clock);
+  SendString(port, kUnprobe);
   const TerminalProfile found = report ? ProfileOfReportedColumn(report->column) : TerminalProfile::Bbs;
-  if (found == TerminalProfile::Modern) t.port.line = MakeModernLine(std::move(t.port.line));
-  t.port.choice.profile = found;
+  SettleProfile(port, found);
   return found;
 }
 

@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "common/clock.h"
 #include "port/line_choice.h"
-#include "terminal/terminal.h"
+#include "port/port.h"
 
 namespace mp {
 
@@ -21,10 +22,10 @@ inline constexpr int64_t kProbeWaitMs = 1500;
 // The profile of a terminal that reported the cursor at this column after the probe.
 TerminalProfile ProfileOfReportedColumn(int column);
 
-// For a caller's line of the auto profile: probes, puts the modern terminal layer on the line when
-// the terminal is modern, and returns the profile found. None, with nothing sent, when the profile
-// was given or there is no caller's line.
-std::optional<TerminalProfile> SettleTerminalProfile(Terminal& t);
+// For a port opened on a line of the auto profile, before any visit: probes, settles the port on
+// the profile found (the modern terminal layer goes on the line when the terminal is modern), and
+// returns it. None, with nothing sent, when the profile was given or there is no caller's line.
+std::optional<TerminalProfile> SettleTerminalProfile(Port& port, Clock& clock);
 
 // The line the sysop's console shows for a profile found by asking.
 std::string FoundProfileNote(TerminalProfile found);

@@ -32,6 +32,8 @@ std::string TimeWarningText(int minutes) {
          " left on the BBS ***";
 }
 
+void CountTimeFrom(Terminal& t, int64_t startMs) { Parts(t).timeLimit.doorStartMs = startMs; }
+
 void SetMinuteLength(Terminal& t, int64_t ms) { Parts(t).timeLimit.minuteMs = std::max<int64_t>(1, ms); }
 
 void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds) {

@@ -33,7 +33,8 @@ struct TimeLimitFacts {
 
 // Setting up: how long a minute of the limit lasts (a test aid), and the limit itself in seconds
 // from the door's start (none: no limit). The door started when its terminal was made (or given
-// its clock).
+// its clock), unless it is told when (the caller's line was settled before the terminal was made).
+void CountTimeFrom(Terminal& t, int64_t startMs);
 void SetMinuteLength(Terminal& t, int64_t ms);
 void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds);
 // The sysop's change, in minutes (negative takes time); taking time from no limit sets one of

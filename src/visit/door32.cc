@@ -6,6 +6,7 @@
 #include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "port/fd_line.h"
 #include "visit/drop_files.h"
 
 namespace mp {
@@ -54,9 +55,8 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
   return d;
 }
 
-std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber) {
+std::string ApplyDoor32Line(LineChoice& choice, const std::string& dropFilePath, int& portNumber) {
   if (!IsDoor32Path(dropFilePath)) return "";
-  LineChoice& choice = LineSettings(t);
   if (choice.kind != LineChoice::Kind::Default) {
     portNumber = 1;
     return "";
@@ -66,16 +66,13 @@ std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& p
   const std::string handleLine = NthLineOf(content, 2);
   const int commType = static_cast<int>(NumericValue(typeLine));
   const int handle = HandleValue(handleLine);
-  const HandleKind kind = InheritedHandleKind(handle);
+  const HandleKind kind = DescribeHandle(handle);
   Door32Line d = ChooseDoor32Line(commType, handle, kind);
   portNumber = d.open ? 1 : 0;
   if (d.open) {
     choice.kind = LineChoice::Kind::Fd;
     choice.fd = handle;
     choice.telnet = choice.telnet || d.telnet;
-    if (kind == HandleKind::ControllingTty) {  // the BBS's pty: it cannot be the console as well
-      ReleaseConsole(t);
-    }
   }
   return d.note;
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "port/line_choice.h"
-#include "terminal/terminal.h"
 
 namespace mp {
 
@@ -30,9 +29,9 @@ Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind);
 // When the drop file is a DOOR32.SYS, settles the line before the port is opened: with a --line
 // option that line is used; otherwise the file's descriptor becomes the line (telnet for comm
 // type 2 on a socket), or there is no port. Either way the port digit is not the command line's
-// but 1 for a line, 0 for none. A descriptor that is the door's own terminal stops that terminal being the
-// sysop's console. Returns the note for the sysop ("" when there is none); a file with fewer than
-// two lines throws RunError(62).
-std::string ApplyDoor32Line(Terminal& t, const std::string& dropFilePath, int& portNumber);
+// but 1 for a line, 0 for none. (A descriptor that is the door's own terminal is then the caller's
+// line, so that terminal is not the sysop's console.) Returns the note for the sysop ("" when
+// there is none); a file with fewer than two lines throws RunError(62).
+std::string ApplyDoor32Line(LineChoice& choice, const std::string& dropFilePath, int& portNumber);
 
 }  // namespace mp

@@ -9,13 +9,11 @@
 #include "bank/score_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
-#include "terminal/terminal_probe.h"
 #include "terminal/time_limit.h"
 #include "common/host_paths.h"
-#include "visit/door32.h"
+#include "common/run_error.h"
 #include "visit/drop_files.h"
 #include "common/text.h"
-#include "visit/startup_checks.h"
 #include "visit/time_left_file.h"
 
 namespace mp {
@@ -34,8 +32,6 @@ constexpr int kNameLength = 16;
 constexpr int kBlinkingRed = 20;
 constexpr int kSysopNoteRow = 8;  // below the notice
 
-int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
-
 std::string AskName(Terminal& t) {
   MoveCursor(t, 12, 1);
   SetColor(t, 7, 0);
@@ -44,31 +40,6 @@ std::string AskName(Terminal& t) {
 }
 
 }  // namespace
-
-CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  std::string line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i) line += ' ';
-    line += args[i];
-  }
-  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-  CallerCommandLine out;
-  if (line.empty()) return out;
-  out.portNumber = DigitValue(line.back());
-  if (line.size() > 1) {
-    std::string path = line.substr(0, line.size() - 1);
-    path.erase(path.find_last_not_of(' ') + 1);
-    if (FileExists(path) && !DropFileRefused(path)) out.dropFilePath = path;
-  }
-  // A DOOR32.SYS needs no port digit after it (the file names the line), so a command line that
-  // ends in no digit may be the file's name whole.
-  const bool digitLast = line.back() >= '0' && line.back() <= '9';
-  std::string whole = line.substr(0, line.find_last_not_of(' ') + 1);
-  if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole) &&
-      !DropFileRefused(whole))
-    out.dropFilePath = whole;
-  return out;
-}
 
 std::string DataPathOf(const std::string& programPath) {
   size_t slash = programPath.rfind('/');
@@ -92,22 +63,16 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
   return key.unit;
 }
 
-void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args) {
+void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
   v.dataPath = DataPathOf(GetProgramPath());
-  CallerCommandLine command = ParseCommandLine(args);
-  v.dropFilePath = command.dropFilePath;
-  SetTimeLimit(t, ReadTimeLeft(command.dropFilePath));
-  std::string lineNote = ApplyDoor32Line(t, command.dropFilePath, command.portNumber);
-  OpenLine(t, command.portNumber);
-  // Before the caller plays: a directory that cannot take the door's files ends the visit now,
-  // through the error log, rather than at the save.
-  CheckWritableDirectories(v.dataPath);
-
-  const std::optional<TerminalProfile> found = SettleTerminalProfile(t);
+  v.dropFilePath = line.dropFilePath;
+  SetTimeLimit(t, ReadTimeLeft(line.dropFilePath));
+  // A DOOR32.SYS the line could not be read from, or a directory that cannot take the door's
+  // files, ends the visit now, through the error log, rather than at the save.
+  if (line.failure) throw RunError(*line.failure);
 
   ShowAnsiNotice(t);
-  if (found) lineNote += (lineNote.empty() ? "" : "\n") + FoundProfileNote(*found);
-  if (!lineNote.empty()) ShowSysopNote(t, kSysopNoteRow, lineNote);
+  if (!line.note.empty()) ShowSysopNote(t, kSysopNoteRow, line.note);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");
   if (key == "Q") {
@@ -116,13 +81,10 @@ void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& 
   }
 
   std::optional<std::string> fromFile =
-      ReadDropFileName(FindDropFileKind(command.dropFilePath), command.dropFilePath);
+      ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
 
-  if (v.visitMode == VisitMode::Local) {
-    CloseLine(t);
-    OpenLine(t, 0);
-  }
+  if (v.visitMode == VisitMode::Local) ReleaseLine(t);
   LoadScoreTable(v);
 }
 

@@ -8,20 +8,9 @@
 
 #include "common/visit_state.h"
 #include "terminal/terminal.h"
+#include "visit/caller_line.h"
 
 namespace mp {
-
-// What the BBS's command line says: the drop file (as typed, "" when none exists by that name) and
-// the port digit, the command line's last character.
-struct CallerCommandLine {
-  std::string dropFilePath;
-  int portNumber = 0;
-};
-
-// args are the door's positional arguments; they are joined with blanks, so "path 2" may come as
-// one argument or two, and "path2" works too. A command line that ends in no digit and is whole
-// the name of an existing DOOR32.SYS names that file (its port digit is not used; see door32.h).
-CallerCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The program's directory in its real case, with its trailing "/".
 std::string DataPathOf(const std::string& programPath);
@@ -32,9 +21,10 @@ std::string DataPathOf(const std::string& programPath);
 void ShowAnsiNotice(Terminal& t);
 std::string AwaitNoticeKey(Terminal& t, VisitState& v);
 
-// Sets dataPath, opens the port, settles visitMode (Remote, Local, or RefusedRemote/RefusedLocal
-// for a "Q" at the notice, after which nothing else is done), playerName, playerCash and the
-// score table.
-void IdentifyCaller(Terminal& t, VisitState& v, const std::vector<std::string>& args);
+// On the terminal that holds the settled line's port: sets dataPath, dropFilePath and the time
+// limit, ends the visit with the failure met while settling (if any), settles visitMode (Remote,
+// Local, or RefusedRemote/RefusedLocal for a "Q" at the notice, after which nothing else is done),
+// playerName, playerCash and the score table. A local visit's caller's line is released.
+void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line);
 
 }  // namespace mp

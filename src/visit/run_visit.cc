@@ -27,9 +27,8 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng,
-           const std::vector<std::string>& args) {
-  IdentifyCaller(t, v, args);
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line) {
+  IdentifyCaller(t, v, line);
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:
@@ -65,7 +64,7 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line) {
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ShowCallerOnStatusLine(t, &v);
@@ -76,7 +75,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::v
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, args);
+    Visit(t, v, traps, rng, line);
   } catch (...) {
     ending = *CaughtEnding(false);
   }

@@ -2,19 +2,16 @@
 // goodbye sequence whatever happens (a choice, a broke caller, or one of the traps).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "terminal/terminal.h"
+#include "visit/caller_line.h"
 
 namespace mp {
 
-// The whole visit. args are the door's own arguments (drop file, port digit), options removed.
-// Returns how it ended (the last goodbye it went through); the program's exit status is 0 all
-// the same, as a BBS expects.
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const std::vector<std::string>& args);
+// The whole visit, on a terminal that holds the settled line's port. Returns how it ended (the last
+// goodbye it went through); the program's exit status is 0 all the same, as a BBS expects.
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line);
 
 }  // namespace mp

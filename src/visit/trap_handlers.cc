@@ -20,7 +20,7 @@ namespace {
 // Which node the record comes from: its drop file and its line, as the command line gave them.
 std::string NodeText(Terminal& t, const VisitState& v) {
   std::string text = v.dropFilePath.empty() ? "no drop file" : "drop file " + v.dropFilePath;
-  const LineChoice& choice = LineSettings(t);
+  const LineChoice& choice = CallerLineChoice(t);
   if (!choice.text.empty())
     text += ", line " + choice.text;
   else if (choice.kind == LineChoice::Kind::Fd)  // a DOOR32.SYS handle, or a listener's caller

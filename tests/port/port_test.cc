@@ -24,7 +24,7 @@ struct SocketCaller {
     port.choice.kind = LineChoice::Kind::Fd;
     port.choice.fd = door;
     port.onCarrierLoss = [this] { ++events; };
-    EXPECT_TRUE(OpenPort(port, 1));
+    EXPECT_TRUE(OpenPort(port, port.choice, 1));
   }
   ~SocketCaller() {
     ClosePort(port);
@@ -174,7 +174,7 @@ TEST(Port, WriteToAClosedPeerIsACarrierLossNotASignal) {
 
 TEST(Port, PortZeroSendsNothingAndReceivesNothing) {
   Port p;
-  ASSERT_TRUE(OpenPort(p, 0));
+  ASSERT_TRUE(OpenPort(p, {}, 0));
   SendString(p, "nothing");
   EXPECT_EQ(p.tx, "");
   EXPECT_EQ(CharsWaiting(p), 0u);
@@ -190,7 +190,7 @@ TEST(Port, AttyLineIsRawDuringTheVisitAndRestoredAtClose) {
   Port p;
   p.choice.kind = LineChoice::Kind::Fd;
   p.choice.fd = slave;
-  ASSERT_TRUE(OpenPort(p, 1));
+  ASSERT_TRUE(OpenPort(p, p.choice, 1));
   termios during;
   tcgetattr(slave, &during);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));

@@ -141,7 +141,7 @@ TEST(TelnetLine, ThroughThePortOnASocket) {
   port.choice.kind = LineChoice::Kind::Fd;
   port.choice.fd = sv[1];
   port.choice.telnet = true;
-  ASSERT_TRUE(OpenPort(port, 1));
+  ASSERT_TRUE(OpenPort(port, port.choice, 1));
   char buf[64];
   ssize_t n = ::read(sv[0], buf, sizeof buf);
   ASSERT_GT(n, 0);

@@ -229,8 +229,9 @@ TEST(ShowScreen, AHangUpBetweenTwoWritesOfALongScreenEndsTheNextPrompt) {
   LineChoice choice;
   choice.kind = LineChoice::Kind::Fd;
   choice.fd = sv[1];
-  SetLineChoice(t, choice);
-  ASSERT_TRUE(OpenLine(t, 1));
+  Port opened;
+  ASSERT_TRUE(OpenPort(opened, choice, 1));
+  AdoptPort(t, std::move(opened));
   SetTrapPolicy(t, test::EveryTrapCounts());
   SetIdleInterval(t, 2000);
   Port& port = Parts(t).port;

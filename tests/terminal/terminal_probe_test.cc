@@ -31,7 +31,7 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
     test::FakeTerminal f;
     Parts(f.term).port.choice.profile = TerminalProfile::Auto;
     for (const std::string& a : c.answer) f.line->incoming.push_back(a);
-    EXPECT_EQ(SettleTerminalProfile(f.term), c.found);
+    EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), c.found);
     EXPECT_EQ(Parts(f.term).port.choice.profile, c.found);
     EXPECT_EQ(f.Sent(), kProbe + kUnprobe);
     std::string left;
@@ -50,13 +50,13 @@ TEST(TerminalProbe, AGivenProfileOrNoLineIsNotAsked) {
   for (TerminalProfile p : {TerminalProfile::Bbs, TerminalProfile::Modern}) {
     test::FakeTerminal f;
     Parts(f.term).port.choice.profile = p;
-    EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
+    EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), std::nullopt);
     EXPECT_EQ(f.Sent(), "");
   }
   test::FakeTerminal f;
   Parts(f.term).port.choice.profile = TerminalProfile::Auto;
   Parts(f.term).port.number = 0;
-  EXPECT_EQ(SettleTerminalProfile(f.term), std::nullopt);
+  EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), std::nullopt);
   EXPECT_EQ(f.Sent(), "");
 }
 

@@ -53,6 +53,13 @@ TEST(CommandLine, ALineTheDoorCannotHaveEndsAtOnceWithStatusTwo) {
       {{"--ansi"}, "moonpurse: --json/--ansi goes with --scores"},
       {{"--scores", "--json", "--ansi"}, "moonpurse: --ansi and the other form cannot both be given"},
       {{"--scores", "--line", "stdio"}, "moonpurse: --scores takes no --line, --listen, drop file or port"},
+      // A flag takes no "=value"; an option with a value takes one either way.
+      {{"--telnet=1", "1"}, "moonpurse: unknown option '--telnet=1'"},
+      {{"--nosuch", "1"}, "moonpurse: unknown option '--nosuch'"},
+      {{"--terminal=sideways", "1"}, "moonpurse: bad --terminal value 'sideways'"},
+      {{"--terminal"}, "moonpurse: --terminal needs a value (bbs, modern or auto)"},
+      {{"--listen="}, "moonpurse: --listen= needs ADDR:PORT"},
+      {{"--max-per-address"}, "moonpurse: --max-per-address needs a number"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args.back());

@@ -39,8 +39,8 @@ struct Rig {
   Rig() {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     EXPECT_EQ(pipe(keys), 0);
-    Parts(t).port.choice.kind = LineChoice::Kind::Fd;
-    Parts(t).port.choice.fd = sv[0];
+    choice.kind = LineChoice::Kind::Fd;
+    choice.fd = sv[0];
     Parts(t).keyboard.Attach(keys[0]);
     SetIdleInterval(t, 5000);  // a test that waits in vain fails instead of hanging
   }
@@ -78,6 +78,13 @@ struct Rig {
     }
     return out;
   }
+  // The caller's line settled for the door's arguments, then the caller identified on it.
+  void Identify(const std::vector<std::string>& args) {
+    CallerLine line = SettleCallerLine(choice, args, SystemClock());
+    AdoptPort(t, std::move(line.port));
+    IdentifyCaller(t, v, line);
+  }
+  LineChoice choice;
   Terminal t;
   VisitState v;
   int sv[2] = {-1, -1};
@@ -133,7 +140,7 @@ TEST(IdentifyCaller, CursorKeysDoNotAnswerTheNotice) {
 TEST(IdentifyCaller, RemoteEnterWithDoorSys) {
   Rig r;
   r.Caller("\rMORE");
-  IdentifyCaller(r.t, r.v, {kDoorSys + " 2"});
+  r.Identify({kDoorSys + " 2"});
   EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
   EXPECT_EQ(r.v.playerName, "FRANK MILLER");
   EXPECT_EQ(r.v.dataPath, ProgramDir());
@@ -153,7 +160,7 @@ TEST(IdentifyCaller, QuitAtTheNotice) {
     Rig r;
     if (c.remote) r.Caller("q");
     else r.Sysop("q");
-    IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+    r.Identify({kDoorSys, "2"});
     EXPECT_EQ(r.v.visitMode, c.mode);
     EXPECT_EQ(r.v.playerName, "");
     EXPECT_EQ(r.v.playerCash, 0);
@@ -167,7 +174,7 @@ TEST(IdentifyCaller, BothSidesInOnePassTheCallerWins) {
   Rig r;
   r.Sysop("q");
   r.Caller("\r");
-  IdentifyCaller(r.t, r.v, {kDoorSys + "2"});
+  r.Identify({kDoorSys + "2"});
   EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
   EXPECT_EQ(r.v.playerName, "FRANK MILLER");
 }
@@ -175,7 +182,7 @@ TEST(IdentifyCaller, BothSidesInOnePassTheCallerWins) {
 TEST(IdentifyCaller, LocalKeyReleasesThePortAfterTheName) {
   Rig r;
   r.Sysop("\r");
-  IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+  r.Identify({kDoorSys, "2"});
   EXPECT_EQ(r.v.visitMode, VisitMode::Local);
   EXPECT_EQ(r.v.playerName, "FRANK MILLER");
   EXPECT_EQ(Parts(r.t).port.number, 0);
@@ -190,7 +197,7 @@ TEST(IdentifyCaller, NoDropFileAsksForTheName) {
     Rig r;
     r.Caller("\r");
     r.CallerAnswers("ENTER YOUR NAME OR HANDLE:  ", "  the wizard\r");
-    IdentifyCaller(r.t, r.v, args);
+    r.Identify(args);
     EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
     EXPECT_EQ(r.v.playerName, "WIZARD");
     EXPECT_EQ(Parts(r.t).port.number, 1);
@@ -205,7 +212,7 @@ TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
   r.Caller("q");  // no port is opened, so this is never read
   r.Sysop("x");
   r.Sysop("sysop\r");
-  IdentifyCaller(r.t, r.v, {});
+  r.Identify({});
   EXPECT_EQ(r.v.visitMode, VisitMode::Local);
   EXPECT_EQ(r.v.playerName, "SYSOP");
   EXPECT_EQ(Parts(r.t).port.number, 0);
@@ -221,7 +228,7 @@ TEST(IdentifyCaller, OnlyInactivityEndsTheNoticeWait) {
     if (i == 1) shutdown(r.sv[1], SHUT_RDWR);
     if (i == 2) r.Sysop("\x1b[999~");
     try {
-      IdentifyCaller(r.t, r.v, {kDoorSys, "2"});
+      r.Identify({kDoorSys, "2"});
       ADD_FAILURE() << "no trap";
     } catch (const TrapFired& f) {
       EXPECT_EQ(f.kind, TrapKind::Inactivity);

@@ -2,11 +2,10 @@
 // carried at a time in each direction, so neither side can make the bridge hold more than a
 // message. Pings and the close handshake are the WebSocket library's; a caller that answers
 // nothing for a while (pings included) is taken for gone.
-#include "host/web_bridge.h"
+#include "port/web_socket_bridge.h"
 
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,7 +44,7 @@ class Bridge {
     visit_.assign(visitFd, ec);
   }
 
-  void Run(const WebRequest& request) {
+  void Run(const boost::beast::http::request<boost::beast::http::empty_body>& request) {
     websocket::stream_base::timeout t;
     t.handshake_timeout = kHandshakeTime;
     t.idle_timeout = kSilenceTime;
@@ -136,27 +135,10 @@ class Bridge {
 
 }  // namespace
 
-void BridgeWebSocket(int callerFd, int visitFd, const WebRequest& request, pid_t visitPid) {
+void BridgeWebSocket(int callerFd, int visitFd,
+                     const boost::beast::http::request<boost::beast::http::empty_body>& request, pid_t visitPid) {
   Bridge bridge(callerFd, visitFd, visitPid);
   bridge.Run(request);
-}
-
-int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int lineFd)>& visit) {
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return 1;
-  pid_t pid = ::fork();
-  if (pid < 0) return 1;
-  if (pid == 0) {
-    ::close(fd);
-    ::close(sv[0]);
-    _exit(visit(sv[1]));
-  }
-  ::close(sv[1]);
-  BridgeWebSocket(fd, sv[0], request, pid);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 }  // namespace mp

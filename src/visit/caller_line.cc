@@ -1,0 +1,74 @@
+// Settling the caller's line.
+#include "visit/caller_line.h"
+
+#include <algorithm>
+
+#include "common/host_paths.h"
+#include "common/run_error.h"
+#include "terminal/terminal_probe.h"
+#include "visit/door32.h"
+#include "visit/drop_files.h"
+#include "visit/identify_caller.h"
+#include "visit/startup_checks.h"
+
+namespace mp {
+
+namespace {
+
+int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
+
+}  // namespace
+
+CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) line += ' ';
+    line += args[i];
+  }
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  CallerCommandLine out;
+  if (line.empty()) return out;
+  out.portNumber = DigitValue(line.back());
+  if (line.size() > 1) {
+    std::string path = line.substr(0, line.size() - 1);
+    path.erase(path.find_last_not_of(' ') + 1);
+    if (FileExists(path) && !DropFileRefused(path)) out.dropFilePath = path;
+  }
+  // A DOOR32.SYS needs no port digit after it (the file names the line), so a command line that
+  // ends in no digit may be the file's name whole.
+  const bool digitLast = line.back() >= '0' && line.back() <= '9';
+  std::string whole = line.substr(0, line.find_last_not_of(' ') + 1);
+  if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole) &&
+      !DropFileRefused(whole))
+    out.dropFilePath = whole;
+  return out;
+}
+
+CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args, Clock& clock) {
+  CallerLine line;
+  line.startedMs = clock.MonotonicMs();
+  const CallerCommandLine command = ParseCommandLine(args);
+  line.dropFilePath = command.dropFilePath;
+  LineChoice choice = options;
+  int portNumber = command.portNumber;
+  try {
+    line.note = ApplyDoor32Line(choice, command.dropFilePath, portNumber);
+  } catch (const RunError& e) {
+    line.port.choice = choice;  // no line was opened: the port stays as it was
+    line.failure = e.code;
+    return line;
+  }
+  line.port.clock = &clock;
+  OpenPort(line.port, choice, portNumber);
+  try {
+    CheckWritableDirectories(DataPathOf(GetProgramPath()));
+  } catch (const RunError& e) {
+    line.failure = e.code;
+    return line;
+  }
+  if (const std::optional<TerminalProfile> found = SettleTerminalProfile(line.port, clock))
+    line.note += (line.note.empty() ? "" : "\n") + FoundProfileNote(*found);
+  return line;
+}
+
+}  // namespace mp
