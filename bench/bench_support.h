@@ -79,7 +79,7 @@ struct SpawnOptions {
   int out = -1;
   int cpu = -1;
   bool newSession = false;
-  std::vector<std::string> env{};  // added to (or replacing) this process's environment
+  std::vector<std::string> env = {};  // added to (or replacing) this process's environment
 };
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const SpawnOptions& o) {
   posix_spawn_file_actions_t fa;
@@ -144,7 +144,7 @@ struct Door {
     std::vector<std::string> args = {"--line", "fd:3"};
     if (telnet) args.push_back("--telnet");
     args.push_back("1");
-    pid = Spawn(bin, args, {.cwd = dir.path(), .line = sv[1], .cpu = cpu, .newSession = true, .env = extraEnv});
+    pid = Spawn(bin, args, {.cwd = dir.path(), .line = sv[1], .out = -1, .cpu = cpu, .newSession = true, .env = extraEnv});
     ::close(sv[1]);
     fd = sv[0];
   }
@@ -292,7 +292,7 @@ inline Listener StartListenerWith(const std::string& binary, const std::string& 
   std::vector<std::string> args = {how, "127.0.0.1:0", "--max-callers", limit, "--max-per-address", limit};
   if (how == "--listen") args.insert(args.end(), {"--terminal", "bbs"});
   args.insert(args.end(), extra.begin(), extra.end());
-  l.pid = Spawn(binary, args, {.cwd = cwd, .out = out[1]});
+  l.pid = Spawn(binary, args, {.cwd = cwd, .line = -1, .out = out[1], .cpu = -1, .newSession = false, .env = {}});
   ::close(out[1]);
   std::string said;
   const std::string marker = "listening on 127.0.0.1:";

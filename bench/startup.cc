@@ -15,7 +15,7 @@ double FirstByteUs(const std::string& program, const std::string& cwd) {
   int sv[2];
   ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   int64_t start = NowNs();
-  pid_t pid = mp::bench::Spawn(program, {"--line", "fd:3", "1"}, {.cwd = cwd, .line = sv[1]});
+  pid_t pid = mp::bench::Spawn(program, {"--line", "fd:3", "1"}, {.cwd = cwd, .line = sv[1], .out = -1, .cpu = -1, .newSession = false, .env = {}});
   ::close(sv[1]);
   pollfd p{sv[0], POLLIN, 0};
   ::poll(&p, 1, 5000);

@@ -20,8 +20,11 @@
 #include "host/listener.h"
 #include "host/web_host.h"
 #include "league/league_commands.h"
+#include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
+#include "settings/settings_file.h"
+#include "settings/settings_ini.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
@@ -69,6 +72,10 @@ constexpr const char* kUsage =
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
     "                    host address (4)\n"
+    "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
+    "                    program's own\n"
+    "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
+    "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
     "                    with --league the league's top ten and billionaires instead\n"
@@ -84,7 +91,8 @@ constexpr const char* kUsage =
     "See docs/SYSOP.md for the command lines of each BBS.\n"
     "\n"
     "The data files (SCORES.DAT, BILLION.DAT, JACKPOT.DAT, INFO.BBS, ERRMESSA.GES, the word\n"
-    "lists and screen images) live in the directory of the program.\n"
+    "lists and screen images) and the settings file MOONPURSE.INI live in the directory of the\n"
+    "program, or in the one --data names.\n"
     "\n"
     "Test aids (environment): MOONPURSE_IDLE_SECONDS sets the inactivity time-out (150 s);\n"
     "MOONPURSE_TIME=\"MM-DD-YYYY HH:MM:SS.cc\" stops the wall clock; MOONPURSE_FAULT=ENOSPC:NAME\n"
@@ -206,6 +214,8 @@ struct Options {
   bool league = false;  // --scores --league
   enum class LeagueCommand { None, Keygen, Send, Toss } leagueCommand = LeagueCommand::None;
   std::string keyFile;
+  std::string dataDir;  // --data; "" for the program's directory
+  bool printSettings = false;
 };
 
 // A number of callers, 1 to 10000.
@@ -219,13 +229,15 @@ std::optional<int> ParseCount(const std::string& value) {
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
 // the door has one that is not the caller's.
-mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console) {
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
+                        const mp::Settings& settings, const std::string& dataPath) {
   mp::InstallDoorSignals();
-  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock());
+  mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
   mp::AdoptPort(t, std::move(line.port));
   mp::CountTimeFrom(t, line.startedMs);
+  mp::SetIdleInterval(t, int64_t{settings.door.idleSeconds} * 1000);
   if (const char* idle = std::getenv("MOONPURSE_IDLE_SECONDS")) {
     double s = std::atof(idle);
     if (s > 0) mp::SetIdleInterval(t, static_cast<int64_t>(s * 1000));
@@ -237,8 +249,9 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
+  v.dataPath = dataPath;
   mp::RandomSource rng;
-  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line);
+  mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
@@ -253,15 +266,16 @@ int Usage(const char* message, const std::string& what) {
 
 // Each caller of the listener gets the visit a BBS would start on its socket: the line is that
 // descriptor with telnet on, the port digit 1, no drop file (the name is asked), no console.
-int ListenForCallers(const Options& o) {
+int ListenForCallers(const Options& o, const mp::Settings& settings, const std::string& dataPath) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
     return Usage(o.web ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
                        : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
                  o.listen);
   }
-  lo.maxCallers = o.maxCallers;
-  lo.maxPerAddress = o.maxPerAddress;
+  lo.maxCallers = o.maxCallersGiven ? o.maxCallers : settings.listen.maxCallers;
+  lo.maxPerAddress = o.maxPerAddressGiven ? o.maxPerAddress : settings.listen.maxPerAddress;
+  lo.backlog = settings.listen.backlog;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
   // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
   // unless told.
@@ -271,20 +285,21 @@ int ListenForCallers(const Options& o) {
   base.profile = o.web            ? mp::TerminalProfile::Modern
                  : o.profileGiven ? o.choice.profile
                                   : mp::TerminalProfile::Auto;
-  auto visit = [base](int fd) {
+  auto visit = [base, &settings, &dataPath](int fd) {
     mp::LineChoice choice = base;
     choice.fd = fd;
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath));
   };
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
-// The scores of the program's own data directory on standard output; 1 when a file cannot be read.
-int PrintScores(const Options& o) {
+// The scores of the data directory on standard output; 1 when a file cannot be read.
+int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
-    mp::ScoresSnapshot s = mp::ReadScores(mp::DataPathOf(mp::GetProgramPath()), mp::SystemClock());
+    mp::ScoresSnapshot s = mp::ReadScores(dataPath, mp::SystemClock());
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -366,6 +381,17 @@ constexpr OptionRow kOptions[] = {
        if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Ansi;
        o.scoresFormGiven = true;
+       return std::nullopt;
+     }},
+    {"--settings", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--data", nullptr, "a directory",
+     [](Options& o, const std::string& given, const std::string& value) -> std::optional<int> {
+       if (value.empty()) return Usage("moonpurse: %s needs a directory", given);
+       o.dataDir = value;
        return std::nullopt;
      }},
     {"--telnet", nullptr, nullptr,
@@ -460,6 +486,18 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   return std::nullopt;
 }
 
+// The data directory with its trailing "/": --data's (made absolute), or the program's own.
+std::optional<std::string> DataPath(const Options& o) {
+  if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
+  char* real = ::realpath(o.dataDir.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string dir = real;
+  std::free(real);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return dir == "/" ? dir : dir + "/";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -469,16 +507,30 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ReadOptions(argc, argv, i, o)) return *status;
   for (; i < argc; ++i) args.emplace_back(argv[i]);
 
+  const std::optional<std::string> dataPath = DataPath(o);
+  if (!dataPath) return Usage("moonpurse: --data %s is not a directory", o.dataDir);
+  // The sysop's settings, before anything else: a file the door cannot use stops it here.
+  mp::Settings settings;
+  if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
+    std::printf("moonpurse: %s\n", problem->c_str());
+    return 2;
+  }
+  if (o.printSettings) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())
+      return Usage("moonpurse: %s takes no other option but --data", "--settings");
+    const std::string text = mp::SettingsText(settings);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
       return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
-    const std::string dataPath = mp::DataPathOf(mp::GetProgramPath());
     switch (o.leagueCommand) {
-      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(dataPath, o.keyFile);
-      case Options::LeagueCommand::Send: return mp::RunLeagueSend(dataPath, mp::SystemClock());
-      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(settings, *dataPath, o.keyFile);
+      case Options::LeagueCommand::Send: return mp::RunLeagueSend(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(settings, *dataPath, mp::SystemClock());
       case Options::LeagueCommand::None: break;
     }
   }
@@ -488,21 +540,21 @@ int main(int argc, char** argv) {
     if (o.league) {
       constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
                                                  mp::LeagueScoresForm::Ansi};
-      return mp::PrintLeagueScores(mp::DataPathOf(mp::GetProgramPath()), kForms[static_cast<int>(o.scoresForm)]);
+      return mp::PrintLeagueScores(settings, *dataPath, kForms[static_cast<int>(o.scoresForm)]);
     }
-    return PrintScores(o);
+    return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {
     const char* which = o.web ? "--listen-web" : "--listen";
     if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
-    return ListenForCallers(o);
+    return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   std::string why;
   if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
-  RunDoor(o.choice, args, true);
+  RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

@@ -58,7 +58,7 @@ void LoadScoreTable(VisitState& v) {
     for (int i = 1; i <= kScoreSlots; ++i)
       if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
   }
-  if (v.playerCash <= 100) v.playerCash = kStartingCash;
+  if (v.playerCash <= 100) v.playerCash = v.startingCash;
 }
 
 void SaveScoreFile(VisitState& v) {

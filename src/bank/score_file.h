@@ -38,7 +38,7 @@ bool BelongsBeforeSlot(const ScoreTable& table, int i, int32_t cash);
 std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, int32_t cash);
 
 // Fills v.scores and sets v.playerCash from the caller's last entry; a missing file, a caller not
-// listed and any stored balance of 100 or less give 500.
+// listed and any stored balance of 100 or less give v.startingCash (500 unless the sysop set it).
 void LoadScoreTable(VisitState& v);
 
 // Rewrites the file with the caller at v.playerCash; a failure throws its RunError and leaves the

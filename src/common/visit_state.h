@@ -41,6 +41,7 @@ struct VisitState {
   int16_t infoGap = 0;
   std::string exitMessage;
   std::string menuChoice;
+  int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
 };
 

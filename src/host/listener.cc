@@ -19,7 +19,6 @@ namespace mp {
 
 namespace {
 
-constexpr int kBacklog = 128;
 constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
 constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
 constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
@@ -92,7 +91,7 @@ class Listener {
 
  private:
   bool Bind() {
-    fd_ = ListenOn(options_.address, kBacklog);
+    fd_ = ListenOn(options_.address, options_.backlog);
     if (fd_ < 0) {
       std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(options_.address.addr).c_str(),
                   std::strerror(errno));

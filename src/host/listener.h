@@ -17,6 +17,7 @@ constexpr int kDefaultMaxCallers = 32;
 // Visits from one address at once: one host cannot take every node by opening sockets that never
 // send (each would hold its node until the notice times out).
 constexpr int kDefaultMaxPerAddress = 4;
+constexpr int kDefaultBacklog = 128;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
@@ -47,6 +48,7 @@ struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
   int maxPerAddress = kDefaultMaxPerAddress;  // callers from one host address at once; 0: no limit
+  int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;   // none: every connection is a caller
 };
 

@@ -5,7 +5,6 @@
 
 #include "common/run_error.h"
 #include "league/league_export.h"
-#include "league/league_section.h"
 #include "league/league_send.h"
 #include "league/league_setup.h"
 #include "league/league_toss.h"
@@ -24,12 +23,16 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
+int NoLeague(const std::string& dataPath) {
+  return Refuse("no league: " + dataPath + kSettingsFileName + " has no [league] section");
+}
+
 // The board's league, or the status the command ends with.
-int LoadOrSay(const std::string& dataPath, League& league) {
+int LoadOrSay(const Settings& settings, const std::string& dataPath, League& league) {
   std::string why;
-  switch (LoadLeague(dataPath, league, why)) {
+  switch (LoadLeague(settings, dataPath, league, why)) {
     case LeagueState::Ready: return 0;
-    case LeagueState::None: return Refuse(std::string("no league: ") + dataPath + kSettingsFileName + " has no [league] section");
+    case LeagueState::None: return NoLeague(dataPath);
     case LeagueState::Broken: break;
   }
   return Refuse(why);
@@ -60,10 +63,9 @@ void Log(int severity, const std::string& text) {
 
 }  // namespace
 
-int RunLeagueKeygen(const std::string& dataPath, const std::string& file) {
-  std::string why;
-  std::optional<LeagueSettingsText> text = ReadLeagueSection(dataPath, why);
-  if (!text) return Refuse(why.empty() ? std::string("no league: ") + dataPath + kSettingsFileName + " has no [league] section" : why);
+int RunLeagueKeygen(const Settings& settings, const std::string& dataPath, const std::string& file) {
+  if (!LeagueGiven(settings)) return NoLeague(dataPath);
+  const LeagueSettings* text = &settings.league;
   auto address = ParseFtnAddress(text->address);
   if (!address) return Refuse("[league] address: '" + text->address + "' is not zone:net/node");
   if (!IsLeagueTag(text->tag)) return Refuse("[league] tag: '" + text->tag + "' is not 1-8 letters and digits");
@@ -78,14 +80,14 @@ int RunLeagueKeygen(const std::string& dataPath, const std::string& file) {
   return 0;
 }
 
-int RunLeagueSend(const std::string& dataPath, Clock& clock) {
+int RunLeagueSend(const Settings& settings, const std::string& dataPath, Clock& clock) {
   League league;
-  if (int status = LoadOrSay(dataPath, league)) return status;
+  if (int status = LoadOrSay(settings, dataPath, league)) return status;
   SecretKey key;
   std::string why;
   if (!LoadSecretKey(league, key, why)) return Refuse(why);
-  if (FindMember(league.members, league.settings.address)->publicKey != PublicKeyOf(key))
-    return Refuse("the key file " + league.settings.key + " is not the key of this board's members line");
+  if (FindMember(league.members, league.config.address)->publicKey != PublicKeyOf(key))
+    return Refuse("the key file " + league.config.key + " is not the key of this board's members line");
   try {
     SendReport r = SendStandings(league, key, clock);
     std::printf("moonpurse: league: %s: sequence %llu, %zu players, %zu new billionaires, for %s\n", r.file.c_str(),
@@ -98,12 +100,12 @@ int RunLeagueSend(const std::string& dataPath, Clock& clock) {
   return 0;
 }
 
-int RunLeagueToss(const std::string& dataPath, Clock& clock) {
+int RunLeagueToss(const Settings& settings, const std::string& dataPath, Clock& clock) {
   League league;
-  if (int status = LoadOrSay(dataPath, league)) return status;
+  if (int status = LoadOrSay(settings, dataPath, league)) return status;
   try {
     TossReport r = TossPackets(league, clock);
-    const std::string bad = BadFolderFor(league.settings.inbound);
+    const std::string bad = BadFolderFor(league.config.inbound);
     for (const TossLine& line : r.lines) {
       if (line.accepted) Log(kSyslogInfo, "league: took " + line.file + ": " + line.what);
       else Log(kSyslogWarning, "league: refused " + line.file + ": " + line.what + "; kept in " + bad);
@@ -115,10 +117,9 @@ int RunLeagueToss(const std::string& dataPath, Clock& clock) {
   return 0;
 }
 
-int PrintLeagueScores(const std::string& dataPath, LeagueScoresForm form) {
-  std::string why;
-  std::optional<LeagueSettingsText> text = ReadLeagueSection(dataPath, why);
-  if (!text) return Refuse(why.empty() ? std::string("no league: ") + dataPath + kSettingsFileName + " has no [league] section" : why);
+int PrintLeagueScores(const Settings& settings, const std::string& dataPath, LeagueScoresForm form) {
+  if (!LeagueGiven(settings)) return NoLeague(dataPath);
+  const LeagueSettings* text = &settings.league;
   std::string out;
   try {
     LeagueSnapshot s = ReadLeagueSnapshot(dataPath, text->name);

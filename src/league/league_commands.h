@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "settings/settings.h"
 
 namespace mp {
 
@@ -14,9 +15,10 @@ enum class LeagueScoresForm { Text, Json, Ansi };
 
 // Writes a new secret key to file (mode 0600; an existing file is never overwritten) and prints
 // this board's members line.
-int RunLeagueKeygen(const std::string& dataPath, const std::string& file);
-int RunLeagueSend(const std::string& dataPath, Clock& clock);
-int RunLeagueToss(const std::string& dataPath, Clock& clock);
-int PrintLeagueScores(const std::string& dataPath, LeagueScoresForm form);
+// Each takes the settings as the program read them from the data directory (ending in "/").
+int RunLeagueKeygen(const Settings& settings, const std::string& dataPath, const std::string& file);
+int RunLeagueSend(const Settings& settings, const std::string& dataPath, Clock& clock);
+int RunLeagueToss(const Settings& settings, const std::string& dataPath, Clock& clock);
+int PrintLeagueScores(const Settings& settings, const std::string& dataPath, LeagueScoresForm form);
 
 }  // namespace mp

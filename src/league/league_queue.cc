@@ -28,7 +28,7 @@ bool QueueFor(const League& league, const FtnAddress& to) {
   for (std::string& name : PlainFileNames(spool))
     if (IsPacketFileName(name)) files.push_back(std::move(name));
   if (files.empty()) return true;
-  const std::string folder = OutboundFolderFor(league.settings.outbound, league.settings.hub.zone, to);
+  const std::string folder = OutboundFolderFor(league.config.outbound, league.config.hub.zone, to);
   EnsureFolder(folder);
   const std::string base = folder + BsoNodeName(to);
   const std::string busy = base + ".bsy";
@@ -74,7 +74,7 @@ void SpoolPacket(const League& league, const FtnAddress& to, const std::string& 
 std::vector<FtnAddress> QueueSpooled(const League& league) {
   std::vector<FtnAddress> waiting;
   for (const LeagueMember& m : league.members) {
-    if (m.address == league.settings.address) continue;
+    if (m.address == league.config.address) continue;
     if (!QueueFor(league, m.address)) waiting.push_back(m.address);
   }
   return waiting;

@@ -5,7 +5,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
-#include "league/league_section.h"
+#include "settings/settings_file.h"
 #include "store/data_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
@@ -133,8 +133,9 @@ void ShowLeagueScreens(Terminal& t, const std::string& leagueName, const LeagueT
 }
 
 void ShowLeague(Terminal& t, const std::string& dataPath) {
-  std::string why;
-  const std::string name = ReadLeagueSection(dataPath, why).value_or(LeagueSettingsText{}).name;
+  Settings settings;
+  LoadSettings(dataPath, settings);  // a visit has read the file already: it can be read
+  const std::string& name = settings.league.name;
   const LeagueTable table = ParseLeagueTable(ReadFileIfExists(dataPath + std::string(kLeagueFileName)).value_or(""));
   ShowLeagueScreens(t, name, table);
 }

@@ -57,7 +57,7 @@ uint64_t NextSequence(uint64_t last, const WallTime& now) {
 }
 
 SendReport SendStandings(const League& league, const SecretKey& key, Clock& clock) {
-  const LeagueSettings& s = league.settings;
+  const LeagueConfig& s = league.config;
   const std::string tablePath = league.dataPath + std::string(kLeagueFileName);
   FileLock lock(tablePath);
   LeagueTable table = ParseLeagueTable(ReadFileIfExists(tablePath).value_or(""));

@@ -18,7 +18,13 @@ std::string Folder(std::string path) {
 
 }  // namespace
 
-bool CheckLeagueSettings(const LeagueSettingsText& text, const std::string& dataPath, LeagueSettings& out,
+bool LeagueGiven(const Settings& s) {
+  for (const char* key : {"name", "address", "tag", "hub", "outbound", "inbound", "key", "members"})
+    if (Given(s, "league", key)) return true;
+  return false;
+}
+
+bool CheckLeagueConfig(const LeagueSettings& text, const std::string& dataPath, LeagueConfig& out,
                          std::string& why) {
   const struct {
     const char* key;

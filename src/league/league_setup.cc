@@ -2,7 +2,7 @@
 #include "league/league_setup.h"
 
 #include "common/run_error.h"
-#include "league/league_section.h"
+#include "settings/settings_file.h"
 #include "store/data_file.h"
 
 namespace mp {
@@ -25,39 +25,38 @@ std::optional<std::string> ReadNamedFile(const char* what, const std::string& pa
 
 }  // namespace
 
-LeagueState LoadLeague(const std::string& dataPath, League& out, std::string& why) {
+LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out, std::string& why) {
   why.clear();
-  std::optional<LeagueSettingsText> text = ReadLeagueSection(dataPath, why);
-  if (!text) return why.empty() ? LeagueState::None : LeagueState::Broken;
+  if (!LeagueGiven(settings)) return LeagueState::None;
   out.dataPath = dataPath;
-  if (!CheckLeagueSettings(*text, dataPath, out.settings, why)) return LeagueState::Broken;
-  std::optional<std::string> members = ReadNamedFile("the members file", out.settings.members, kMembersFileCap, why);
+  if (!CheckLeagueConfig(settings.league, dataPath, out.config, why)) return LeagueState::Broken;
+  std::optional<std::string> members = ReadNamedFile("the members file", out.config.members, kMembersFileCap, why);
   if (!members) return LeagueState::Broken;
   std::string bad;
   if (!ParseMembers(*members, out.members, bad)) {
-    why = "the members file " + out.settings.members + ": " + bad;
+    why = "the members file " + out.config.members + ": " + bad;
     return LeagueState::Broken;
   }
-  const LeagueMember* self = FindMember(out.members, out.settings.address);
-  if (!self || self->tag != out.settings.tag) {
-    why = "the members file " + out.settings.members + " has no line for this board (" +
-          FtnAddressText(out.settings.address) + " " + out.settings.tag + ")";
+  const LeagueMember* self = FindMember(out.members, out.config.address);
+  if (!self || self->tag != out.config.tag) {
+    why = "the members file " + out.config.members + " has no line for this board (" +
+          FtnAddressText(out.config.address) + " " + out.config.tag + ")";
     return LeagueState::Broken;
   }
-  if (!FindMember(out.members, out.settings.hub)) {
-    why = "the members file " + out.settings.members + " has no line for the hub " + FtnAddressText(out.settings.hub);
+  if (!FindMember(out.members, out.config.hub)) {
+    why = "the members file " + out.config.members + " has no line for the hub " + FtnAddressText(out.config.hub);
     return LeagueState::Broken;
   }
   return LeagueState::Ready;
 }
 
 bool LeagueIsSet(const std::string& dataPath) {
-  std::string why;
-  return ReadLeagueSection(dataPath, why).has_value();
+  Settings settings;
+  return !LoadSettings(dataPath, settings) && LeagueGiven(settings);
 }
 
 bool LoadSecretKey(const League& league, SecretKey& out, std::string& why) {
-  const std::string& path = league.settings.key;
+  const std::string& path = league.config.key;
   std::optional<std::string> text = ReadNamedFile("the key file", path, kKeyFileCap, why);
   if (!text) return false;
   std::string_view hex = *text;

@@ -1,5 +1,5 @@
-// A board's league made ready for a command or a visit: its settings read from the settings file
-// and checked, its members file read. This board's secret key is read only by what signs.
+// A board's league made ready for a command or a visit: its [league] settings checked, its members
+// file read. This board's secret key is read only by what signs.
 #pragma once
 
 #include <string>
@@ -8,12 +8,13 @@
 #include "league/league_members.h"
 #include "league/league_settings.h"
 #include "league/packet_signing.h"
+#include "settings/settings.h"
 
 namespace mp {
 
 struct League {
   std::string dataPath;  // ending in "/"
-  LeagueSettings settings;
+  LeagueConfig config;
   std::vector<LeagueMember> members;
 };
 
@@ -21,10 +22,10 @@ enum class LeagueState { None, Ready, Broken };
 
 // None without a [league] section; Broken with the reason in why when its settings or the
 // members file cannot be used.
-LeagueState LoadLeague(const std::string& dataPath, League& out, std::string& why);
+LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out, std::string& why);
 
-// Whether the data directory's settings have a [league] section (a visit's menu shows the league
-// then); a settings file that cannot be read has none.
+// Whether the data directory's settings file has a [league] section (a visit's menu shows the
+// league then); a settings file that cannot be read has none.
 bool LeagueIsSet(const std::string& dataPath);
 
 // This board's secret key from the key file; false with which file and what is wrong in why.

@@ -25,7 +25,7 @@ struct Received {
 
 void ReadPacketFile(const League& league, Received& r) {
   try {
-    r.bytes = ReadWholeFile(league.settings.inbound + r.name, kMaxPacketBytes);
+    r.bytes = ReadWholeFile(league.config.inbound + r.name, kMaxPacketBytes);
   } catch (const RunError& e) {
     r.refusal = e.code == kErrOverflow ? "oversized (over " + std::to_string(kMaxPacketBytes) + " bytes)"
                                        : "cannot be read (error code " + std::to_string(e.code) + ")";
@@ -43,7 +43,7 @@ std::string CheckSender(const League& league, const ParsedPacket& parsed, int64_
   if (m->tag != p.tag) return "unknown board: " + FtnAddressText(p.origin) + " is " + m->tag + ", not " + p.tag;
   if (!VerifyBody(parsed.body, parsed.signature, m->publicKey))
     return "bad signature (not signed by " + FtnAddressText(p.origin) + "'s key)";
-  if (p.league != league.settings.name) return "another league (" + p.league + ")";
+  if (p.league != league.config.name) return "another league (" + p.league + ")";
   const int64_t day = *DayNumber(p.date);
   if (day < today - kStaleDays) return "stale date " + p.date;
   if (day > today + 1) return "date in the future " + p.date;
@@ -67,7 +67,7 @@ std::string BadFolderFor(const std::string& inbound) {
 }
 
 TossReport TossPackets(const League& league, Clock& clock) {
-  const LeagueSettings& s = league.settings;
+  const LeagueConfig& s = league.config;
   std::vector<Received> received;
   for (const std::string& name : PlainFileNames(s.inbound))
     if (IsPacketFileName(name)) received.push_back({name, {}, {}, {}});

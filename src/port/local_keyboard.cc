@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "port/raw_mode.h"
 #include "port/signals.h"
@@ -14,7 +15,6 @@ namespace mp {
 
 namespace {
 
-constexpr size_t kMaxQueued = 1024;
 constexpr int kMaxReadsPerPump = 16;  // a paste cannot hold the door in one pump
 
 }  // namespace
@@ -24,8 +24,7 @@ constexpr int kMaxReadsPerPump = 16;  // a paste cannot hold the door in one pum
 void LocalKeyboard::Attach(int fd) {
   fd_ = fd;
   saved_ = false;
-  queue_.clear();
-  decoder_ = KeyDecoder();
+  keys_.Reset();
   if (fd < 0 || tcgetattr(fd, &original_) != 0) return;
   RegisterTtyRestore(fd, original_);
   termios raw = RawMode(original_);
@@ -59,44 +58,23 @@ void LocalKeyboard::Pump() {
   }
 }
 
-void LocalKeyboard::Take(std::string_view bytes) {
-  std::vector<std::string> units;
-  decoder_.Feed(bytes, units);
-  Queue(units);
-  if (decoder_.Pending() && clock_) heldSinceMs_ = clock_->MonotonicMs();
-}
-
-void LocalKeyboard::Queue(std::vector<std::string>& units) {
-  for (std::string& unit : units) {
-    if (filter_ && filter_(unit)) continue;
-    if (queue_.size() < kMaxQueued) queue_.push_back(std::move(unit));
-  }
-}
+void LocalKeyboard::Take(std::string_view bytes) { keys_.Feed(bytes, clock_ ? clock_->MonotonicMs() : 0); }
 
 std::optional<int64_t> LocalKeyboard::EscapeDeadline() const {
-  if (!decoder_.Pending() || !clock_) return std::nullopt;
-  return heldSinceMs_ + kEscapeWaitMs;
-}
-
-void LocalKeyboard::ExpireEscape() {
-  if (!decoder_.Pending()) return;
-  if (clock_ && clock_->MonotonicMs() < heldSinceMs_ + kEscapeWaitMs) return;
-  std::vector<std::string> units;
-  decoder_.Expire(units);
-  Queue(units);
+  if (!clock_) return std::nullopt;
+  return keys_.Deadline();
 }
 
 bool LocalKeyboard::KeyWaiting() {
-  if (queue_.empty()) Pump();
-  if (queue_.empty()) ExpireEscape();
-  return !queue_.empty();
+  if (!keys_.HasKey()) Pump();
+  // Without a clock a held sequence is over as soon as it is asked about.
+  keys_.ExpireIfOverdue(clock_ ? clock_->MonotonicMs() : std::numeric_limits<int64_t>::max());
+  return keys_.HasKey();
 }
 
 std::string LocalKeyboard::ReadUnit() {
   if (!KeyWaiting()) return "";
-  std::string unit = std::move(queue_.front());
-  queue_.erase(queue_.begin());
-  return unit;
+  return keys_.Take();
 }
 
 void LocalKeyboard::Restore() {

@@ -12,12 +12,9 @@
 #include <termios.h>
 
 #include "common/clock.h"
-#include "screen/key_decoder.h"
+#include "screen/key_stream.h"
 
 namespace mp {
-
-// How long the rest of an escape sequence may take to arrive before a lone ESC is the Esc key.
-constexpr int64_t kEscapeWaitMs = 300;
 
 class LocalKeyboard {
  public:
@@ -27,7 +24,7 @@ class LocalKeyboard {
   void UseClock(Clock* clock) { clock_ = clock; }
   // Sees every unit as it is decoded; a unit it answers true for is taken by it and never
   // queued (the sysop's own keys, which no reader of the keyboard may get).
-  void SetFilter(std::function<bool(const std::string&)> filter) { filter_ = std::move(filter); }
+  void SetFilter(std::function<bool(const std::string&)> filter) { keys_.SetFilter(std::move(filter)); }
   int PollFd() const { return fd_; }
   // Reads what the terminal has without waiting and queues the decoded units.
   void Pump();
@@ -41,17 +38,13 @@ class LocalKeyboard {
   void Restore();
 
  private:
-  void Queue(std::vector<std::string>& units);
-  void ExpireEscape();
+  static constexpr size_t kMaxQueued = 1024;
 
   int fd_ = -1;
   bool saved_ = false;
   termios original_{};
-  KeyDecoder decoder_;
   Clock* clock_ = nullptr;
-  std::function<bool(const std::string&)> filter_;
-  int64_t heldSinceMs_ = 0;
-  std::vector<std::string> queue_;
+  KeyStream keys_{KeySource::Sysop, kMaxQueued};
 };
 
 }  // namespace mp

@@ -101,7 +101,8 @@ bool OpenPort(Port& port, const LineChoice& choice, int number) {
     return false;
   }
   port.pollable = port.line->PollFd() >= 0;
-  WatchLineForHangup(port.line->PollFd());
+  port.hangupWatch = std::make_unique<HangupWatch>(port.line->PollFd());
+  HandLockWaiter(port.hangupWatch.get());
   return true;
 }
 
@@ -113,7 +114,8 @@ void SettleProfile(Port& port, TerminalProfile found) {
 void ClosePort(Port& port) {
   if (!port.line) return;
   FlushOutput(port);
-  WatchLineForHangup(-1);
+  HandLockWaiter(&NoLineWatch());
+  port.hangupWatch.reset();
   port.line->Close();
   port.line = MakeNoLine();
   port.open = false;

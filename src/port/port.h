@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "port/hangup.h"
 #include "port/line_choice.h"
 #include "port/line.h"
 
@@ -50,6 +51,8 @@ struct Port {
   std::function<void()> onCarrierLoss;
   // The terminal's clock, for the wait while the caller holds XOFF.
   Clock* clock = nullptr;
+  // While the line is open, the lock waits watch it for the caller hanging up.
+  std::unique_ptr<HangupWatch> hangupWatch;
 };
 
 // Opens the line the choice names for a nonzero port digit (or /dev/ttyS0-8); port 0 is no port.

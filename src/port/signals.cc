@@ -42,6 +42,7 @@ void OnFatalSignal(int sig) {
 
 void InstallDoorSignals() {
   wake.Open();
+  if (!HandedLockWaiter()) HandLockWaiter(&NoLineWatch());
   struct sigaction sa {};
   sa.sa_handler = OnHangupSignal;
   sigemptyset(&sa.sa_mask);

@@ -1,6 +1,7 @@
 // Signals from the BBS: SIGHUP (the caller dropped) and SIGTERM end the visit like a carrier loss;
 // SIGPIPE is ignored so a dead socket shows up as a write error. A self-pipe wakes every wait.
-// Terminals put in raw mode are registered here, so that every way out restores them.
+// Terminals put in raw mode are registered here, so that every way out restores them. The lock
+// waits are handed the hang-up watch (port/hangup.h) when none is handed yet.
 #pragma once
 
 #include <termios.h>

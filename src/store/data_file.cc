@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +10,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "port/hangup.h"
 #include "common/run_error.h"
+#include "store/lock_wait.h"
 
 namespace mp {
 
 namespace {
+
+// Whether a process runs, from its directory under /proc; true when /proc cannot tell (not
+// mounted), so that a live node's file is never taken for a dead one's.
+bool ProcessExists(pid_t pid) {
+  struct stat st;
+  if (::stat("/proc/self", &st) != 0) return true;
+  return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 || errno != ENOENT;
+}
 
 // Removes the temporary files of this data file left by nodes that died in the middle of a save
 // (their process no longer exists); a live node's temporary file is never touched.
@@ -34,7 +40,7 @@ void RemoveStaleTemporaries(const std::string& path) {
     std::string digits = name.substr(prefix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+    if (pid > 0 && pid != ::getpid() && !ProcessExists(pid))
       ::unlink((slash == std::string::npos ? name : dir + name).c_str());
   }
   ::closedir(d);
@@ -76,99 +82,15 @@ mode_t LockFileMode(const std::string& path) {
   return 0600;
 }
 
-volatile sig_atomic_t lockDeadlinePassed = 0;
-
-void OnLockDeadline(int) { lockDeadlinePassed = 1; }
-
-void OnLineActivity(int) {}
-
-// While a lock is waited for, the caller's line raises SIGIO whenever something happens on it
-// (bytes arriving, or the caller hanging up), which interrupts flock as any signal does. The
-// line's flags, owner and the signal's handling are put back afterwards.
-class LineSignals {
- public:
-  explicit LineSignals(int line) : fd_(line) {
-    if (fd_ < 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = OnLineActivity;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGIO, &sa, &oldAction_);
-    flags_ = ::fcntl(fd_, F_GETFL);
-    owner_ = ::fcntl(fd_, F_GETOWN);
-    if (flags_ >= 0) {
-      ::fcntl(fd_, F_SETOWN, ::getpid());
-      ::fcntl(fd_, F_SETFL, flags_ | O_ASYNC);
-    }
+// flock blocks without a time-out of its own: the handed waiter does the waiting.
+LockWaitEnd WaitForLock(int fd, int waitMs) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWaitEnd::kLocked;
+  if (errno != EWOULDBLOCK) return LockWaitEnd::kFailed;
+  if (LockWaiter* waiter = HandedLockWaiter()) return waiter->WaitForLock(fd, waitMs);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return LockWaitEnd::kFailed;
   }
-  ~LineSignals() {
-    if (fd_ < 0) return;
-    if (flags_ >= 0) {
-      ::fcntl(fd_, F_SETFL, flags_);
-      ::fcntl(fd_, F_SETOWN, owner_);
-    }
-    ::sigaction(SIGIO, &oldAction_, nullptr);
-  }
-  LineSignals(const LineSignals&) = delete;
-  LineSignals& operator=(const LineSignals&) = delete;
-
- private:
-  int fd_;
-  int flags_ = -1;
-  int owner_ = 0;
-  struct sigaction oldAction_ {};
-};
-
-bool VisitOver() { return HangupNoted() || WatchedLineHungUp(); }
-
-enum class LockWait { Locked, TimedOut, HungUp, Failed };
-
-// flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
-// every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
-// door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
-LockWait WaitForLock(int fd, int waitMs) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWait::Locked;
-  if (errno != EWOULDBLOCK) return LockWait::Failed;
-  if (VisitOver()) return LockWait::HungUp;
-  LineSignals line(WatchedLine());
-  struct sigaction sa {}, old {};
-  sa.sa_handler = OnLockDeadline;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGALRM, &sa, &old);
-  lockDeadlinePassed = 0;
-  sigevent ev {};
-  ev.sigev_notify = SIGEV_SIGNAL;
-  ev.sigev_signo = SIGALRM;
-  timer_t timer;
-  if (::timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) {
-    ::sigaction(SIGALRM, &old, nullptr);
-    return LockWait::Failed;
-  }
-  itimerspec when {};
-  when.it_value.tv_sec = waitMs / 1000;
-  when.it_value.tv_nsec = static_cast<long>(waitMs % 1000) * 1000000;
-  when.it_interval.tv_nsec = 50 * 1000000;
-  ::timer_settime(timer, 0, &when, nullptr);
-  LockWait outcome = LockWait::Locked;
-  for (;;) {
-    if (VisitOver()) {
-      outcome = LockWait::HungUp;
-      break;
-    }
-    if (lockDeadlinePassed) {
-      outcome = LockWait::TimedOut;
-      break;
-    }
-    if (::flock(fd, LOCK_EX) == 0) break;
-    if (errno != EINTR) {
-      outcome = LockWait::Failed;
-      break;
-    }
-  }
-  int e = errno;
-  ::timer_delete(timer);
-  ::sigaction(SIGALRM, &old, nullptr);
-  errno = e;
-  return outcome;
+  return LockWaitEnd::kLocked;
 }
 
 }  // namespace
@@ -279,12 +201,12 @@ FileLock::FileLock(const std::string& path) {
   // A lock file left by an older door with a wider mode is narrowed (and a new one gets its mode
   // whatever the umask).
   if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
-  LockWait outcome = WaitForLock(fd_, LockWaitMs());
-  if (outcome == LockWait::Locked) return;
+  LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs());
+  if (outcome == LockWaitEnd::kLocked) return;
   CloseKeepingErrno(fd_);
   fd_ = -1;
-  if (outcome == LockWait::HungUp) throw HangupDuringWait{};
-  if (outcome == LockWait::TimedOut) Fail(kErrPermissionDenied);
+  if (outcome == LockWaitEnd::kHungUp) throw HangupDuringWait{};
+  if (outcome == LockWaitEnd::kTimedOut) Fail(kErrPermissionDenied);
   FailFromErrno();
 }
 

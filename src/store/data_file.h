@@ -42,9 +42,9 @@ constexpr int kLockWaitMs = 10000;
 // An exclusive lock on a data file, held until destroyed; the lock is an flock on path + ".LCK",
 // so a node that dies releases it. The lock file is the door's user's alone (mode 0600; 0660 when
 // the data directory is group-writable, for nodes that share a group), so no other local user can
-// open it to hold the lock. A wait longer than kLockWaitMs throws RunError (permission denied, as
-// for a file locked by another program); a hang-up signal, or the caller hanging up the watched
-// line (port/hangup.h), during the wait throws HangupDuringWait.
+// open it to hold the lock. A lock another node holds is waited for by the handed waiter
+// (store/lock_wait.h): a wait longer than kLockWaitMs throws RunError (permission denied, as for a
+// file locked by another program); a wait the visit's end cut short throws HangupDuringWait.
 class FileLock {
  public:
   explicit FileLock(const std::string& path);

@@ -125,4 +125,24 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap) {
   }
 }
 
+int TryReadPlainFile(const std::string& path, size_t cap, std::string& out) {
+  int fd = OpenPlainFile(path, O_RDONLY);
+  if (fd < 0) return errno;
+  int err = 0;
+  for (;;) {
+    char buf[8192];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if (out.size() + static_cast<size_t>(n) > cap) {
+      err = EFBIG;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return err;
+}
+
 }  // namespace mp

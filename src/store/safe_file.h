@@ -39,6 +39,10 @@ std::string ReadCapped(int fd, size_t cap);
 // failure or more than cap bytes throws RunError.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap);
 
+// The whole content of a plain file into out, without throwing: 0, or the errno that stopped it
+// (ENOENT for a missing name, OpenPlainFile's refusals, EFBIG for more than cap bytes, a read's).
+int TryReadPlainFile(const std::string& path, size_t cap, std::string& out);
+
 // close() that leaves errno as it was, for the failure paths.
 void CloseKeepingErrno(int fd);
 

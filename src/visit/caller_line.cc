@@ -44,7 +44,8 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return out;
 }
 
-CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args, Clock& clock) {
+CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args, Clock& clock,
+                            const std::string& dataPath) {
   CallerLine line;
   line.startedMs = clock.MonotonicMs();
   const CallerCommandLine command = ParseCommandLine(args);
@@ -61,7 +62,7 @@ CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::st
   line.port.clock = &clock;
   OpenPort(line.port, choice, portNumber);
   try {
-    CheckWritableDirectories(DataPathOf(GetProgramPath()));
+    CheckWritableDirectories(dataPath.empty() ? DataPathOf(GetProgramPath()) : dataPath);
   } catch (const RunError& e) {
     line.failure = e.code;
     return line;

@@ -64,7 +64,7 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 }
 
 void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
-  v.dataPath = DataPathOf(GetProgramPath());
+  if (v.dataPath.empty()) v.dataPath = DataPathOf(GetProgramPath());  // unless the door was given one
   v.dropFilePath = line.dropFilePath;
   SetTimeLimit(t, ReadTimeLeft(line.dropFilePath));
   // A DOOR32.SYS the line could not be read from, or a directory that cannot take the door's

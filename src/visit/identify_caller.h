@@ -22,7 +22,7 @@ void ShowAnsiNotice(Terminal& t);
 std::string AwaitNoticeKey(Terminal& t, VisitState& v);
 
 // On the terminal that holds the settled line's port: sets dataPath, dropFilePath and the time
-// limit, ends the visit with the failure met while settling (if any), settles visitMode (Remote,
+// limit (dataPath: the program's directory unless one is set already), ends the visit with the failure met while settling (if any), settles visitMode (Remote,
 // Local, or RefusedRemote/RefusedLocal for a "Q" at the notice, after which nothing else is done),
 // playerName, playerCash and the score table. A local visit's caller's line is released.
 void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line);

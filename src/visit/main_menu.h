@@ -3,11 +3,13 @@
 
 #include "common/visit_state.h"
 #include "games/random_source.h"
+#include "settings/settings.h"
 #include "terminal/terminal.h"
 
 namespace mp {
 
-// The main menu until the caller leaves or goes broke.
-void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng);
+// The main menu until the caller leaves or goes broke. A game the sysop closed is shown closed on
+// the menu and refused with one line.
+void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games);
 
 }  // namespace mp

@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "port/hangup.h"
 #include "common/run_error.h"
+#include "store/lock_wait.h"
 #include "terminal/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
@@ -27,7 +27,8 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
-void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line) {
+void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
+           const Settings& settings) {
   IdentifyCaller(t, v, line);
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
@@ -41,7 +42,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, con
   }
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
-  MainMenuLoop(t, v, rng);
+  MainMenuLoop(t, v, rng, settings.games);
 }
 
 // The ending the exception under way makes of the visit; none for a failure once the error handler
@@ -64,7 +65,9 @@ std::optional<VisitEnding> CaughtEnding(bool errorHandled) {
 
 }  // namespace
 
-VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line) {
+VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const CallerLine& line,
+                     const Settings& settings) {
+  v.startingCash = settings.door.startingCash;
   VisitTraps traps;
   SetTrapPolicy(t, traps);
   ShowCallerOnStatusLine(t, &v);
@@ -75,7 +78,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
   // record still find the little they need. A hang-up during a lock wait is a carrier loss.
   VisitEnding ending;
   try {
-    Visit(t, v, traps, rng, line);
+    Visit(t, v, traps, rng, line, settings);
   } catch (...) {
     ending = *CaughtEnding(false);
   }

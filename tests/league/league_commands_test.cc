@@ -34,7 +34,7 @@ TEST(LeagueCommands, WhatCannotBeUsedIsNamedWithStatusTwo) {
       {"no settings file", "", false, "", {"--league-send"}, "no league: "},
       {"no section", "[door]\n", false, "", {"--league-toss"}, "no league: "},
       {"no section for the scores", "", false, "", {"--scores", "--league"}, "no league: "},
-      {"a key not known", Settings("colour = red\n"), false, "", {"--league-send"}, "[league] has no key 'colour'"},
+      {"a key not known", Settings("colour = red\n"), false, "", {"--league-send"}, "line 10: unknown setting 'colour' in [league]"},
       {"no members file", Settings(), true, "", {"--league-toss"}, "the members file "},
       {"board not a member", Settings(), false, hubLine, {"--league-toss"}, "has no line for this board (1:100/2 BBSA)"},
       {"no key file", Settings(), false, hubLine + "1:100/2 BBSA " + std::string(64, 'b') + "\n", {"--league-send"},

@@ -43,37 +43,37 @@ TEST(LeagueMembers, LinesAndRefusals) {
   }
 }
 
-TEST(LeagueSettings, CheckedAndMadeAbsolute) {
-  const LeagueSettingsText good{"FUNNY MONEY", "1:100/2", "BBSA", "1:100/1", "ftn/out", "/var/ftn/in",
+TEST(LeagueConfig, CheckedAndMadeAbsolute) {
+  const LeagueSettings good{"FUNNY MONEY", "1:100/2", "BBSA", "1:100/1", "ftn/out", "/var/ftn/in",
                                 "league.key", "/etc/moonpurse/members"};
-  LeagueSettings s;
+  LeagueConfig s;
   std::string why;
-  ASSERT_TRUE(CheckLeagueSettings(good, "/bbs/door/", s, why)) << why;
+  ASSERT_TRUE(CheckLeagueConfig(good, "/bbs/door/", s, why)) << why;
   EXPECT_EQ(s.outbound, "/bbs/door/ftn/out/");
   EXPECT_EQ(s.inbound, "/var/ftn/in/");
   EXPECT_EQ(s.key, "/bbs/door/league.key");
   EXPECT_EQ(s.members, "/etc/moonpurse/members");
   EXPECT_FALSE(s.IsHub());
-  LeagueSettingsText hub = good;
+  LeagueSettings hub = good;
   hub.address = "1:100/1";
-  ASSERT_TRUE(CheckLeagueSettings(hub, "/d/", s, why));
+  ASSERT_TRUE(CheckLeagueConfig(hub, "/d/", s, why));
   EXPECT_TRUE(s.IsHub());
 
   const struct {
-    void (*spoil)(LeagueSettingsText&);
+    void (*spoil)(LeagueSettings&);
     const char* why;
   } kBad[] = {
-      {[](LeagueSettingsText& t) { t.members.clear(); }, "[league] members is not set"},
-      {[](LeagueSettingsText& t) { t.address = "1:100"; }, "[league] address: '1:100' is not zone:net/node"},
-      {[](LeagueSettingsText& t) { t.hub = "hub"; }, "[league] hub: 'hub' is not zone:net/node"},
-      {[](LeagueSettingsText& t) { t.tag = "BBS A"; }, "[league] tag: 'BBS A' is not 1-8 letters and digits"},
-      {[](LeagueSettingsText& t) { t.name = std::string(33, 'N'); }, "[league] name: at most 32 printable characters"},
-      {[](LeagueSettingsText& t) { t.name = "A\tB"; }, "[league] name: at most 32 printable characters"},
+      {[](LeagueSettings& t) { t.members.clear(); }, "[league] members is not set"},
+      {[](LeagueSettings& t) { t.address = "1:100"; }, "[league] address: '1:100' is not zone:net/node"},
+      {[](LeagueSettings& t) { t.hub = "hub"; }, "[league] hub: 'hub' is not zone:net/node"},
+      {[](LeagueSettings& t) { t.tag = "BBS A"; }, "[league] tag: 'BBS A' is not 1-8 letters and digits"},
+      {[](LeagueSettings& t) { t.name = std::string(33, 'N'); }, "[league] name: at most 32 printable characters"},
+      {[](LeagueSettings& t) { t.name = "A\tB"; }, "[league] name: at most 32 printable characters"},
   };
   for (const auto& c : kBad) {
-    LeagueSettingsText t = good;
+    LeagueSettings t = good;
     c.spoil(t);
-    EXPECT_FALSE(CheckLeagueSettings(t, "/d/", s, why));
+    EXPECT_FALSE(CheckLeagueConfig(t, "/d/", s, why));
     EXPECT_EQ(why, c.why);
   }
 }

@@ -156,6 +156,7 @@ TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {
   TempDir d;
   const std::string file = d.path + "SCORES.DAT";
   pid_t holder = HoldLock(file);
+  HandLockWaiter(&NoLineWatch());
   setenv("MOONPURSE_LOCK_WAIT_SECONDS", "0.2", 1);
   try {
     FileLock mine(file);

@@ -15,7 +15,7 @@ const std::string kIgnored(2, '\0');
 
 struct Rig {
   test::FakeTerminal f;
-  CallerKeys keys;
+  KeyStream keys{KeySource::Caller};
   void Arrive(const std::string& bytes) { f.line->ready += bytes; }
   std::optional<std::string> Next() { return NextCallerKey(Parts(f.term).port, keys, f.clock); }
   void Later(int64_t ms) { f.clock.monotonicMs += ms; }
