@@ -14,5 +14,19 @@ if grep -nE '#include "terminal/(port/|terminal_parts\.h)' \
   echo "games, bank or visit reach past the terminal's primitives" >&2
   status=1
 fi
+# The league's packet format, signatures, members, settings and table are pure: bytes and text in,
+# fields out; its files reach the disk only through src/store/.
+league_pure="ftn_address league_date league_packet packet_signing league_members league_settings league_table bso_names"
+for unit in $league_pure; do
+  if grep -nE '#include <(unistd|fcntl|poll|termios|signal|pty|dirent)\.h>|#include <(sys|arpa|netinet)/|#include "(port|store)/' \
+      "$src/league/$unit.h" "$src/league/$unit.cc"; then
+    echo "the league's unit $unit is not pure" >&2
+    status=1
+  fi
+done
+if grep -nE '#include <(unistd|fcntl|dirent)\.h>|#include <sys/' "$src"/league/*; then
+  echo "the league reaches the disk past src/store/" >&2
+  status=1
+fi
 [ $status -eq 0 ] && echo "layering holds"
 exit $status
