@@ -28,7 +28,9 @@
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
+#include "bank/players_file.h"
 #include "visit/caller_line.h"
+#include "visit/drop_files.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
 #include "visit/scores_export.h"
@@ -71,7 +73,13 @@ constexpr const char* kUsage =
     "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
-    "                    host address (4)\n"
+    "                    network (4): an IPv4 address, or an IPv6 /64\n"
+    "  --ipv4-prefix N, --ipv6-prefix N  with --listen or --listen-web: the bits of an address\n"
+    "                    that name its network, for the limits (32 and 64)\n"
+    "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
+    "                    hour from one network (3)\n"
+    "  --forget-password NAME  clear a player's password (the door's own listeners know their\n"
+    "                    players by one): the player chooses a new one at the next visit\n"
     "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
@@ -208,6 +216,13 @@ struct Options {
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
   bool maxPerAddressGiven = false;
+  int newNamesPerHour = 3;
+  int v4Prefix = mp::kDefaultV4Prefix;
+  int v6Prefix = mp::kDefaultV6Prefix;
+  bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
+  bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  std::string forgetPassword;  // NAME; the sysop's --forget-password
+  bool forgetGiven = false;
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
@@ -226,11 +241,18 @@ std::optional<int> ParseCount(const std::string& value) {
   return static_cast<int>(n);
 }
 
+// A caller of the door's own listener: no BBS vouches for the name it types.
+struct HostCaller {
+  std::string network;
+  int newNamesPerHour = 3;
+};
+
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
 // the door has one that is not the caller's.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
-                        const mp::Settings& settings, const std::string& dataPath) {
+                        const mp::Settings& settings, const std::string& dataPath,
+                        const HostCaller* host = nullptr) {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
@@ -250,6 +272,11 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   mp::VisitState v;
   v.dataPath = dataPath;
+  if (host) {
+    v.namesNeedPassword = true;
+    v.callerNetwork = host->network;
+    v.newNamesPerHour = host->newNamesPerHour;
+  }
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
@@ -276,6 +303,8 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   lo.maxCallers = o.maxCallersGiven ? o.maxCallers : settings.listen.maxCallers;
   lo.maxPerAddress = o.maxPerAddressGiven ? o.maxPerAddress : settings.listen.maxPerAddress;
   lo.backlog = settings.listen.backlog;
+  lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
+  lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
   // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
   // unless told.
@@ -285,11 +314,13 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   base.profile = o.web            ? mp::TerminalProfile::Modern
                  : o.profileGiven ? o.choice.profile
                                   : mp::TerminalProfile::Auto;
-  auto visit = [base, &settings, &dataPath](int fd) {
+  const int perHour = o.newNamesGiven ? o.newNamesPerHour : settings.listen.newNamesPerHour;
+  auto visit = [base, &settings, &dataPath, perHour](int fd, const std::string& network) {
     mp::LineChoice choice = base;
     choice.fd = fd;
+    const HostCaller host{network, perHour};
     // The listener learns how the visit ended from the child's exit status.
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
@@ -311,6 +342,23 @@ int PrintScores(const Options& o, const std::string& dataPath) {
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The sysop's --forget-password NAME: 0 when the name's password is cleared, 1 when the name has
+// none on record or the file cannot be changed.
+int ForgetPassword(const Options& o, const std::string& dataPath) {
+  const std::string name = mp::NormaliseName(o.forgetPassword);
+  try {
+    if (!mp::ForgetPassword(dataPath, name)) {
+      std::printf("moonpurse: no player named '%s'\n", name.c_str());
+      return 1;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: cannot change the players file (error code %d)\n", e.code);
+    return 1;
+  }
+  std::printf("moonpurse: %s chooses a new password at the next visit\n", name.c_str());
+  return 0;
 }
 
 // What one option does: nothing more to say (nullopt), or the status the program ends with now.
@@ -349,6 +397,17 @@ std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Optio
     return Usage("moonpurse: %s needs the key file's name", given);
   o.leagueCommand = command;
   o.keyFile = keyFile;
+  return std::nullopt;
+}
+
+// A prefix length of --ipv4-prefix (0-32) or --ipv6-prefix (0-128).
+std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits, bool& given) {
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || n < 0 || n > most)
+    return Usage((std::string("moonpurse: bad ") + name + " value '%s'").c_str(), value);
+  bits = static_cast<int>(n);
+  given = true;
   return std::nullopt;
 }
 
@@ -446,6 +505,27 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string& given, const std::string&) {
        return TakeLeagueCommand(o, given, Options::LeagueCommand::Toss, "");
      }},
+    {"--new-names-per-hour", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakeCount("--new-names-per-hour", value, o.newNamesPerHour, o.newNamesGiven);
+     }},
+    {"--ipv4-prefix", nullptr, "a prefix length (0-32)",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakePrefix("--ipv4-prefix", value, 32, o.v4Prefix, o.v4PrefixGiven);
+     }},
+    {"--ipv6-prefix", nullptr, "a prefix length (0-128)",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--forget-password", nullptr, "a player's NAME",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       o.forgetPassword = value;
+       o.forgetGiven = true;
+       return std::nullopt;
+     }},
 };
 
 // The options before the door's own arguments, row by row of kOptions; `i` is left on the first
@@ -522,6 +602,12 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  if (o.forgetGiven) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
+        o.hostOnlyGiven || !args.empty())
+      return Usage("moonpurse: %s takes no other option but --data", "--forget-password");
+    return ForgetPassword(o, *dataPath);
+  }
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
@@ -535,7 +621,8 @@ int main(int argc, char** argv) {
     }
   }
   if (o.scores) {
-    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || o.hostOnlyGiven ||
+        !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
     if (o.league) {
       constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
@@ -553,6 +640,8 @@ int main(int argc, char** argv) {
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
+  if (o.hostOnlyGiven)
+    return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--ipv4-prefix/--ipv6-prefix");
   std::string why;
   if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
   RunDoor(o.choice, args, true, settings, *dataPath);

@@ -43,6 +43,12 @@ struct VisitState {
   std::string menuChoice;
   int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  // On the door's own listeners no BBS vouches for the name: a player is known by a password, and
+  // the caller's network (common/network_key.h) registers at most newNamesPerHour new names.
+  bool namesNeedPassword = false;
+  std::string callerNetwork;
+  int newNamesPerHour = 3;
+  bool turnedAway = false;  // the name was not let in: the visit ends at the goodbye, unsaved
 };
 
 }  // namespace mp

@@ -28,7 +28,7 @@ int64_t NowMs() { return SystemClock().MonotonicMs(); }
 // A caller being served: who, and since when.
 struct Visit {
   std::string peer;
-  std::string host;  // the peer's address without its port, for the per-address limit
+  std::string network;  // the peer's network (port/net_address.h), for the per-address limit
   int64_t startMs;
 };
 
@@ -61,7 +61,7 @@ struct Lingering {
 
 class Listener {
  public:
-  Listener(const ListenerOptions& o, const std::function<int(int)>& visit) : options_(o), visit_(visit) {}
+  Listener(const ListenerOptions& o, const ListenerVisit& visit) : options_(o), visit_(visit) {}
 
   int Run() {
     if (!processes_.Open()) {
@@ -98,7 +98,7 @@ class Listener {
       std::fflush(stdout);
       return false;
     }
-    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one address\n",
+    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
                 AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
     std::fflush(stdout);
     return true;
@@ -146,11 +146,11 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), HostText(a.peer), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
-      for (const auto& [pid, v] : children_) fromHost += v.host == visit.host;
+      for (const auto& [pid, v] : children_) fromHost += v.network == visit.network;
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
@@ -171,7 +171,7 @@ class Listener {
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller); });
+    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller, visit.network); });
     if (pid < 0) return false;
     children_[pid] = visit;
     return true;
@@ -225,7 +225,7 @@ class Listener {
   }
 
   const ListenerOptions& options_;
-  const std::function<int(int)>& visit_;
+  const ListenerVisit& visit_;
   ChildProcesses processes_;
   int fd_ = -1;
   std::map<pid_t, Visit> children_;
@@ -235,7 +235,7 @@ class Listener {
 
 }  // namespace
 
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit) {
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit) {
   Listener listener(options, visit);
   return listener.Run();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/network_key.h"
 #include "port/net_address.h"
 #include "port/stream_sockets.h"
 
@@ -47,18 +48,22 @@ class Reception {
 struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
-  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one host address at once; 0: no limit
+  int maxPerAddress = kDefaultMaxPerAddress;  // callers from one network at once; 0: no limit
+  int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
+  int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;   // none: every connection is a caller
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT
 // or SIGHUP: each caller is accepted (and passed through the reception, when there is one) and
-// handed to visit(fd) in a child process of its own (which exits with visit's result); callers
-// beyond maxCallers, or beyond maxPerAddress from one host, get their busy text (kAllNodesBusy)
+// handed to visit(fd, network) in a child process of its own (which exits with visit's result),
+// network being the caller's as NetworkKey writes it; callers beyond maxCallers, or beyond
+// maxPerAddress from one network, get their busy text (kAllNodesBusy)
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
-int RunListener(const ListenerOptions& options, const std::function<int(int fd)>& visit);
+using ListenerVisit = std::function<int(int fd, const std::string& network)>;
+int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 
 }  // namespace mp

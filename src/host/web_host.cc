@@ -24,12 +24,12 @@ int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int l
 
 }  // namespace
 
-int RunWebHost(ListenerOptions options, const std::function<int(int lineFd)>& visit) {
+int RunWebHost(ListenerOptions options, const ListenerVisit& visit) {
   WebReception reception;
   options.reception = &reception;
-  return RunListener(options, [&reception, &visit](int fd) {
+  return RunListener(options, [&reception, &visit](int fd, const std::string& network) {
     WebRequest request = reception.TakeRequest(fd);
-    return RunWebVisit(fd, request, visit);
+    return RunWebVisit(fd, request, [&](int lineFd) { return visit(lineFd, network); });
   });
 }
 

@@ -8,8 +8,8 @@
 
 namespace mp {
 
-// Serves until SIGTERM, SIGINT or SIGHUP (see RunListener); visit(lineFd) plays one visit on the
-// socket lineFd, in the caller's own process. Returns the program's exit status.
-int RunWebHost(ListenerOptions options, const std::function<int(int lineFd)>& visit);
+// Serves until SIGTERM, SIGINT or SIGHUP (see RunListener); visit(lineFd, network) plays one
+// visit on the socket lineFd, in the caller's own process. Returns the program's exit status.
+int RunWebHost(ListenerOptions options, const ListenerVisit& visit);
 
 }  // namespace mp

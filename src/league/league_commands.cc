@@ -15,7 +15,6 @@ namespace mp {
 
 namespace {
 
-constexpr int kSyslogWarning = 4;
 constexpr int kSyslogInfo = 6;
 
 int Refuse(const std::string& message) {

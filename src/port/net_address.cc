@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "common/network_key.h"
+
 namespace mp {
 
 std::string HostText(const PeerAddress& a) {
@@ -16,6 +18,18 @@ std::string HostText(const PeerAddress& a) {
     inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, host, sizeof host);
   }
   return host;
+}
+
+std::string NetworkOf(const PeerAddress& a, int v4Prefix, int v6Prefix) {
+  if (a.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a).sin_addr;
+    return NetworkKey(reinterpret_cast<const uint8_t*>(&v4), 4, v4Prefix, v6Prefix);
+  }
+  if (a.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+    return NetworkKey(reinterpret_cast<const uint8_t*>(&v6), 16, v4Prefix, v6Prefix);
+  }
+  return "?";
 }
 
 std::string AddressText(const PeerAddress& a) {

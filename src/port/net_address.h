@@ -22,6 +22,9 @@ bool ParseListenAddress(const std::string& text, ListenAddress& out);
 // The host address as text ("127.0.0.1", "::1"), without the port.
 std::string HostText(const PeerAddress& a);
 
+// The network of a caller's address under a listener's prefix lengths (common/network_key.h).
+std::string NetworkOf(const PeerAddress& a, int v4Prefix, int v6Prefix);
+
 // The address with its port: "127.0.0.1:2323", "[::1]:2323".
 std::string AddressText(const PeerAddress& a);
 

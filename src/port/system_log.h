@@ -20,6 +20,7 @@ std::string SyslogDatagram(int priority, const std::tm& localTime, long pid, std
 
 // Severities, as <syslog.h> numbers them.
 inline constexpr int kSyslogError = 3;
+inline constexpr int kSyslogWarning = 4;
 
 // Sends one record at user facility with the given severity, never waiting; a log that cannot be
 // reached is passed over.

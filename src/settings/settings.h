@@ -33,6 +33,9 @@ struct ListenSettings {
   int maxCallers = 32;
   int maxPerAddress = 4;
   int backlog = 128;        // connections the kernel queues before the listener takes them
+  int newNamesPerHour = 3;  // new players' names one network may register an hour
+  int ipv4Prefix = 32;      // the bits of an address that name its network, for the limits
+  int ipv6Prefix = 64;
   std::string webOrigins;   // the web page's origins a WebSocket may come from; "" the page's own
 };
 

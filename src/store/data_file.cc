@@ -73,14 +73,17 @@ int CreateTemporary(const std::string& tmp) {
   FailFromErrno();
 }
 
-// 0600, or 0660 when the data directory is group-writable (nodes of several users sharing it).
-mode_t LockFileMode(const std::string& path) {
+}  // namespace
+
+mode_t PrivateFileMode(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   struct stat st;
   if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWGRP)) return 0660;
   return 0600;
 }
+
+namespace {
 
 // flock blocks without a time-out of its own: the handed waiter does the waiting.
 LockWaitEnd WaitForLock(int fd, int waitMs) {
@@ -138,14 +141,14 @@ std::string ReadWholeFile(const std::string& path, size_t cap) {
   return std::move(*content);
 }
 
-void ReplaceFileAtomically(const std::string& path, const std::string& content) {
+void ReplaceFileAtomically(const std::string& path, const std::string& content, std::optional<mode_t> mode) {
   RemoveStaleTemporaries(path);
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
   try {
     WriteAllTo(fd, path, content);
     if (::fsync(fd) != 0) FailFromErrno();
-    if (::fchmod(fd, ModeFor(path)) != 0) FailFromErrno();
+    if (::fchmod(fd, mode ? *mode : ModeFor(path)) != 0) FailFromErrno();
     if (::close(fd) != 0) {
       fd = -1;
       FailFromErrno();
@@ -188,7 +191,7 @@ int LockWaitMs() {
 
 FileLock::FileLock(const std::string& path) {
   std::string lock = path + ".LCK";
-  const mode_t mode = LockFileMode(path);
+  const mode_t mode = PrivateFileMode(path);
   // Never through a link, whoever owns it, and never waiting on a FIFO.
   fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd_ < 0) FailFromErrno();

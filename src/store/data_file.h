@@ -5,6 +5,8 @@
 // directory. Every failure throws the RunError of its errno.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +24,14 @@ std::string ReadWholeFile(const std::string& path, size_t cap = kDataFileCap);
 
 // Replaces the file's content: writes path + a temporary suffix (created anew, mode 0600, so no
 // name planted there is written through), fsyncs it, gives it the mode of the file it replaces
-// (0644 less the umask for a new one) and renames it over path. On failure the old file is left
-// whole and the temporary file is removed.
-void ReplaceFileAtomically(const std::string& path, const std::string& content);
+// (0644 less the umask for a new one; `mode` when given, whatever the old file's) and renames it
+// over path. On failure the old file is left whole and the temporary file is removed.
+void ReplaceFileAtomically(const std::string& path, const std::string& content,
+                           std::optional<mode_t> mode = std::nullopt);
+
+// The mode of a file that is the door's user's alone: 0600, or 0660 when the data directory is
+// group-writable (nodes of several users that share a group).
+mode_t PrivateFileMode(const std::string& path);
 
 // Appends content in one write to a plain file (created when missing), then fsyncs it.
 void AppendToFile(const std::string& path, const std::string& content);

@@ -15,6 +15,7 @@ struct Field {
   std::string collected;
   bool accepted = false;
   int startColumn = 1;
+  bool secret = false;  // a password: kept as typed, shown as "*", no command keys
 };
 
 bool AllPrintable(std::string_view unit) {
@@ -68,13 +69,14 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
     return Outcome::More;
   }
   if (unit == "\r") return Outcome::Done;
-  if (unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos) return Outcome::Command;
-  std::string upper = UpperAscii(unit);
+  if (!f.secret && unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos)
+    return Outcome::Command;
+  std::string upper = f.secret ? unit : UpperAscii(unit);
   // A unit that would run past the field (a paste) is cut at its last slot.
   const size_t room = length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
   if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
-    std::string echo = upper + " ";
+    std::string echo = (f.secret ? std::string(upper.size(), '*') : upper) + " ";
     SendString(Parts(t).port, echo + std::string(1, '\0'));
     WriteText(Parts(t).screen, echo);
     StepBoundary(t);
@@ -84,11 +86,10 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   return static_cast<int>(f.collected.size()) >= length ? Outcome::Done : Outcome::More;
 }
 
-}  // namespace
-
-std::string ReadCallerLine(Terminal& t, int length) {
+std::string ReadField(Terminal& t, int length, bool secret) {
   ArmInactivity(t);
   Field f;
+  f.secret = secret;
   SetColor(t, 0, 7);
   FlushCallerKeys(Parts(t).port, Parts(t).callerKeys, *Parts(t).clock);
   PrintBoth(t, " ", ";");
@@ -104,6 +105,25 @@ std::string ReadCallerLine(Terminal& t, int length) {
         return o == Outcome::Command ? key : f.collected;
       }
     }
+  }
+}
+
+}  // namespace
+
+std::string ReadCallerLine(Terminal& t, int length) { return ReadField(t, length, false); }
+
+std::string ReadCallerSecret(Terminal& t, int length) { return ReadField(t, length, true); }
+
+void WaitDroppingKeys(Terminal& t, int64_t ms) {
+  TerminalParts& p = Parts(t);
+  const int64_t end = p.clock->MonotonicMs() + ms;
+  for (;;) {
+    StepBoundary(t);
+    p.keyboard.Pump();
+    while (p.keyboard.KeyWaiting()) p.keyboard.ReadUnit();
+    TakeCallerKeys(p.port, p.callerKeys, *p.clock);
+    if (p.clock->MonotonicMs() >= end) return;
+    WaitForInput(t, end);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "common/host_paths.h"
 #include "common/run_error.h"
 #include "visit/drop_files.h"
+#include "visit/player_secret.h"
 #include "common/text.h"
 #include "visit/time_left_file.h"
 
@@ -83,6 +84,11 @@ void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
   std::optional<std::string> fromFile =
       ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
+  // A name typed at the door's own listener is the caller's only with its password.
+  if (!fromFile && v.namesNeedPassword && !AdmitPlayer(t, v)) {
+    v.turnedAway = true;
+    return;
+  }
 
   if (v.visitMode == VisitMode::Local) ReleaseLine(t);
   LoadScoreTable(v);

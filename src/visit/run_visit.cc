@@ -30,6 +30,7 @@ VisitEnding FromTrap(const TrapFired& f) {
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
            const Settings& settings) {
   IdentifyCaller(t, v, line);
+  if (v.turnedAway) return;  // the goodbye says why; nothing was loaded, nothing is saved
   switch (v.visitMode) {
     case VisitMode::Remote: traps.carrierEnabled = true; break;
     case VisitMode::RefusedRemote:

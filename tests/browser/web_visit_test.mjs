@@ -80,6 +80,15 @@ async function waitForPrompt(page, text, field = true) {
     [text, field], { timeout: STEP_MS });
 }
 
+// A new name's password at the door's own host, chosen and typed again.
+async function choosePassword(page) {
+  for (const prompt of ["CHOOSE A PASSWORD:", "TYPE IT AGAIN:"]) {
+    await waitForPrompt(page, prompt);
+    await page.keyboard.type("Open Sesame");
+    await page.keyboard.press("Enter");
+  }
+}
+
 async function main() {
   const dir = makeDataDir();
   const { proc, port, output } = await startDoor(dir);
@@ -115,6 +124,7 @@ async function main() {
     await waitForPrompt(page, "ENTER YOUR NAME OR HANDLE:");
     await page.keyboard.type("webby");
     await page.keyboard.press("Enter");
+    await choosePassword(page);
     await waitForPrompt(page, "Enter the number of your choice:");
     check(true, "the main menu is there");
     await page.waitForTimeout(300);  // the last frame drawn
@@ -152,6 +162,7 @@ async function main() {
     await waitForPrompt(tab, "ENTER YOUR NAME OR HANDLE:");
     await tab.keyboard.type("tabby");
     await tab.keyboard.press("Enter");
+    await choosePassword(tab);
     await waitForPrompt(tab, "Enter the number of your choice:");
     await tab.close();
     const deadline = Date.now() + STEP_MS;

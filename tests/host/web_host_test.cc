@@ -46,6 +46,16 @@ struct WebDoor {
   bool started = false;
 };
 
+// A new name's password, chosen and typed again after `mark`; mark moves past the prompts.
+bool ChoosePassword(WebSocketClient& c, size_t& mark) {
+  for (const std::string prompt : {"CHOOSE A PASSWORD:  ", "TYPE IT AGAIN:  "}) {
+    if (!WaitForPrompt(c, prompt, mark)) return false;
+    mark = c.received.find(prompt, mark) + prompt.size();
+    c.SendKeys("secret\r");
+  }
+  return true;
+}
+
 // A caller at the main menu, logged in as name; false when a step did not come.
 bool ReachMenu(WebSocketClient& c, const std::string& name) {
   if (!c.Handshake() || !c.WaitForText(kNotice, 10000)) return false;
@@ -53,6 +63,14 @@ bool ReachMenu(WebSocketClient& c, const std::string& name) {
   if (!WaitForPrompt(c, kNamePrompt)) return false;
   size_t mark = c.received.size();
   c.SendKeys(name + "\r");
+  // A new name chooses its password ("secret"); a known one types it.
+  if (!WaitForPrompt(c, "PASSWORD:  ", mark)) return false;
+  if (c.received.find("CHOOSE A PASSWORD:  ", mark) != std::string::npos) {
+    if (!ChoosePassword(c, mark)) return false;
+  } else {
+    mark = c.received.find("PASSWORD:  ", mark);
+    c.SendKeys("secret\r");
+  }
   return WaitForPrompt(c, kMenuPrompt, mark);
 }
 
@@ -159,6 +177,7 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   ASSERT_TRUE(c.WaitForText("_ ", 5000, mark)) << c.received.substr(mark);  // the X erased
   mark = c.received.size();
   c.SendKeys("VE\r");
+  ASSERT_TRUE(ChoosePassword(c, mark)) << c.received.substr(mark);
   ASSERT_TRUE(WaitForPrompt(c, kMenuPrompt, mark)) << c.received.substr(mark);
   EXPECT_EQ(c.pongs, "hello");
   EXPECT_NE(c.received.find("\xe2\x95"), std::string::npos);  // box drawing, as UTF-8

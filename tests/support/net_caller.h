@@ -64,6 +64,22 @@ struct NetCaller {
     while (!closed && NowMs() < end) Pump(20);
     return closed;
   }
+  // Waits for the prompt after `mark` and the input field drawn after it, then types; mark moves
+  // past the prompt.
+  bool Answer(const std::string& prompt, const std::string& keys, size_t& mark, int timeoutMs = 10000) {
+    if (!WaitFor(prompt, timeoutMs, mark)) return false;
+    const size_t at = got.find(prompt, mark);
+    if (!WaitFor("\x1b[47m _ ", timeoutMs, at + prompt.size())) return false;
+    mark = at + prompt.size();
+    Send(keys);
+    return true;
+  }
+  // A new name's password at the door's own listener, chosen and typed again.
+  bool ChoosePassword(const std::string& password = "secret") {
+    size_t mark = got.rfind("ENTER YOUR NAME OR HANDLE:");
+    if (mark == std::string::npos) mark = 0;
+    return Answer("CHOOSE A PASSWORD:  ", password + "\r", mark) && Answer("TYPE IT AGAIN:  ", password + "\r", mark);
+  }
   void Hangup() {
     if (fd >= 0) ::close(fd);
     fd = -1;

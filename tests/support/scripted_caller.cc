@@ -27,6 +27,13 @@ std::vector<ScriptStep> ToMenuScript(const std::string& name) {
   };
 }
 
+std::vector<ScriptStep> HostToMenuScript(const std::string& name, const std::string& password) {
+  std::vector<ScriptStep> s = ToMenuScript(name);
+  s.push_back({"CHOOSE A PASSWORD:  ", password + "\r"});
+  s.push_back({"TYPE IT AGAIN:  ", password + "\r"});
+  return s;
+}
+
 std::vector<ScriptStep> DiceScript(int bet, int rolls) {
   std::vector<ScriptStep> s = {
       {kMenuPrompt, "2"},

@@ -266,8 +266,9 @@ TEST(Listener, ARealTelnetClientPlaysAVisitToTheGoodbye) {
                        "spawn telnet 127.0.0.1 " + port + "\n" +
                        ExpectText(kNotice) + "send \"\\r\"\n" +
                        ExpectText("ENTER YOUR NAME OR HANDLE:") + ExpectText("_ _ _ ") +
-                       "sleep 0.3\nsend \"bob\\r\"\n" +
-                       ExpectText(kMenuPrompt) + "sleep 0.3\nsend \"7\"\n"
+                       "sleep 0.3\nsend \"bob\\r\"\n" + ExpectText("CHOOSE A PASSWORD:") + ExpectText("_ _ _ ") +
+                       "sleep 0.3\nsend \"Open Sesame\\r\"\n" + ExpectText("TYPE IT AGAIN:") + ExpectText("_ _ _ ") +
+                       "sleep 0.3\nsend \"Open Sesame\\r\"\n" + ExpectText(kMenuPrompt) + "sleep 0.3\nsend \"7\"\n"
                        "set goodbye 0\n"
                        "expect {\n"
                        "  -ex {THANKS FOR PLAYING, BOB,!} { set goodbye 1; exp_continue }\n"
@@ -458,6 +459,7 @@ TEST(Listener, EachCallerGetsTheBoardsInWhatItsTerminalSpeaks) {
     ASSERT_TRUE(c.WaitFor(kNamePrompt));
     ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
     c.Send("bob\r\n");
+    ASSERT_TRUE(c.ChoosePassword());
     ASSERT_TRUE(c.WaitFor(kMenuPrompt));
     ASSERT_EQ(c.got.substr(0, kOpening.size()), kOpening);
     std::string text = c.got.substr(c.got.find("NOTICE!!"));

@@ -57,6 +57,7 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   ASSERT_TRUE(orderly.WaitFor(kNamePrompt));
   ASSERT_TRUE(orderly.WaitFor("_ ", 5000, orderly.got.find(kNamePrompt)));
   orderly.Send("bob\r\n");
+  ASSERT_TRUE(orderly.ChoosePassword());
   ASSERT_TRUE(orderly.WaitFor(kMenuPrompt));
   orderly.Send("7");
   ASSERT_TRUE(orderly.WaitForClose());
@@ -69,6 +70,7 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   ASSERT_TRUE(hungUp.WaitFor(kNamePrompt));
   ASSERT_TRUE(hungUp.WaitFor("_ ", 5000, hungUp.got.find(kNamePrompt)));
   hungUp.Send("amy\r\n");
+  ASSERT_TRUE(hungUp.ChoosePassword());
   ASSERT_TRUE(hungUp.WaitFor(kMenuPrompt));
   ASSERT_TRUE(listener.WaitForChildren(1));
   const pid_t hungUpPid = listener.Children().at(0);
@@ -107,6 +109,7 @@ TEST(ListenerLog, AFailedVisitIsLoggedWithItsErrorCode) {
   ASSERT_TRUE(c.WaitFor(kNamePrompt));
   ASSERT_TRUE(c.WaitFor("_ ", 5000, c.got.find(kNamePrompt)));
   c.Send("bob\r\n");
+  ASSERT_TRUE(c.ChoosePassword());
   ASSERT_TRUE(c.WaitFor(kMenuPrompt));
   c.Send("7");  // the save fails: the disk is full
   ASSERT_TRUE(c.WaitForClose());

@@ -153,7 +153,7 @@ void PlayOneWebCaller(WebCaller& c, int port) {
     c.failure = where + " (" + ws.head + ") " + ws.received.substr(from);
   };
   if (!ws.Handshake()) return fail("handshake");
-  std::vector<ScriptStep> steps = ToMenuScript(c.name);
+  std::vector<ScriptStep> steps = HostToMenuScript(c.name);
   for (const ScriptStep& s : DiceScript(c.bet, kRolls)) steps.push_back(s);
   steps.push_back({kMenuPrompt, "7"});
   size_t mark = 0;
@@ -178,7 +178,7 @@ TEST(Load, FiftyWebCallersAtOnceLoseNoBalance) {
   ListenerProcess listener(dir);
   listener.mode = "--listen-web";
   ASSERT_TRUE(listener.Start({"--max-callers", std::to_string(kWebCallers), "--max-per-address",
-                              std::to_string(kWebCallers)}))
+                              std::to_string(kWebCallers), "--new-names-per-hour", std::to_string(kWebCallers)}))
       << listener.output;
   std::vector<WebCaller> callers(kWebCallers);
   for (int i = 0; i < kWebCallers; ++i) {
