@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "common/visit_state.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/rlogin_host.h"
 #include "host/web_host.h"
 #include "league/league_commands.h"
 #include "port/hangup.h"
@@ -55,7 +57,8 @@ constexpr const char* kUsage =
     "  --line DEVICE     the caller is on the serial device DEVICE (e.g. /dev/ttyUSB0)\n"
     "  --line connect:HOST:PORT  the door connects to HOST:PORT (where the BBS listens for its\n"
     "                    doors) and the caller is on that connection\n"
-    "  --telnet          the line is a raw telnet connection: the door negotiates and strips telnet\n"
+    "  --telnet          the line is a raw telnet connection: the door negotiates and strips "
+    "telnet\n"
     "  --terminal bbs|modern|auto\n"
     "                    what the caller's terminal speaks:\n"
     "                    bbs: CP437 and ANSI byte for byte (the default); keep it under a BBS\n"
@@ -65,15 +68,25 @@ constexpr const char* kUsage =
     "                    auto: ask the terminal before the notice and pick one of the two; for a\n"
     "                    raw socket to the caller's own terminal (the default with --listen)\n"
     "  --utf8            the same as --terminal modern\n"
-    "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. 127.0.0.1:2323)\n"
+    "  --listen ADDR:PORT  listen for telnet callers on exactly that address (e.g. "
+    "127.0.0.1:2323)\n"
     "                    and run one visit per caller, as if a BBS had started the door on them\n"
     "  --listen-web ADDR:PORT  serve the door's web page on exactly that address (e.g.\n"
     "                    127.0.0.1:8080): a terminal in the browser, one visit per page, with\n"
     "                    the modern terminal profile and no telnet\n"
+    "  --listen-rlogin ADDR:PORT  be a door server on exactly that address: BBSes listed with\n"
+    "                    --rlogin-board hand their logged-in callers over by RLogin; the name\n"
+    "                    comes with the call (none is asked), the terminal type chooses the\n"
+    "                    profile unless --terminal is given\n"
+    "  --rlogin-board TAG=ADDRESS[/PREFIX]  with --listen-rlogin (repeatable): a BBS that may\n"
+    "                    connect from ADDRESS (a numeric IPv4 or IPv6 address, or a network of\n"
+    "                    PREFIX bits); TAG (1-8 letters and digits) names the folder of the data\n"
+    "                    directory where its callers' purses live\n"
     "  --max-callers N   with --listen or --listen-web: at most N callers at once (32); the rest\n"
     "                    are told \"all nodes busy\"\n"
     "  --max-per-address N  with --listen or --listen-web: at most N callers at once from one\n"
-    "                    network (4): an IPv4 address, or an IPv6 /64\n"
+    "                    network (4): an IPv4 address, or an IPv6 /64; with --listen-rlogin no\n"
+    "                    limit unless given (a board's callers all come from its address)\n"
     "  --ipv4-prefix N, --ipv6-prefix N  with --listen or --listen-web: the bits of an address\n"
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
@@ -85,7 +98,8 @@ constexpr const char* kUsage =
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
-    "                    with --json as JSON, with --ansi as the door's top-ten screen\n"
+    "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
+    "                    with --board TAG, those of one hosted BBS;\n"
     "                    with --league the league's top ten and billionaires instead\n"
     "  --league-keygen FILE  write a new secret league key to FILE (mode 0600) and print this\n"
     "                    board's line for the league's members file\n"
@@ -114,8 +128,10 @@ bool ParseConnect(const std::string& target, mp::LineChoice& choice) {
   size_t colon = target.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   std::string host = target.substr(0, colon), port = target.substr(colon + 1);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (host.empty() || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  if (host.empty() || port.empty() || port.size() > 5 ||
+      port.find_first_not_of("0123456789") != std::string::npos)
     return false;
   long n = std::strtol(port.c_str(), nullptr, 10);
   if (n < 1 || n > 65535) return false;
@@ -164,9 +180,11 @@ bool NamesControllingTerminal(const std::string& path) {
   unsigned long ttyNr = 0;
   char state;
   int ppid, pgrp, session;
-  if (!rest || std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
+  if (!rest ||
+      std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
     return false;
-  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff, ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
+  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff,
+               ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
   return ttyNr != 0 && major(dev.st_rdev) == ttyMajor && minor(dev.st_rdev) == ttyMinor;
 }
 
@@ -175,7 +193,9 @@ bool NamesControllingTerminal(const std::string& path) {
 int OpenSysopTerminal(const mp::LineChoice& choice) {
   bool callers = false;
   switch (choice.kind) {
-    case mp::LineChoice::Kind::Stdio: callers = IsControllingTerminal(0) || IsControllingTerminal(1); break;
+    case mp::LineChoice::Kind::Stdio:
+      callers = IsControllingTerminal(0) || IsControllingTerminal(1);
+      break;
     case mp::LineChoice::Kind::Fd: callers = IsControllingTerminal(choice.fd); break;
     case mp::LineChoice::Kind::Device: callers = NamesControllingTerminal(choice.device); break;
     case mp::LineChoice::Kind::Connect:
@@ -210,8 +230,11 @@ struct Options {
   mp::LineChoice choice;
   bool profileGiven = false;
   bool lineGiven = false;
-  std::string listen;  // ADDR:PORT; "" when the door plays one visit
-  bool web = false;    // the listener serves the web page and WebSockets, not telnet
+  std::string listen;   // ADDR:PORT; "" when the door plays one visit
+  bool web = false;     // the listener serves the web page and WebSockets, not telnet
+  bool rlogin = false;  // the listener is a door server for the boards below
+  std::vector<mp::RloginBoard> boards;
+  std::string board;  // --scores of one hosted board, by its tag
   int maxCallers = mp::kDefaultMaxCallers;
   bool maxCallersGiven = false;
   int maxPerAddress = mp::kDefaultMaxPerAddress;
@@ -249,10 +272,11 @@ struct HostCaller {
 
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
-// the door has one that is not the caller's.
+// the door has one that is not the caller's. A door server's visit comes with the caller's name
+// and board in v.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath,
-                        const HostCaller* host = nullptr) {
+                        const HostCaller* host = nullptr, mp::VisitState v = {}) {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
@@ -270,7 +294,6 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   }
   int sysop = console ? OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
-  mp::VisitState v;
   v.dataPath = dataPath;
   if (host) {
     v.namesNeedPassword = true;
@@ -296,12 +319,17 @@ int Usage(const char* message, const std::string& what) {
 int ListenForCallers(const Options& o, const mp::Settings& settings, const std::string& dataPath) {
   mp::ListenerOptions lo;
   if (!mp::ParseListenAddress(o.listen, lo.address)) {
-    return Usage(o.web ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
-                       : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
-                 o.listen);
+    return Usage(
+        o.web      ? "moonpurse: bad --listen-web address '%s' (e.g. 127.0.0.1:8080 or [::1]:8080)"
+        : o.rlogin ? "moonpurse: bad --listen-rlogin address '%s' (e.g. 0.0.0.0:5130 or [::]:5130)"
+                   : "moonpurse: bad --listen address '%s' (e.g. 127.0.0.1:2323 or [::1]:2323)",
+        o.listen);
   }
   lo.maxCallers = o.maxCallersGiven ? o.maxCallers : settings.listen.maxCallers;
   lo.maxPerAddress = o.maxPerAddressGiven ? o.maxPerAddress : settings.listen.maxPerAddress;
+  // Every caller of a board comes from the board's address: a listed board is held to the
+  // listener's whole limit only, unless told otherwise on the command line.
+  if (o.rlogin && !o.maxPerAddressGiven) lo.maxPerAddress = 0;
   lo.backlog = settings.listen.backlog;
   lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
   lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
@@ -322,6 +350,26 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     // The listener learns how the visit ended from the child's exit status.
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
+  if (o.rlogin) {
+    // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
+    // terminal type asks for (unless told), the name and the purses the board's.
+    const mp::LineChoice told = o.choice;
+    const bool profileGiven = o.profileGiven;
+    return mp::RunRloginHost(
+        lo, o.boards, [&, told, profileGiven](int fd, const mp::RloginCaller& caller) {
+          mp::LineChoice choice;
+          choice.kind = mp::LineChoice::Kind::Fd;
+          choice.fd = fd;
+          choice.rlogin = true;
+          choice.rloginArrived = caller.arrived;
+          choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
+          mp::VisitState v;
+          v.givenName = caller.name;
+          v.board = caller.board;
+          return mp::EndingExitStatus(
+              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
+        });
+  }
   return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
 }
 
@@ -330,7 +378,8 @@ int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
-    mp::ScoresSnapshot s = mp::ReadScores(dataPath, mp::SystemClock());
+    mp::ScoresSnapshot s =
+        mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -342,6 +391,31 @@ int PrintScores(const Options& o, const std::string& dataPath) {
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The boards of the settings file's [rlogin] section (blank-separated TAG=ADDRESS[/PREFIX]), for a
+// door server started without --rlogin-board (which, given, lists the boards instead).
+std::optional<int> BoardsFromSettings(const mp::Settings& settings,
+                                      std::vector<mp::RloginBoard>& boards) {
+  std::istringstream entries(settings.rlogin.boards);
+  for (std::string entry; entries >> entry;) {
+    std::string why;
+    std::optional<mp::RloginBoard> b = mp::ParseRloginBoard(entry, why);
+    if (!b) {
+      std::printf("moonpurse: %s [rlogin] boards: bad entry '%s': %s\n", settings.path.c_str(),
+                  entry.c_str(), why.c_str());
+      return 2;
+    }
+    for (const mp::RloginBoard& other : boards) {
+      if (other.tag == b->tag) {
+        std::printf("moonpurse: %s [rlogin] boards: the tag %s is listed twice\n",
+                    settings.path.c_str(), b->tag.c_str());
+        return 2;
+      }
+    }
+    boards.push_back(*b);
+  }
+  return std::nullopt;
 }
 
 // The sysop's --forget-password NAME: 0 when the name's password is cleared, 1 when the name has
@@ -363,7 +437,8 @@ int ForgetPassword(const Options& o, const std::string& dataPath) {
 
 // What one option does: nothing more to say (nullopt), or the status the program ends with now.
 // `given` is the argument as the sysop wrote it, `value` the option's value (empty for a flag).
-using OptionStep = std::optional<int> (*)(Options& o, const std::string& given, const std::string& value);
+using OptionStep = std::optional<int> (*)(Options& o, const std::string& given,
+                                          const std::string& value);
 
 struct OptionRow {
   const char* name;
@@ -381,11 +456,15 @@ std::optional<int> TakeCount(const char* name, const std::string& value, int& co
   return std::nullopt;
 }
 
-std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value, bool web) {
+enum class Host { Telnet, Web, Rlogin };
+
+std::optional<int> TakeListen(Options& o, const std::string& given, const std::string& value,
+                              Host host) {
   if (value.empty()) return Usage("moonpurse: %s needs ADDR:PORT", given);
   if (!o.listen.empty()) return Usage("moonpurse: %s: one listening address only", given);
   o.listen = value;
-  o.web = web;
+  o.web = host == Host::Web;
+  o.rlogin = host == Host::Rlogin;
   return std::nullopt;
 }
 
@@ -430,14 +509,16 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--json", nullptr, nullptr,
      [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
-       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       if (o.scoresFormGiven)
+         return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Json;
        o.scoresFormGiven = true;
        return std::nullopt;
      }},
     {"--ansi", nullptr, nullptr,
      [](Options& o, const std::string& given, const std::string&) -> std::optional<int> {
-       if (o.scoresFormGiven) return Usage("moonpurse: %s and the other form cannot both be given", given);
+       if (o.scoresFormGiven)
+         return Usage("moonpurse: %s and the other form cannot both be given", given);
        o.scoresForm = Options::ScoresForm::Ansi;
        o.scoresFormGiven = true;
        return std::nullopt;
@@ -466,7 +547,8 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--terminal", nullptr, "a value (bbs, modern or auto)",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
-       if (!ParseProfile(value, o.choice.profile)) return Usage("moonpurse: bad --terminal value '%s'", value);
+       if (!ParseProfile(value, o.choice.profile))
+         return Usage("moonpurse: bad --terminal value '%s'", value);
        o.profileGiven = true;
        return std::nullopt;
      }},
@@ -477,9 +559,35 @@ constexpr OptionRow kOptions[] = {
        return std::nullopt;
      }},
     {"--listen", nullptr, "ADDR:PORT",
-     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, false); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeListen(o, given, value, Host::Telnet);
+     }},
     {"--listen-web", nullptr, "ADDR:PORT",
-     [](Options& o, const std::string& given, const std::string& value) { return TakeListen(o, given, value, true); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeListen(o, given, value, Host::Web);
+     }},
+    {"--listen-rlogin", nullptr, "ADDR:PORT",
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeListen(o, given, value, Host::Rlogin);
+     }},
+    {"--rlogin-board", nullptr, "TAG=ADDRESS[/PREFIX]",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       std::string why;
+       std::optional<mp::RloginBoard> b = mp::ParseRloginBoard(value, why);
+       if (!b) return Usage("moonpurse: bad --rlogin-board %s", "'" + value + "': " + why);
+       for (const mp::RloginBoard& other : o.boards)
+         if (other.tag == b->tag)
+           return Usage("moonpurse: --rlogin-board: the tag %s is listed twice", b->tag);
+       o.boards.push_back(*b);
+       return std::nullopt;
+     }},
+    {"--board", nullptr, "a TAG",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       std::optional<std::string> tag = mp::BoardTag(value);
+       if (!tag) return Usage("moonpurse: bad --board tag '%s' (1-8 letters and digits)", value);
+       o.board = *tag;
+       return std::nullopt;
+     }},
     {"--max-callers", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
        return TakeCount("--max-callers", value, o.maxCallers, o.maxCallersGiven);
@@ -543,7 +651,8 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
       if (a == r.name || (r.alias && a == r.alias)) {
         row = &r;
         if (r.needs) {
-          if (i + 1 >= argc) return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
+          if (i + 1 >= argc)
+            return Usage((std::string("moonpurse: %s needs ") + r.needs).c_str(), a);
           value = argv[++i];
         }
         break;
@@ -609,6 +718,8 @@ int main(int argc, char** argv) {
     return ForgetPassword(o, *dataPath);
   }
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
+  if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
@@ -632,10 +743,21 @@ int main(int argc, char** argv) {
     return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {
-    const char* which = o.web ? "--listen-web" : "--listen";
-    if (o.lineGiven || !args.empty()) return Usage("moonpurse: %s takes no --line, drop file or port", which);
+    const char* which = o.web ? "--listen-web" : o.rlogin ? "--listen-rlogin" : "--listen";
+    if (o.lineGiven || !args.empty())
+      return Usage("moonpurse: %s takes no --line, drop file or port", which);
+    if (o.rlogin && o.boards.empty()) {
+      if (std::optional<int> status = BoardsFromSettings(settings, o.boards)) return *status;
+      if (o.boards.empty())
+        return Usage(
+            "moonpurse: %s needs at least one --rlogin-board TAG=ADDRESS (or [rlogin] boards)",
+            which);
+    }
+    if (o.rlogin && o.choice.telnet)
+      return Usage("moonpurse: %s takes no --telnet (RLogin is no telnet)", which);
     if (o.web && (o.choice.telnet || o.profileGiven))
-      return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)", which);
+      return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)",
+                   which);
     return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
@@ -643,7 +765,8 @@ int main(int argc, char** argv) {
   if (o.hostOnlyGiven)
     return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--ipv4-prefix/--ipv6-prefix");
   std::string why;
-  if (!mp::ReachLine(o.choice, why)) return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
+  if (!mp::ReachLine(o.choice, why))
+    return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
   RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/text.h"
+#include "store/data_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -35,7 +35,9 @@ constexpr std::string_view kHint = "BUT YOUR NAME SURE WOULD LOOK GOOD IN HERE..
 constexpr std::string_view kCongratulations =
     "CONGRATULATIONS! You've just been added to the BILLIONAIRE list!";
 
-std::string ListPath(const VisitState& v) { return v.dataPath + std::string(kBillionaireFileName); }
+std::string ListPath(const VisitState& v) {
+  return PurseDir(v) + std::string(kBillionaireFileName);
+}
 
 // The file's lines without their CR LF or LF ends (and any further CRs); a last line without an
 // end counts too.

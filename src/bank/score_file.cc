@@ -1,10 +1,10 @@
 // Loading and saving the score file.
 #include "bank/score_file.h"
 
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "store/data_file.h"
 
 namespace mp {
 
@@ -22,7 +22,7 @@ void AppendEntry(std::string& out, std::string_view name, int32_t cash) {
   out += "\r\n";
 }
 
-std::string ScoreFilePath(const VisitState& v) { return v.dataPath + std::string(kScoreFileName); }
+std::string ScoreFilePath(const VisitState& v) { return PurseDir(v) + std::string(kScoreFileName); }
 
 }  // namespace
 

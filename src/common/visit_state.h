@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mp {
@@ -49,6 +50,16 @@ struct VisitState {
   std::string callerNetwork;
   int newNamesPerHour = 3;
   bool turnedAway = false;  // the name was not let in: the visit ends at the goodbye, unsaved
+  // Set before the visit by a door server that hosts several BBSes: the caller's name as the BBS
+  // gave it (no drop file is read, no name is asked), and the tag of the caller's BBS, whose
+  // purses (scores, billionaires, jackpot) live in a folder of that name in dataPath.
+  std::optional<std::string> givenName;
+  std::string board;
 };
+
+// The folder of the purse files: the data directory, or a hosted BBS's own folder in it.
+inline std::string PurseDir(const VisitState& v) {
+  return v.board.empty() ? v.dataPath : v.dataPath + v.board + "/";
+}
 
 }  // namespace mp

@@ -132,7 +132,7 @@ void PayOff(Terminal& t, VisitState& v, LottoGame& g) {
 
 // One turn; false when the caller leaves the game.
 bool PlayTurn(Terminal& t, RandomSource& rng, VisitState& v, LottoGame& g) {
-  const std::string path = v.dataPath + kJackpotFileName;
+  const std::string path = PurseDir(v) + kJackpotFileName;
   if (v.playerCash < kTicketPrice) {
     PausePrompt(t, kNoMoneyForTicket, 2, 5);
     return false;
@@ -224,7 +224,7 @@ void PlayLotto(Terminal& t, RandomSource& rng, VisitState& v) {
   SetColor(t, 0, 7);
   PrintAt(t, 20, 19, v.playerName);
   LottoGame g;
-  g.jackpot = LoadJackpot(v.dataPath + kJackpotFileName, DateText(TerminalClock(t)));
+  g.jackpot = LoadJackpot(PurseDir(v) + kJackpotFileName, DateText(TerminalClock(t)));
   g.jackpotSaved = g.jackpot;
   while (PlayTurn(t, rng, v, g)) {
   }

@@ -19,9 +19,9 @@ namespace mp {
 
 namespace {
 
-constexpr int kMaxLingering = 64;        // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;      // how long a busy caller may take to read its line
-constexpr int64_t kStopGraceMs = 5000;   // how long children get to say goodbye at the stop
+constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
+constexpr int64_t kStopGraceMs = 5000;  // how long children get to say goodbye at the stop
 
 int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
@@ -44,6 +44,14 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   std::fputs(CallerLogLine(r).c_str(), stdout);
   std::fflush(stdout);
 }
+
+}  // namespace
+
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs) {
+  LogCaller(AddressText(peer), 0, why, NowMs() - lengthMs);
+}
+
+namespace {
 
 // How a visit's process ended, in the log's words.
 std::string EndingOf(const ChildEnd& end) {
@@ -93,8 +101,8 @@ class Listener {
   bool Bind() {
     fd_ = ListenOn(options_.address, options_.backlog);
     if (fd_ < 0) {
-      std::printf("moonpurse: cannot listen on %s: %s\n", AddressText(options_.address.addr).c_str(),
-                  std::strerror(errno));
+      std::printf("moonpurse: cannot listen on %s: %s\n",
+                  AddressText(options_.address.addr).c_str(), std::strerror(errno));
       std::fflush(stdout);
       return false;
     }

@@ -22,6 +22,9 @@ constexpr int kDefaultBacklog = 128;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
+// The log line of a connection turned away before it was a caller (by a reception), with why.
+void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs);
+
 // A connection that is ready to be a caller, and what it is told when no node is free for it.
 struct Arrival {
   int fd = -1;
@@ -52,7 +55,7 @@ struct ListenerOptions {
   int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
   int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
-  Reception* reception = nullptr;   // none: every connection is a caller
+  Reception* reception = nullptr;             // none: every connection is a caller
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT

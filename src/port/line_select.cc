@@ -1,15 +1,16 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
-// 1-9 when none is named; then the telnet and modern terminal layers the options ask for, telnet
-// nearest to the descriptor so that the UTF-8 text is what telnet escapes.
+// 1-9 when none is named; then the telnet (or RLogin) and modern terminal layers the options ask
+// for, telnet nearest to the descriptor so that the UTF-8 text is what telnet escapes.
 #include "port/line_select.h"
 
 #include <memory>
 #include <string>
 
 #include "port/fd_line.h"
-#include "port/no_line.h"
-#include "port/telnet_line.h"
 #include "port/modern_line.h"
+#include "port/no_line.h"
+#include "port/rlogin_line.h"
+#include "port/telnet_line.h"
 
 namespace mp {
 
@@ -20,7 +21,8 @@ std::unique_ptr<Line> OpenBaseLine(const LineChoice& choice, int portDigit) {
     case LineChoice::Kind::Stdio: return MakeFdLine(0, 1, false);
     case LineChoice::Kind::Fd:
     case LineChoice::Kind::Connect: return MakeFdLine(choice.fd, choice.fd, false);
-    case LineChoice::Kind::Device: return choice.fd >= 0 ? AdoptDeviceLine(choice.fd) : OpenDeviceLine(choice.device);
+    case LineChoice::Kind::Device:
+      return choice.fd >= 0 ? AdoptDeviceLine(choice.fd) : OpenDeviceLine(choice.device);
     case LineChoice::Kind::Default: break;
   }
   return OpenDeviceLine("/dev/ttyS" + std::to_string(portDigit - 1));
@@ -33,6 +35,7 @@ std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit) {
   std::unique_ptr<Line> line = OpenBaseLine(choice, portDigit);
   if (!line) return nullptr;
   if (choice.telnet) line = MakeTelnetLine(std::move(line));
+  if (choice.rlogin) line = MakeRloginLine(std::move(line), choice.rloginArrived);
   return WithProfileLayer(std::move(line), choice.profile);
 }
 

@@ -3,6 +3,10 @@
 
 #include <sys/socket.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mp {
@@ -27,5 +31,17 @@ std::string NetworkOf(const PeerAddress& a, int v4Prefix, int v6Prefix);
 
 // The address with its port: "127.0.0.1:2323", "[::1]:2323".
 std::string AddressText(const PeerAddress& a);
+
+// A host address as its bytes: 4 for IPv4, 16 for IPv6 (0: neither).
+struct HostBytes {
+  size_t size = 0;
+  std::array<uint8_t, 16> bytes{};
+};
+
+// A numeric host address without port or brackets ("192.0.2.1", "2001:db8::1"); none otherwise.
+std::optional<HostBytes> ParseHostBytes(const std::string& text);
+
+// The peer's host address as bytes.
+HostBytes HostBytesOf(const PeerAddress& a);
 
 }  // namespace mp

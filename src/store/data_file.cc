@@ -181,6 +181,15 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+void MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  }
+  throw RunError(errno == EACCES || errno == EPERM || errno == EROFS ? kErrPermissionDenied
+                                                                     : kErrPathAccess);
+}
+
 int LockWaitMs() {
   if (const char* s = std::getenv("MOONPURSE_LOCK_WAIT_SECONDS")) {
     double seconds = std::atof(s);
@@ -193,7 +202,8 @@ FileLock::FileLock(const std::string& path) {
   std::string lock = path + ".LCK";
   const mode_t mode = PrivateFileMode(path);
   // Never through a link, whoever owns it, and never waiting on a FIFO.
-  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  fd_ =
+      ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd_ < 0) FailFromErrno();
   struct stat st;
   if (::fstat(fd_, &st) != 0) FailClosing(fd_);

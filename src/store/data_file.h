@@ -43,6 +43,10 @@ void WriteAllTo(int fd, const std::string& path, std::string_view content);
 // True when the name exists (as DOS get-attributes succeeds on it).
 bool PathExists(const std::string& path);
 
+// Makes the folder (one level, for the door's user only to write) unless it is there already; a
+// failure throws (path not found, or permission denied).
+void MakeFolder(const std::string& path);
+
 // How long a node waits for another to let go of a data file before the wait counts as failed.
 constexpr int kLockWaitMs = 10000;
 

@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include "bank/score_file.h"
+#include "common/host_paths.h"
+#include "common/run_error.h"
+#include "common/text.h"
+#include "store/data_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/time_limit.h"
-#include "common/host_paths.h"
-#include "common/run_error.h"
 #include "visit/drop_files.h"
+#include "visit/startup_checks.h"
 #include "visit/player_secret.h"
 #include "common/text.h"
 #include "visit/time_left_file.h"
@@ -65,24 +68,31 @@ std::string AwaitNoticeKey(Terminal& t, VisitState& v) {
 }
 
 void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
-  if (v.dataPath.empty()) v.dataPath = DataPathOf(GetProgramPath());  // unless the door was given one
+  if (v.dataPath.empty())
+    v.dataPath = DataPathOf(GetProgramPath());  // unless the door was given one
   v.dropFilePath = line.dropFilePath;
   SetTimeLimit(t, ReadTimeLeft(line.dropFilePath));
   // A DOOR32.SYS the line could not be read from, or a directory that cannot take the door's
   // files, ends the visit now, through the error log, rather than at the save.
   if (line.failure) throw RunError(*line.failure);
+  if (!v.board.empty()) {  // a hosted board's purses, in a folder of its own
+    MakeFolder(PurseDir(v));
+    CheckWritableDirectory(PurseDir(v));
+  }
 
   ShowAnsiNotice(t);
   if (!line.note.empty()) ShowSysopNote(t, kSysopNoteRow, line.note);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
   PrintBoth(t, key, ";");
   if (key == "Q") {
-    v.visitMode = v.visitMode == VisitMode::Remote ? VisitMode::RefusedRemote : VisitMode::RefusedLocal;
+    v.visitMode =
+        v.visitMode == VisitMode::Remote ? VisitMode::RefusedRemote : VisitMode::RefusedLocal;
     return;
   }
 
   std::optional<std::string> fromFile =
-      ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
+      v.givenName ? v.givenName
+                  : ReadDropFileName(FindDropFileKind(line.dropFilePath), line.dropFilePath);
   v.playerName = NormaliseName(fromFile ? *fromFile : AskName(t));
   // A name typed at the door's own listener is the caller's only with its password.
   if (!fromFile && v.namesNeedPassword && !AdmitPlayer(t, v)) {
