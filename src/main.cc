@@ -17,6 +17,7 @@
 #include "common/run_error.h"
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
+#include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
 #include "host/rlogin_host.h"
@@ -29,7 +30,6 @@
 #include "settings/settings_ini.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
-#include "terminal/time_limit.h"
 #include "bank/players_file.h"
 #include "visit/caller_line.h"
 #include "visit/drop_files.h"
@@ -281,6 +281,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.choice;
   mp::Terminal t;
+  mp::InstallConsole(t);
   mp::AdoptPort(t, std::move(line.port));
   mp::CountTimeFrom(t, line.startedMs);
   mp::SetIdleInterval(t, int64_t{settings.door.idleSeconds} * 1000);

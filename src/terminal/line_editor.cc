@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "terminal/caller_keys.h"
 #include "terminal/output.h"
 #include "terminal/terminal_parts.h"
 #include "common/text.h"

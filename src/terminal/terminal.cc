@@ -7,9 +7,7 @@
 #include "port/input_poll.h"
 #include "port/no_line.h"
 #include "port/signals.h"
-#include "terminal/status_line.h"
-#include "terminal/sysop_chat.h"
-#include "terminal/sysop_keys.h"
+#include "terminal/caller_keys.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
 
@@ -26,8 +24,8 @@ Terminal::Terminal() : parts_(std::make_unique<TerminalParts>()) {
   p.clock = &SystemClock();
   p.policy = &DefaultTrapPolicy();
   p.keyboard.UseClock(p.clock);
-  p.keyboard.SetFilter([this](const std::string& unit) { return TakeSysopKey(*this, unit); });
-  p.timeLimit.doorStartMs = p.clock->MonotonicMs();
+  p.keyboard.SetFilter([&p](const std::string& unit) { return p.console && p.console->TakeKey(unit); });
+  p.timeLimit.startMs = p.clock->MonotonicMs();
   p.port.line = MakeNoLine();
   p.port.clock = p.clock;
   p.port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
@@ -74,7 +72,28 @@ void SetClock(Terminal& t, Clock& clock) {
   p.clock = &clock;
   p.keyboard.UseClock(&clock);
   p.port.clock = &clock;
-  p.timeLimit.doorStartMs = clock.MonotonicMs();
+  p.timeLimit.startMs = clock.MonotonicMs();
+}
+
+void InstallConsoleHook(Terminal& t, std::unique_ptr<ConsoleHook> console) { Parts(t).console = std::move(console); }
+
+void SetMinuteLength(Terminal& t, int64_t ms) { Parts(t).timeLimit.minuteMs = std::max<int64_t>(1, ms); }
+void CountTimeFrom(Terminal& t, int64_t startMs) { Parts(t).timeLimit.startMs = startMs; }
+void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds) { SetLimitSeconds(Parts(t).timeLimit, seconds); }
+
+std::optional<int64_t> TimeLeftSeconds(const Terminal& t) {
+  return SecondsLeft(Parts(t).timeLimit, Parts(t).clock->MonotonicMs());
+}
+
+bool TimeUpDue(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  return p.policy->Counts(TrapCause::TimeLimit) && LimitExpired(p.timeLimit, p.clock->MonotonicMs());
+}
+
+void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs) {
+  TerminalParts& p = Parts(t);
+  ShiftLimit(p.timeLimit, pausedMs);
+  if (p.inactivityDeadline) *p.inactivityDeadline += pausedMs;
 }
 
 Clock& TerminalClock(Terminal& t) { return *Parts(t).clock; }
@@ -143,9 +162,10 @@ bool TakeLocalKey(Terminal& t) {
 }
 
 void FlushBoth(Terminal& t) {
-  FlushOutput(Parts(t).port);
-  if (Parts(t).presenter.HasStatusRow()) Parts(t).presenter.SetStatus(StatusLineText(t));
-  Parts(t).presenter.Present(Parts(t).screen);
+  TerminalParts& p = Parts(t);
+  FlushOutput(p.port);
+  if (p.console) p.console->OnFlush();
+  p.presenter.Present(p.screen);
 }
 
 namespace {
@@ -156,9 +176,8 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
   TerminalParts& p = Parts(t);
   for (;;) {
     p.keyboard.Pump();
-    if (p.sysop.chatRequested) {
-      const int64_t paused = RunSysopChat(t);
-      if (deadlineMs) *deadlineMs += paused;  // the countdown stood still
+    if (const std::optional<int64_t> paused = p.console ? p.console->RunRequested() : std::nullopt) {
+      if (deadlineMs) *deadlineMs += *paused;  // the countdown stood still
       continue;
     }
     if (p.keyboard.KeyWaiting() || CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
@@ -168,7 +187,7 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
     }
     TestCarrier(p.port);
     if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
-    if (p.sysop.hangupMarked && p.policy->Counts(TrapCause::SysopHangup)) return false;
+    if (p.sysopHangupMarked && p.policy->Counts(TrapCause::SysopHangup)) return false;
     if (TimeUpDue(t)) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
@@ -183,16 +202,15 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
       if (idleCounts) p.inactivityMarked = true;
       return false;
     }
-    ShowDueTimeWarning(t);
-    if (p.timeLimit.warningUntilMs && *p.timeLimit.warningUntilMs <= now) RestoreWarningRow(t);
-    RefreshStatusLine(t);
+    if (p.console) p.console->BeforeBlock();
     // Woken by the deadline, a lone ESC from either side that becomes the Esc key once the rest of
-    // a sequence is overdue, the time limit's warnings and end, and the status line's changes.
+    // a sequence is overdue, the time limit's end, and what the console has coming (the time
+    // warnings, the status line's changes).
     std::optional<int64_t> wake = deadlineMs;
     Earliest(wake, p.keyboard.EscapeDeadline());
     Earliest(wake, CallerKeyDeadline(p.callerKeys));
-    Earliest(wake, NextTimeLimitEventMs(t));
-    Earliest(wake, NextStatusChangeMs(t));
+    if (p.policy->Counts(TrapCause::TimeLimit)) Earliest(wake, p.timeLimit.deadlineMs);
+    if (p.console) Earliest(wake, p.console->NextWakeMs());
     if (wake) *wake -= now;
     if (!PollInputs(p, wake)) return false;
   }
@@ -214,10 +232,7 @@ bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs) {
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs) {
   FlushBoth(t);
   const bool input = WaitInPoll(t, deadlineMs);
-  // A warning never outlasts the wait: the caller's next key puts the row back before it is
-  // taken, and so does every other end of the wait.
-  RestoreWarningRow(t);
-  RefreshStatusLine(t);
+  if (Parts(t).console) Parts(t).console->AfterWait();
   return input;
 }
 
@@ -247,6 +262,31 @@ SideKey AwaitAnyKey(Terminal& t) {
   }
   DisarmInactivity(t);
   return key;
+}
+
+void ArmInactivity(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  if (!p.inactivityDeadline) p.inactivityDeadline = p.clock->MonotonicMs() + p.idleIntervalMs;
+}
+
+void DisarmInactivity(Terminal& t) { Parts(t).inactivityDeadline.reset(); }
+
+void RaiseCarrierLoss(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  if (p.policy->Counts(TrapCause::LineCarrier)) p.carrierMarked = true;
+}
+
+void StepBoundary(Terminal& t) {
+  TerminalParts& p = Parts(t);
+  const TrapPolicy& policy = *p.policy;
+  if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.sysopHangupMarked && policy.Counts(TrapCause::SysopHangup)) throw TrapFired{TrapKind::CarrierLoss};
+  if (p.inactivityDeadline && policy.Counts(TrapCause::Inactivity) &&
+      p.clock->MonotonicMs() >= *p.inactivityDeadline)
+    p.inactivityMarked = true;
+  if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity)) throw TrapFired{TrapKind::Inactivity};
+  if (TimeUpDue(t)) throw TrapFired{TrapKind::TimeLimit};
 }
 
 }  // namespace mp

@@ -44,6 +44,15 @@ Clock& TerminalClock(Terminal& t);
 void SetIdleInterval(Terminal& t, int64_t ms);
 void SetTrapPolicy(Terminal& t, const TrapPolicy& policy);
 
+// The caller's time limit (terminal/time_limit.h): how long a minute of it lasts (a test aid), when
+// the door started (when its terminal was made, or given its clock, unless told), the limit in
+// seconds from that start (none: no limit), and the seconds left now (0 once it is up; none
+// without a limit). Once up, the next step boundary (or the input wait under way) ends the visit.
+void SetMinuteLength(Terminal& t, int64_t ms);
+void CountTimeFrom(Terminal& t, int64_t startMs);
+void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds);
+std::optional<int64_t> TimeLeftSeconds(const Terminal& t);
+
 // The caller's line: what it was settled as, whether it was opened, hung up, released. A line
 // released goes on as no line at all (port 0).
 const LineChoice& CallerLineChoice(const Terminal& t);
@@ -85,6 +94,16 @@ void FlushBoth(Terminal& t);
 // Waits, blocked in poll(), until a local key or a caller's byte has arrived, a trap is marked,
 // or the deadline passes (monotonic ms; none when empty). Returns true when input is there.
 bool WaitForInput(Terminal& t, std::optional<int64_t> deadlineMs);
+
+// The traps' facts and their firing (traps.h): the inactivity countdown started (an armed one keeps
+// its deadline) and stopped; the carrier-loss event from the line, marked when the policy counts
+// it; and a step boundary, which throws TrapFired when a counted trap is marked (a hang-up signal
+// and the sysop's hang-up key count as a carrier loss, an expired countdown as inactivity, a
+// passed time limit as time up).
+void ArmInactivity(Terminal& t);
+void DisarmInactivity(Terminal& t);
+void RaiseCarrierLoss(Terminal& t);
+void StepBoundary(Terminal& t);
 
 // The first key from either side, waiting with the inactivity countdown armed: what the sysop
 // pressed or the caller's next key. A cursor or function key, from either side, does not count:

@@ -3,20 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "common/clock.h"
-#include "screen/grid.h"
-#include "terminal/caller_keys.h"
 #include "port/console_presenter.h"
 #include "port/local_keyboard.h"
 #include "port/port.h"
-#include "terminal/sysop_keys.h"
-#include "terminal/terminal.h"
+#include "screen/grid.h"
+#include "screen/key_stream.h"
+#include "terminal/console_hook.h"
 #include "terminal/time_limit.h"
 #include "terminal/traps.h"
 
 namespace mp {
+
+class Terminal;
 
 struct TerminalParts {
   Port port;
@@ -31,8 +33,9 @@ struct TerminalParts {
   bool inactivityMarked = false;
   int64_t idleIntervalMs = kInactivityIntervalMs;
   std::optional<int64_t> inactivityDeadline;
-  TimeLimitFacts timeLimit;
-  SysopFacts sysop;
+  bool sysopHangupMarked = false;  // the sysop's hang-up key was pressed
+  TimeLimit timeLimit;
+  std::unique_ptr<ConsoleHook> console;  // the sysop's console features; none: a bare terminal
 };
 
 TerminalParts& Parts(Terminal& t);
@@ -41,6 +44,14 @@ const TerminalParts& Parts(const Terminal& t);
 // The caller's line, settled and opened before the terminal was made, becomes the terminal's: its
 // carrier loss raises the terminal's trap, its waits go by the terminal's clock.
 void AdoptPort(Terminal& t, Port&& port);
+
+// The sysop's console installs itself (console/console.h); the terminal owns it from then on.
+void InstallConsoleHook(Terminal& t, std::unique_ptr<ConsoleHook> console);
+
+// Whether the time is up and the limit counts (marks it).
+bool TimeUpDue(Terminal& t);
+// Every deadline (the time limit, the inactivity countdown) moved on after the clock stood still.
+void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs);
 
 // Moves `wake` to `at` when `at` comes first (or `wake` is none): the earliest of a wait's
 // deadlines.

@@ -1,8 +1,8 @@
 // The traps that end a visit: carrier loss (the sysop's hang-up key among its causes), inactivity,
 // the caller's time limit, and (through RunError) a failed operation.
-// The terminal keeps the facts (a lost carrier marked, the inactivity deadline); whether a trap
-// counts is the visit's policy, asked through TrapPolicy. A trap that counts fires at the door's
-// next step boundary by throwing TrapFired, which abandons whatever was under way.
+// The terminal keeps the facts (a lost carrier marked, the inactivity deadline) and fires them at
+// its step boundaries (terminal.h); whether a trap counts is the visit's policy, asked through
+// TrapPolicy. A trap that counts fires by throwing TrapFired, which abandons whatever was under way.
 #pragma once
 
 #include <cstdint>
@@ -35,17 +35,5 @@ class TrapPolicy {
 // The policy of a terminal outside a visit: inactivity and hang-up signals count, the line's
 // carrier does not.
 const TrapPolicy& DefaultTrapPolicy();
-
-class Terminal;
-
-// Starts the countdown of a disarmed inactivity trap (an armed one keeps its deadline).
-void ArmInactivity(Terminal& t);
-void DisarmInactivity(Terminal& t);
-// The carrier-loss event from the line: marked when the policy counts it.
-void RaiseCarrierLoss(Terminal& t);
-// A step boundary: throws TrapFired when a counted trap is marked (a hang-up signal and the
-// sysop's hang-up key count as a carrier loss, an expired countdown as inactivity, a passed time
-// limit as time up).
-void StepBoundary(Terminal& t);
 
 }  // namespace mp

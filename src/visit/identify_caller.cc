@@ -13,7 +13,6 @@
 #include "store/data_file.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
-#include "terminal/time_limit.h"
 #include "visit/drop_files.h"
 #include "visit/startup_checks.h"
 #include "visit/player_secret.h"

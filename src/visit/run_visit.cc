@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/run_error.h"
+#include "console/status_line.h"
 #include "store/lock_wait.h"
-#include "terminal/status_line.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
 #include "visit/info_file.h"

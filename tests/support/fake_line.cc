@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "console/console.h"
+
 namespace mp::test {
 
 size_t FakeLine::ReadAvailable(char* buf, size_t cap) {
@@ -41,6 +43,7 @@ const TrapPolicy& EveryTrapCounts() {
 }
 
 FakeTerminal::FakeTerminal() {
+  InstallConsole(term);  // as the door's own terminal has it
   auto l = std::make_unique<FakeLine>();
   line = l.get();
   line->clock = &clock;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "port/line.h"
+#include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 
 namespace mp::test {

@@ -1,10 +1,9 @@
 // The sysop's status line under the mirror.
-#include "terminal/status_line.h"
+#include "console/status_line.h"
 
-#include <algorithm>
-
+#include "console/console.h"
+#include "console/sysop_keys.h"
 #include "terminal/money.h"
-#include "terminal/sysop_keys.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
 
@@ -27,8 +26,8 @@ std::string ChosenLineName(const LineChoice& choice, int portNumber) {
   return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-std::string LineName(const TerminalParts& p) {
-  const VisitState* v = p.sysop.caller;
+std::string LineName(const TerminalParts& p, const ConsoleState& s) {
+  const VisitState* v = s.caller;
   if ((v && v->visitMode == VisitMode::Local) || p.port.number == 0) return "LOCAL";
   std::string name = ChosenLineName(p.port.choice, p.port.number);
   if (p.port.choice.telnet) name += " telnet";
@@ -37,32 +36,36 @@ std::string LineName(const TerminalParts& p) {
 
 // Whole minutes, rounded up: "1 min left" until the time is up.
 std::string TimeText(const TerminalParts& p) {
-  const TimeLimitFacts& f = p.timeLimit;
-  if (!f.deadlineMs) return "no limit";
-  const int64_t leftMs = std::max<int64_t>(0, *f.deadlineMs - p.clock->MonotonicMs());
-  return std::to_string(MinutesShown(leftMs, f.minuteMs)) + " min left";
+  const std::optional<int64_t> minutes = MinutesLeft(p.timeLimit, p.clock->MonotonicMs());
+  return minutes ? std::to_string(*minutes) + " min left" : "no limit";
 }
+
+const ConsoleState kNoConsole;
 
 }  // namespace
 
-void ShowCallerOnStatusLine(Terminal& t, const VisitState* v) { Parts(t).sysop.caller = v; }
+void ShowCallerOnStatusLine(Terminal& t, const VisitState* v) {
+  if (ConsoleState* s = ConsoleOf(t)) s->caller = v;
+}
 
 std::string StatusLineText(Terminal& t) {
   TerminalParts& p = Parts(t);
+  ConsoleState* console = ConsoleOf(t);
   const int64_t now = p.clock->MonotonicMs();
-  if (p.sysop.keyListUntilMs && now >= *p.sysop.keyListUntilMs) p.sysop.keyListUntilMs.reset();
-  if (p.sysop.keyListUntilMs) return " " + SysopKeyList();
-  const VisitState* v = p.sysop.caller;
+  if (console && console->keyListUntilMs && now >= *console->keyListUntilMs) console->keyListUntilMs.reset();
+  const ConsoleState& s = console ? *console : kNoConsole;
+  if (s.keyListUntilMs) return " " + SysopKeyList();
+  const VisitState* v = s.caller;
   std::string text = " ";
   text += v && !v->playerName.empty() ? v->playerName : std::string("-");
   text += kSeparator;
-  text += LineName(p);
+  text += LineName(p, s);
   text += kSeparator;
   text += TimeText(p);
   text += kSeparator;
   text += "$" + GroupedAmount(v ? v->playerCash : 0);
   text += kSeparator;
-  text += p.sysop.inChat ? "CHAT (Esc ends)" : "F1 keys";
+  text += s.inChat ? "CHAT (Esc ends)" : "F1 keys";
   return text;
 }
 
@@ -74,17 +77,11 @@ void RefreshStatusLine(Terminal& t) {
 
 std::optional<int64_t> NextStatusChangeMs(Terminal& t) {
   TerminalParts& p = Parts(t);
-  if (!p.presenter.HasStatusRow()) return std::nullopt;
-  std::optional<int64_t> next = p.sysop.keyListUntilMs;
-  const TimeLimitFacts& f = p.timeLimit;
-  if (f.deadlineMs && !p.sysop.inChat) {
-    const int64_t now = p.clock->MonotonicMs();
-    const int64_t leftMs = *f.deadlineMs - now;
-    if (leftMs > 0) {
-      // The minutes shown (rounded up) drop by one when the time left passes a whole minute.
-      Earliest(next, *f.deadlineMs - (MinutesShown(leftMs, f.minuteMs) - 1) * f.minuteMs);
-    }
-  }
+  const ConsoleState* s = ConsoleOf(t);
+  if (!s || !p.presenter.HasStatusRow()) return std::nullopt;
+  std::optional<int64_t> next = s->keyListUntilMs;
+  // The minutes shown (rounded up) drop by one when the time left passes a whole minute.
+  if (!s->inChat) Earliest(next, NextMinuteDropMs(p.timeLimit, p.clock->MonotonicMs()));
   return next;
 }
 

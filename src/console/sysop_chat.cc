@@ -1,15 +1,16 @@
 // The sysop's chat: both sides typing on one screen, then the screen put back.
-#include "terminal/sysop_chat.h"
+#include "console/sysop_chat.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "console/console.h"
+#include "console/status_line.h"
+#include "console/time_warnings.h"
+#include "port/signals.h"
 #include "screen/screen_ansi.h"
 #include "terminal/caller_keys.h"
-#include "port/signals.h"
-#include "terminal/status_line.h"
 #include "terminal/terminal_parts.h"
-#include "terminal/time_limit.h"
 
 namespace mp {
 
@@ -94,8 +95,8 @@ void ShowChatScreen(TerminalParts& p, Chat& chat) {
   SendString(p.port, "\r\n\r\n");
 }
 
-bool MustEnd(const TerminalParts& p) {
-  return p.sysop.chatEndRequested || p.sysop.hangupMarked || p.carrierMarked || HangupSignalled();
+bool MustEnd(const TerminalParts& p, const ConsoleState& s) {
+  return s.chatEndRequested || p.sysopHangupMarked || p.carrierMarked || HangupSignalled();
 }
 
 void Show(Terminal& t) {
@@ -109,16 +110,19 @@ void Show(Terminal& t) {
 
 int64_t RunSysopChat(Terminal& t) {
   TerminalParts& p = Parts(t);
+  ConsoleState* console = ConsoleOf(t);
+  if (!console) return 0;
+  ConsoleState& s = *console;
   const int64_t started = p.clock->MonotonicMs();
-  p.sysop.chatRequested = false;
-  p.sysop.chatEndRequested = false;
-  p.sysop.inChat = true;
+  s.chatRequested = false;
+  s.chatEndRequested = false;
+  s.inChat = true;
   RestoreWarningRow(t);
   const LocalScreen kept = p.screen;
   Chat chat;
   ShowChatScreen(p, chat);
   int64_t last = p.clock->MonotonicMs();
-  while (!MustEnd(p)) {
+  while (!MustEnd(p, s)) {
     // The clock stands still: every deadline moves on by the time that passed.
     const int64_t now = p.clock->MonotonicMs();
     ShiftTimersAfterPause(t, now - last);
@@ -137,7 +141,7 @@ int64_t RunSysopChat(Terminal& t) {
     for (const std::string& key : TakeCallerKeys(p.port, p.callerKeys, *p.clock))
       if (key.size() == 1) TakeKey(p, chat, key[0], MakeAttr(kChatCallerColour, 0));
     if (p.port.line) p.port.line->OnWait();
-    if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p)) continue;
+    if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p, s)) continue;
     Show(t);
     // Woken by either side's keys, a lone ESC coming due, and the status line's changes.
     std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
@@ -147,8 +151,8 @@ int64_t RunSysopChat(Terminal& t) {
     if (!PollInputs(p, wake)) break;
   }
   ShiftTimersAfterPause(t, p.clock->MonotonicMs() - last);
-  p.sysop.inChat = false;
-  p.sysop.chatEndRequested = false;
+  s.inChat = false;
+  s.chatEndRequested = false;
   p.screen = kept;
   p.screen.bells = 0;
   SendString(p.port, RenderScreenAnsi(p.screen));

@@ -15,8 +15,6 @@
 
 namespace mp {
 
-struct VisitState;
-
 enum class SysopAction { HangUp, MoreTime, LessTime, Chat, ShowKeys };
 
 struct SysopKey {
@@ -35,18 +33,9 @@ inline const std::array kSysopKeys = {
 
 constexpr int64_t kKeyListShownMs = 8000;
 
-// What the terminal keeps of the sysop's keys between waits.
-struct SysopFacts {
-  bool hangupMarked = false;
-  bool chatRequested = false;
-  bool inChat = false;
-  bool chatEndRequested = false;
-  std::optional<int64_t> keyListUntilMs;
-  const VisitState* caller = nullptr;  // shown on the status line; none outside a visit
-};
-
 // Takes the unit when it is one of the sysop's keys and acts on it (a chat and the hang-up wait
-// for the next wait or step boundary); false for every other unit.
+// for the next wait or step boundary); false for every other unit, and on a terminal without the
+// console.
 bool TakeSysopKey(Terminal& t, const std::string& unit);
 
 // The key list as the status line shows it.

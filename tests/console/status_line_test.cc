@@ -1,10 +1,10 @@
 // The sysop's status line: what it says about the caller, the line and the time.
-#include "terminal/status_line.h"
+#include "console/status_line.h"
 
 #include <gtest/gtest.h>
 
 #include "support/fake_line.h"
-#include "terminal/time_limit.h"
+#include "console/sysop_keys.h"
 
 namespace mp {
 namespace {
