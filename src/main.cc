@@ -1,10 +1,4 @@
 // The door's program: options that choose the caller's line, then one visit.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/host_paths.h"
+#include "store/host_paths.h"
 #include "common/run_error.h"
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
@@ -26,6 +20,8 @@
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
+#include "port/sysop_terminal.h"
+#include "port/system_clock.h"
 #include "settings/settings_file.h"
 #include "settings/settings_ini.h"
 #include "terminal/terminal.h"
@@ -161,52 +157,6 @@ bool ParseLine(const std::string& value, mp::LineChoice& choice) {
   return true;
 }
 
-// Whether a descriptor is the door's controlling terminal. (Comparing device numbers with an open
-// /dev/tty cannot tell: that descriptor reports the /dev/tty node itself, not the terminal.)
-bool IsControllingTerminal(int fd) { return fd >= 0 && isatty(fd) && tcgetsid(fd) != -1; }
-
-// Whether a device path names the controlling terminal, from the kernel's record of it; a path is
-// compared without being opened, since opening a serial device can change its modem lines.
-bool NamesControllingTerminal(const std::string& path) {
-  struct stat dev;
-  if (::stat(path.c_str(), &dev) != 0 || !S_ISCHR(dev.st_mode)) return false;
-  std::FILE* f = std::fopen("/proc/self/stat", "r");
-  if (!f) return false;
-  char buf[1024];
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = '\0';
-  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
-  unsigned long ttyNr = 0;
-  char state;
-  int ppid, pgrp, session;
-  if (!rest ||
-      std::sscanf(rest + 1, " %c %d %d %d %lu", &state, &ppid, &pgrp, &session, &ttyNr) != 5)
-    return false;
-  unsigned int ttyMajor = (ttyNr >> 8) & 0xfff,
-               ttyMinor = (ttyNr & 0xff) | ((ttyNr >> 12) & 0xfff00);
-  return ttyNr != 0 && major(dev.st_rdev) == ttyMajor && minor(dev.st_rdev) == ttyMinor;
-}
-
-// The sysop's terminal: the door's controlling terminal, unless that is the caller's line (a BBS
-// that starts the door on a pty makes it both).
-int OpenSysopTerminal(const mp::LineChoice& choice) {
-  bool callers = false;
-  switch (choice.kind) {
-    case mp::LineChoice::Kind::Stdio:
-      callers = IsControllingTerminal(0) || IsControllingTerminal(1);
-      break;
-    case mp::LineChoice::Kind::Fd: callers = IsControllingTerminal(choice.fd); break;
-    case mp::LineChoice::Kind::Device: callers = NamesControllingTerminal(choice.device); break;
-    case mp::LineChoice::Kind::Connect:
-    case mp::LineChoice::Kind::Default: break;
-  }
-  if (callers) return -1;
-  // Its own open of /dev/tty, non-blocking: a sysop's terminal that stops reading costs frames of
-  // the console, never the caller's visit.
-  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-}
-
 bool ParseProfile(const std::string& value, mp::TerminalProfile& profile) {
   constexpr struct {
     const char* name;
@@ -293,7 +243,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? OpenSysopTerminal(settled) : -1;
+  int sysop = console ? mp::OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   v.dataPath = dataPath;
   if (host) {
@@ -679,13 +629,7 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
 // The data directory with its trailing "/": --data's (made absolute), or the program's own.
 std::optional<std::string> DataPath(const Options& o) {
   if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
-  char* real = ::realpath(o.dataDir.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string dir = real;
-  std::free(real);
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return dir == "/" ? dir : dir + "/";
+  return mp::DirectoryPath(o.dataDir);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The door's clock: a monotonic time for deadlines, and the wall clock for dates and for the random
-// source's reseed. Tests fix the wall clock through MOONPURSE_TIME (see the README's test aids).
+// source's reseed. The real one is the platform's (port/system_clock.h); tests set one by hand.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,6 @@ class Clock {
   virtual int64_t MonotonicMs() = 0;
   virtual WallTime Now() = 0;
 };
-
-// The real clock. When MOONPURSE_TIME holds "MM-DD-YYYY HH:MM:SS.cc" the wall clock stands still
-// at that moment (the monotonic clock still runs).
-Clock& SystemClock();
 
 // A clock a test sets by hand.
 class FixedClock : public Clock {

@@ -1,14 +1,9 @@
 // SPOTS.DAT: the scratch list of a Lost Wallet hunt, written line by line and read back once.
 #include "games/spots_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "store/data_file.h"
 #include "store/safe_file.h"
 
 namespace mp {
@@ -19,23 +14,6 @@ constexpr size_t kRowItemWidth = 14;
 
 bool OnGrid(const Spot& s) {
   return s.row >= 8 && s.row <= 16 && s.column >= 2 && s.column <= 52 && s.column % 2 == 0;
-}
-
-// The file's content up to `cap` bytes; nullopt when it is gone or is no longer a plain file.
-std::optional<std::string> ReadBack(const std::string& path, size_t cap) {
-  int fd = OpenPlainFile(path, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT || IsRefusal(errno)) return std::nullopt;
-    FailFromErrno();
-  }
-  try {
-    std::string content = ReadUpTo(fd, cap);
-    ::close(fd);
-    return content;
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
 }
 
 }  // namespace
@@ -78,7 +56,7 @@ std::vector<Spot> SpotsToClear(const std::optional<std::string>& fileContent,
 SpotsFile::~SpotsFile() { Close(); }
 
 void SpotsFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseFile(fd_);
   fd_ = -1;
 }
 
@@ -86,11 +64,7 @@ void SpotsFile::Start() {
   Close();
   written_.clear();
   spots_.clear();
-  // Only a plain file with no other name is written, so nothing but the scratch file is touched.
-  int fd = OpenPlainFile(path_, O_WRONLY | O_CREAT | O_APPEND);
-  if (fd < 0) FailFromErrno();
-  if (::ftruncate(fd, 0) != 0) FailClosing(fd);
-  fd_ = fd;
+  fd_ = StartScratchFile(path_);
 }
 
 void SpotsFile::Append(const Spot& s) {
@@ -103,7 +77,9 @@ void SpotsFile::Append(const Spot& s) {
 
 std::vector<Spot> SpotsFile::SpotsGuessed() {
   Close();
-  return SpotsToClear(ReadBack(path_, written_.size() + 1), written_, spots_);
+  // The file's content up to one byte more than was written; nullopt when it is gone or is no
+  // longer a plain file.
+  return SpotsToClear(ReadPlainFileUpTo(path_, written_.size() + 1), written_, spots_);
 }
 
 }  // namespace mp

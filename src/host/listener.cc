@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "common/clock.h"
 #include "common/visit_ending.h"
 #include "port/child_processes.h"
+#include "port/system_clock.h"
 
 namespace mp {
 
@@ -35,8 +35,7 @@ struct Visit {
 // One line per caller on standard output, once the visit has ended or the caller is turned away.
 void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
   CallerRecord r;
-  std::time_t now = std::time(nullptr);
-  localtime_r(&now, &r.endedAt);
+  r.endedAt = LocalTimeNow();
   r.peer = peer;
   r.pid = pid;
   r.ending = ending;
@@ -107,7 +106,8 @@ class Listener {
       return false;
     }
     std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
-                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers, options_.maxPerAddress);
+                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers,
+                options_.maxPerAddress);
     std::fflush(stdout);
     return true;
   }
@@ -154,7 +154,8 @@ class Listener {
   // may have, is taken.
   void Admit(const Arrival& a) {
     Reap();
-    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix), NowMs()};
+    const Visit visit{AddressText(a.peer), NetworkOf(a.peer, options_.v4Prefix, options_.v6Prefix),
+                      NowMs()};
     bool full = static_cast<int>(children_.size()) >= options_.maxCallers;
     if (options_.maxPerAddress > 0) {
       int fromHost = 0;
@@ -179,7 +180,8 @@ class Listener {
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); }, [&] { return visit_(caller, visit.network); });
+    pid_t pid = processes_.StartCaller([&] { LetGo(caller); },
+                                       [&] { return visit_(caller, visit.network); });
     if (pid < 0) return false;
     children_[pid] = visit;
     return true;

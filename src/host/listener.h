@@ -52,7 +52,7 @@ struct ListenerOptions {
   ListenAddress address;
   int maxCallers = kDefaultMaxCallers;
   int maxPerAddress = kDefaultMaxPerAddress;  // callers from one network at once; 0: no limit
-  int v4Prefix = kDefaultV4Prefix;  // the bits of an address that name its network
+  int v4Prefix = kDefaultV4Prefix;            // the bits of an address that name its network
   int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;             // none: every connection is a caller

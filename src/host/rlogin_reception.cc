@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/clock.h"
+#include "port/system_clock.h"
 #include "visit/drop_files.h"
 
 namespace mp {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/clock.h"
+#include "port/system_clock.h"
 
 namespace mp {
 
@@ -30,8 +31,9 @@ void WebReception::Take(int fd, const PeerAddress& peer) {
     for (const Connection& c : connections_) ++perHost[HostText(c.peer)];
     auto most = std::max_element(perHost.begin(), perHost.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto oldest = std::find_if(connections_.begin(), connections_.end(),
-                               [&](const Connection& c) { return HostText(c.peer) == most->first; });
+    auto oldest = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) {
+      return HostText(c.peer) == most->first;
+    });
     CloseDescriptor(oldest->fd);
     connections_.erase(oldest);
   }

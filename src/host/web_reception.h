@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web_request.h"
 #include "host/listener.h"
+#include "host/web_request.h"
 
 namespace mp {
 
@@ -32,10 +32,10 @@ class WebReception : public Reception {
     PeerAddress peer{};
     int64_t deadline = 0;
     std::unique_ptr<WebRequestReader> reader;
-    std::string head;        // the response head being sent
-    std::string_view body;   // then its body
+    std::string head;       // the response head being sent
+    std::string_view body;  // then its body
     size_t sent = 0;
-    bool draining = false;   // the response is out; what the browser still sends is dropped
+    bool draining = false;  // the response is out; what the browser still sends is dropped
   };
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);

@@ -65,7 +65,8 @@ bool ChildProcesses::TakeSignals() {
   return stopAsked_;
 }
 
-pid_t ChildProcesses::StartCaller(const std::function<void()>& letGo, const std::function<int()>& run) {
+pid_t ChildProcesses::StartCaller(const std::function<void()>& letGo,
+                                  const std::function<int()>& run) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid != 0) return pid;
@@ -106,7 +107,8 @@ void ChildProcesses::AskToStop(pid_t pid) { ::kill(pid, SIGTERM); }
 
 void ChildProcesses::Kill(pid_t pid) { ::kill(pid, SIGKILL); }
 
-pid_t ChildProcesses::StartLinked(int closeInChild, const std::function<int(int lineFd)>& run, int& ourEnd) {
+pid_t ChildProcesses::StartLinked(int closeInChild, const std::function<int(int lineFd)>& run,
+                                  int& ourEnd) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
   pid_t pid = ::fork();

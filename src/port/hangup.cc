@@ -86,12 +86,13 @@ bool HangupWatch::VisitOver() const {
 LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs) {
   if (VisitOver()) return LockWaitEnd::kHungUp;
   LineSignals line(line_);
-  struct sigaction sa {}, old {};
+  struct sigaction sa {
+  }, old{};
   sa.sa_handler = OnLockDeadline;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGALRM, &sa, &old);
   lockDeadlinePassed = 0;
-  sigevent ev {};
+  sigevent ev{};
   ev.sigev_notify = SIGEV_SIGNAL;
   ev.sigev_signo = SIGALRM;
   timer_t timer;
@@ -99,7 +100,7 @@ LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs) {
     ::sigaction(SIGALRM, &old, nullptr);
     return LockWaitEnd::kFailed;
   }
-  itimerspec when {};
+  itimerspec when{};
   when.it_value.tv_sec = waitMs / 1000;
   when.it_value.tv_nsec = static_cast<long>(waitMs % 1000) * 1000000;
   when.it_interval.tv_nsec = 50 * 1000000;

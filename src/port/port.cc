@@ -8,6 +8,7 @@
 #include "port/hangup.h"
 #include "port/input_poll.h"
 #include "port/signals.h"
+#include "port/system_clock.h"
 
 namespace mp {
 

@@ -20,7 +20,8 @@ int ListenOn(const ListenAddress& address, int backlog) {
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (a.ss_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), address.length) != 0 || ::listen(fd, backlog) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), address.length) != 0 ||
+      ::listen(fd, backlog) != 0) {
     const int e = errno;
     ::close(fd);
     errno = e;
@@ -97,7 +98,8 @@ void CloseDescriptor(int fd) { ::close(fd); }
 void WaitForAny(const std::vector<Waited>& fds, int64_t deadlineMs, Clock& clock) {
   std::vector<pollfd> p;
   p.reserve(fds.size());
-  for (const Waited& w : fds) p.push_back({w.fd, static_cast<short>(w.forWriting ? POLLOUT : POLLIN), 0});
+  for (const Waited& w : fds)
+    p.push_back({w.fd, static_cast<short>(w.forWriting ? POLLOUT : POLLIN), 0});
   int timeout = deadlineMs == kNoDeadline
                     ? -1
                     : static_cast<int>(std::max<int64_t>(0, deadlineMs - clock.MonotonicMs()) + 1);

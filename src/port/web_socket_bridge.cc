@@ -35,12 +35,16 @@ constexpr auto kSilenceTime = std::chrono::seconds(60);  // pinged after half of
 class Bridge {
  public:
   Bridge(int callerFd, int visitFd, pid_t visitPid)
-      : ws_(asio::ip::tcp::socket(ioc_)), visit_(ioc_), signals_(ioc_, SIGTERM, SIGINT, SIGHUP), pid_(visitPid) {
+      : ws_(asio::ip::tcp::socket(ioc_)),
+        visit_(ioc_),
+        signals_(ioc_, SIGTERM, SIGINT, SIGHUP),
+        pid_(visitPid) {
     sockaddr_storage a{};
     socklen_t len = sizeof a;
     ::getsockname(callerFd, reinterpret_cast<sockaddr*>(&a), &len);
     error_code ec;
-    ws_.next_layer().assign(a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), callerFd, ec);
+    ws_.next_layer().assign(a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
+                            callerFd, ec);
     visit_.assign(visitFd, ec);
   }
 
@@ -136,7 +140,8 @@ class Bridge {
 }  // namespace
 
 void BridgeWebSocket(int callerFd, int visitFd,
-                     const boost::beast::http::request<boost::beast::http::empty_body>& request, pid_t visitPid) {
+                     const boost::beast::http::request<boost::beast::http::empty_body>& request,
+                     pid_t visitPid) {
   Bridge bridge(callerFd, visitFd, visitPid);
   bridge.Run(request);
 }

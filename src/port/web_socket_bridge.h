@@ -15,6 +15,7 @@ namespace mp {
 // visit's socket visitFd until either side is done, taking both descriptors. A SIGTERM, SIGINT or
 // SIGHUP meanwhile is passed on to visitPid (when above 0), whose goodbye is then carried out.
 void BridgeWebSocket(int callerFd, int visitFd,
-                     const boost::beast::http::request<boost::beast::http::empty_body>& request, pid_t visitPid);
+                     const boost::beast::http::request<boost::beast::http::empty_body>& request,
+                     pid_t visitPid);
 
 }  // namespace mp

@@ -1,7 +1,6 @@
 // The file layer: whole reads, atomic replacement, appends and locks.
 #include "store/data_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/run_error.h"
 #include "store/lock_wait.h"
@@ -32,10 +33,9 @@ void RemoveStaleTemporaries(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     std::string digits = name.substr(prefix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -43,7 +43,6 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (pid > 0 && pid != ::getpid() && !ProcessExists(pid))
       ::unlink((slash == std::string::npos ? name : dir + name).c_str());
   }
-  ::closedir(d);
 }
 
 // The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
@@ -141,7 +140,8 @@ std::string ReadWholeFile(const std::string& path, size_t cap) {
   return std::move(*content);
 }
 
-void ReplaceFileAtomically(const std::string& path, const std::string& content, std::optional<mode_t> mode) {
+void ReplaceFileAtomically(const std::string& path, const std::string& content,
+                           std::optional<mode_t> mode) {
   RemoveStaleTemporaries(path);
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
@@ -174,6 +174,16 @@ void AppendToFile(const std::string& path, const std::string& content) {
   }
   ::close(fd);
 }
+
+int StartScratchFile(const std::string& path) {
+  // Only a plain file with no other name is written, so nothing but the scratch file is touched.
+  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND);
+  if (fd < 0) FailFromErrno();
+  if (::ftruncate(fd, 0) != 0) FailClosing(fd);
+  return fd;
+}
+
+void CloseFile(int fd) { ::close(fd); }
 
 bool PathExists(const std::string& path) {
   if (path.empty()) return false;

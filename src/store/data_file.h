@@ -40,6 +40,13 @@ void AppendToFile(const std::string& path, const std::string& content);
 // applies); a failure throws.
 void WriteAllTo(int fd, const std::string& path, std::string_view content);
 
+// Creates or empties a plain file and returns its descriptor, open for appending (a scratch file
+// written line by line); a failure throws.
+int StartScratchFile(const std::string& path);
+
+// Closes a descriptor the file layer handed out.
+void CloseFile(int fd);
+
 // True when the name exists (as DOS get-attributes succeeds on it).
 bool PathExists(const std::string& path);
 

@@ -1,7 +1,6 @@
 // Folder listing, making, moving and removing.
 #include "store/folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "common/run_error.h"
 #include "store/data_file.h"
@@ -16,18 +17,24 @@
 namespace mp {
 
 std::vector<std::string> PlainFileNames(const std::string& folder) {
+  namespace fs = std::filesystem;
   std::vector<std::string> names;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) {
-    if (errno == ENOENT) return names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory) return names;
+    errno = ec.value();
     FailFromErrno();
   }
-  const int dfd = ::dirfd(d);
-  while (dirent* e = ::readdir(d)) {
-    struct stat st;
-    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code statError;
+    if (it->symlink_status(statError).type() == fs::file_type::regular) names.push_back(it->path().filename().string());
   }
-  ::closedir(d);
+  if (ec) {
+    errno = ec.value();
+    FailFromErrno();
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

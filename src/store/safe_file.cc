@@ -125,6 +125,31 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap) {
   }
 }
 
+std::optional<std::string> ReadPlainFileUpTo(const std::string& path, size_t limit) {
+  int fd = OpenPlainFile(path, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT || IsRefusal(errno)) return std::nullopt;
+    FailFromErrno();
+  }
+  try {
+    std::string content = ReadUpTo(fd, limit);
+    ::close(fd);
+    return content;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+}
+
+bool NameRefused(const std::string& path) {
+  int fd = OpenPlainFile(path, O_RDONLY);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return IsRefusal(errno);
+}
+
 int TryReadPlainFile(const std::string& path, size_t cap, std::string& out) {
   int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return errno;

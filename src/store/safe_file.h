@@ -39,6 +39,13 @@ std::string ReadCapped(int fd, size_t cap);
 // failure or more than cap bytes throws RunError.
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap);
 
+// The content of a plain file up to limit bytes (the rest unread); nullopt when the name does not
+// exist or is refused. Another failure throws RunError.
+std::optional<std::string> ReadPlainFileUpTo(const std::string& path, size_t limit);
+
+// True when the name exists but the opener refuses it (IsRefusal); nothing is read.
+bool NameRefused(const std::string& path);
+
 // The whole content of a plain file into out, without throwing: 0, or the errno that stopped it
 // (ENOENT for a missing name, OpenPlainFile's refusals, EFBIG for more than cap bytes, a read's).
 int TryReadPlainFile(const std::string& path, size_t cap, std::string& out);

@@ -3,7 +3,7 @@
 #include "terminal/screens.h"
 
 #include "store/data_file.h"
-#include "common/host_paths.h"
+#include "store/host_paths.h"
 #include "terminal/builtin_screens.h"
 #include "terminal/output.h"
 #include "terminal/terminal_parts.h"

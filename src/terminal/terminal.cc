@@ -7,6 +7,7 @@
 #include "port/input_poll.h"
 #include "port/no_line.h"
 #include "port/signals.h"
+#include "port/system_clock.h"
 #include "terminal/caller_keys.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"

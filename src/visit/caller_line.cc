@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/host_paths.h"
+#include "store/host_paths.h"
 #include "common/run_error.h"
 #include "terminal/terminal_probe.h"
 #include "visit/door32.h"

@@ -1,10 +1,6 @@
 // Reading the caller's name from the BBS drop files.
 #include "visit/drop_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "store/data_file.h"
@@ -59,14 +55,7 @@ const DropFileKind& FindDropFileKind(std::string_view path) {
   return kTypedNameKind;
 }
 
-bool DropFileRefused(const std::string& file) {
-  int fd = OpenPlainFile(file, O_RDONLY);
-  if (fd >= 0) {
-    ::close(fd);
-    return false;
-  }
-  return IsRefusal(errno);
-}
+bool DropFileRefused(const std::string& file) { return NameRefused(file); }
 
 std::string_view DosText(std::string_view content) { return content.substr(0, content.find(kDosEndOfFile)); }
 

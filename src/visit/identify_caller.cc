@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "bank/score_file.h"
-#include "common/host_paths.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "store/data_file.h"
+#include "store/host_paths.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "visit/drop_files.h"

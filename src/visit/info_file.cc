@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/data_file.h"
-#include "common/host_paths.h"
+#include "store/host_paths.h"
 #include "common/items.h"
 #include "common/run_error.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "port/system_clock.h"
 #include "support/scratch_dir.h"
 
 namespace mp {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/fake_line.h"
+#include "port/system_clock.h"
 #include "screen/grid.h"
 #include "terminal/traps.h"
 

@@ -1,0 +1,26 @@
+// Where the door is and what exists beside it: the running program's own file name, whether a
+// file of a given name exists, and whether a directory takes new files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace mp {
+
+// True when the name exists; a name a caller ended with NULs, as on DOS, is taken without them.
+bool FileExists(const std::string& name);
+// The running program's full file name (its real case; Linux names are case sensitive).
+std::string GetProgramPath();
+
+// The directory's absolute path with its trailing "/" (links resolved); nullopt when the name is
+// not a directory.
+std::optional<std::string> DirectoryPath(const std::string& dir);
+
+// Creates and removes a temporary file (exclusive, mode 0600, never through a link) in dir (which
+// ends in "/"; "" is the current directory). 0 when both worked, else the errno of the failure.
+int TryCreatingIn(const std::string& dir);
+
+// True when both names are the same directory ("" is the current one).
+bool SameDirectory(const std::string& a, const std::string& b);
+
+}  // namespace mp
