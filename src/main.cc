@@ -87,6 +87,9 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --web-origin URL  with --listen-web: a page (scheme://host[:port]) besides the door's own\n"
+    "                    whose scripts may open a visit, such as a proxy's name; repeatable.\n"
+    "                    A WebSocket from any other page's script is refused (403)\n"
     "  --forget-password NAME  clear a player's password (the door's own listeners know their\n"
     "                    players by one): the player chooses a new one at the next visit\n"
     "  --data DIR        the data directory (scores, lists, MOONPURSE.INI, logs) is DIR, not the\n"
@@ -95,7 +98,9 @@ constexpr const char* kUsage =
     "                    comment per setting) and exit\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
-    "                    with --board TAG, those of one hosted BBS;\n"
+    "                    with --board TAG, those of one hosted BBS; it creates no file (it\n"
+    "                    locks only where a lock file exists); exit status 3 when the\n"
+    "                    billionaire list was being written at every read\n"
     "                    with --league the league's top ten and billionaires instead\n"
     "  --league-keygen FILE  write a new secret league key to FILE (mode 0600) and print this\n"
     "                    board's line for the league's members file\n"
@@ -194,6 +199,7 @@ struct Options {
   int v6Prefix = mp::kDefaultV6Prefix;
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
   std::string forgetPassword;  // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
@@ -321,16 +327,27 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
               RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
         });
   }
-  return o.web ? mp::RunWebHost(lo, visit) : mp::RunListener(lo, visit);
+  if (!o.web) return mp::RunListener(lo, visit);
+  // The pages whose scripts may open a visit besides the door's own: the settings' and the options'.
+  std::vector<std::string> origins = o.webOrigins;
+  const std::string& fromSettings = settings.listen.webOrigins;
+  for (size_t at = 0; at < fromSettings.size();) {
+    const size_t end = std::min(fromSettings.find(' ', at), fromSettings.size());
+    if (end > at) origins.push_back(fromSettings.substr(at, end - at));
+    at = end + 1;
+  }
+  return mp::RunWebHost(lo, origins, visit);
 }
 
 // The scores of the data directory on standard output; 1 when a file cannot be read.
 int PrintScores(const Options& o, const std::string& dataPath) {
   std::string out;
+  bool torn = false;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s =
         mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
+    torn = s.torn;
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
       case Options::ScoresForm::Json: out = mp::ScoresJson(s); break;
@@ -341,7 +358,8 @@ int PrintScores(const Options& o, const std::string& dataPath) {
     return 1;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) != 0) return 1;
+  return torn ? 3 : 0;  // 3: the billionaire list was being written at every read, and is left out
 }
 
 // The boards of the settings file's [rlogin] section (blank-separated TAG=ADDRESS[/PREFIX]), for a
@@ -373,6 +391,7 @@ std::optional<int> BoardsFromSettings(const mp::Settings& settings,
 // none on record or the file cannot be changed.
 int ForgetPassword(const Options& o, const std::string& dataPath) {
   const std::string name = mp::NormaliseName(o.forgetPassword);
+  mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     if (!mp::ForgetPassword(dataPath, name)) {
       std::printf("moonpurse: no player named '%s'\n", name.c_str());
@@ -578,6 +597,14 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&, const std::string& value) {
        o.hostOnlyGiven = true;
        return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--web-origin", nullptr, "a URL (scheme://host[:port])",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+         return Usage("moonpurse: bad --web-origin value '%s' (e.g. https://bbs.example.org)", value);
+       o.webOrigins.push_back(value);
+       o.hostOnlyGiven = true;
+       return std::nullopt;
      }},
     {"--forget-password", nullptr, "a player's NAME",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {

@@ -40,7 +40,8 @@ void WipePassword(std::string& password) {
 }
 
 bool LooksLikePasswordHash(std::string_view stored) {
-  return stored.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 && stored.size() < crypto_pwhash_STRBYTES;
+  return stored.rfind(crypto_pwhash_argon2id_STRPREFIX, 0) == 0 &&
+         stored.size() < crypto_pwhash_STRBYTES;
 }
 
 }  // namespace mp

@@ -29,7 +29,9 @@ int64_t NumberLine(std::string_view line) {
   return value;
 }
 
-std::string PlayersPath(const std::string& dataPath) { return dataPath + std::string(kPlayersFileName); }
+std::string PlayersPath(const std::string& dataPath) {
+  return dataPath + std::string(kPlayersFileName);
+}
 
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
@@ -92,7 +94,8 @@ int NamesRegisteredSince(const PlayerRecords& records, std::string_view network,
 }
 
 int64_t EpochSeconds(const WallTime& w) {
-  return DaysFromCivil(w.year, w.month, w.day) * 86400 + static_cast<int64_t>(w.secondsSinceMidnight);
+  return DaysFromCivil(w.year, w.month, w.day) * 86400 +
+         static_cast<int64_t>(w.secondsSinceMidnight);
 }
 
 PlayerRecords ReadPlayers(const std::string& dataPath) {

@@ -66,6 +66,7 @@ struct ListenerOptions {
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
 // and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
+
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;
 int RunListener(const ListenerOptions& options, const ListenerVisit& visit);
 

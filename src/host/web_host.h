@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "host/listener.h"
 
@@ -10,6 +12,7 @@ namespace mp {
 
 // Serves until SIGTERM, SIGINT or SIGHUP (see RunListener); visit(lineFd, network) plays one
 // visit on the socket lineFd, in the caller's own process. Returns the program's exit status.
-int RunWebHost(ListenerOptions options, const ListenerVisit& visit);
+// origins: the pages besides the door's own whose scripts may open a visit (scheme://host[:port]).
+int RunWebHost(ListenerOptions options, const std::vector<std::string>& origins, const ListenerVisit& visit);
 
 }  // namespace mp

@@ -22,27 +22,32 @@ constexpr size_t kReadPerServe = 65536;  // bytes read from one browser per roun
 
 WebReception::~WebReception() { CloseAll(); }
 
-// When every place is taken, the host holding the most gives up its oldest connection: one host
-// that opens connections and sends nothing cannot keep the others out (all callers behind a
-// reverse proxy share its one address, so a host is never refused outright).
+// When every place is taken, the network holding the most gives up the connection that has
+// waited longest (among networks tied for the most, the longest waiter of them all): one network
+// that opens connections and sends nothing cannot keep the others out, and a slow browser is not
+// the one let go for where its address sorts. All callers behind a reverse proxy share its one
+// address, so a network is never refused outright.
 void WebReception::Take(int fd, const PeerAddress& peer) {
+  const int64_t now = SystemClock().MonotonicMs();
   if (connections_.size() >= kMaxConnections) {
-    std::map<std::string, size_t> perHost;
-    for (const Connection& c : connections_) ++perHost[HostText(c.peer)];
-    auto most = std::max_element(perHost.begin(), perHost.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    auto oldest = std::find_if(connections_.begin(), connections_.end(), [&](const Connection& c) {
-      return HostText(c.peer) == most->first;
-    });
-    CloseDescriptor(oldest->fd);
-    connections_.erase(oldest);
+    std::map<std::string, size_t> perNetwork;
+    size_t most = 0;
+    for (const Connection& c : connections_) most = std::max(most, ++perNetwork[c.network]);
+    auto victim = connections_.end();
+    for (auto c = connections_.begin(); c != connections_.end(); ++c)
+      if (perNetwork[c->network] == most && (victim == connections_.end() || c->takenMs < victim->takenMs))
+        victim = c;
+    CloseDescriptor(victim->fd);
+    connections_.erase(victim);
   }
   MakeNonBlocking(fd);
   Connection c;
   c.fd = fd;
   c.peer = peer;
-  c.deadline = SystemClock().MonotonicMs() + kHeadMs;
-  c.reader = std::make_unique<WebRequestReader>();
+  c.network = NetworkOf(peer, options_.v4Prefix, options_.v6Prefix);
+  c.takenMs = now;
+  c.deadline = now + kHeadMs;
+  c.reader = std::make_unique<WebRequestReader>(&options_.origins);
   connections_.push_back(std::move(c));
 }
 
@@ -93,6 +98,7 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       if (!open) CloseDescriptor(c.fd);
       return open;
     }
+    if (route == WebRoute::Forbidden) LogTurnedAway(c.peer, "forbidden origin", nowMs - c.takenMs);
     c.head = ResponseHead(route);
     c.body = ResponseBody(route);
     c.deadline = nowMs + kAnswerMs;

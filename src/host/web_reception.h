@@ -16,8 +16,15 @@
 
 namespace mp {
 
+struct ReceptionOptions {
+  std::vector<std::string> origins;  // the sysop's allowed origins besides the page's own
+  int v4Prefix = kDefaultV4Prefix;   // the networks the eviction counts by
+  int v6Prefix = kDefaultV6Prefix;
+};
+
 class WebReception : public Reception {
  public:
+  explicit WebReception(ReceptionOptions options = {}) : options_(std::move(options)) {}
   ~WebReception() override;
   void Take(int fd, const PeerAddress& peer) override;
   void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
@@ -30,6 +37,8 @@ class WebReception : public Reception {
   struct Connection {
     int fd = -1;
     PeerAddress peer{};
+    std::string network;     // the peer's, as the eviction counts
+    int64_t takenMs = 0;     // when the connection was taken
     int64_t deadline = 0;
     std::unique_ptr<WebRequestReader> reader;
     std::string head;       // the response head being sent
@@ -39,6 +48,7 @@ class WebReception : public Reception {
   };
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
+  ReceptionOptions options_;
   std::vector<Connection> connections_;
   std::map<int, WebRequest> handedOver_;
 };

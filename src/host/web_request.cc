@@ -39,7 +39,50 @@ std::string_view Trimmed(boost::beast::string_view text) {
 
 }  // namespace
 
-WebRequestReader::WebRequestReader() {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// "scheme://host[:port]" lower-cased, a trailing "/" and a default port dropped; "" for anything
+// that is not an http or https origin.
+std::string CanonicalOrigin(std::string_view origin) {
+  std::string o = Lower(origin);
+  if (!o.empty() && o.back() == '/') o.pop_back();
+  std::string_view scheme;
+  if (o.rfind("http://", 0) == 0)
+    scheme = "http";
+  else if (o.rfind("https://", 0) == 0)
+    scheme = "https";
+  else
+    return "";
+  std::string authority = o.substr(scheme.size() + 3);
+  if (authority.empty() || authority.find_first_of("/?#@ ") != std::string::npos) return "";
+  const std::string defaultPort = scheme == "http" ? ":80" : ":443";
+  if (authority.size() > defaultPort.size() &&
+      authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
+    authority.resize(authority.size() - defaultPort.size());
+  return std::string(scheme) + "://" + authority;
+}
+
+}  // namespace
+
+bool OriginAllowed(std::string_view origin, std::string_view host, const std::vector<std::string>& allowed) {
+  if (origin.empty()) return true;
+  const std::string o = CanonicalOrigin(origin);
+  if (o.empty()) return false;
+  for (const std::string& a : allowed)
+    if (CanonicalOrigin(a) == o) return true;
+  // The page's own: the same host and port as the request was sent to, whichever scheme.
+  const std::string h = Lower(host);
+  return !h.empty() && (CanonicalOrigin("http://" + h) == o || CanonicalOrigin("https://" + h) == o);
+}
+
+WebRequestReader::WebRequestReader(const std::vector<std::string>* origins) : origins_(origins) {
   parser_.header_limit(static_cast<std::uint32_t>(kMaxHead));
   parser_.eager(false);
 }
@@ -77,6 +120,9 @@ WebRoute WebRequestReader::Decide() {
   std::string_view key = Trimmed(req[http::field::sec_websocket_key]);
   if (!GoodKey(key)) return WebRoute::BadRequest;
   key_ = std::string(key);
+  static const std::vector<std::string> kNone;
+  if (!OriginAllowed(Trimmed(req[http::field::origin]), Trimmed(req[http::field::host]), origins_ ? *origins_ : kNone))
+    return WebRoute::Forbidden;
   return WebRoute::Socket;
 }
 
@@ -87,6 +133,8 @@ std::string ResponseHead(WebRoute route) {
     type = "text/html; charset=utf-8";
   } else if (route == WebRoute::BadRequest) {
     status = "400 Bad Request";
+  } else if (route == WebRoute::Forbidden) {
+    status = "403 Forbidden";
   }
   std::string head = "HTTP/1.1 ";
   head += status;
@@ -101,6 +149,7 @@ std::string_view ResponseBody(WebRoute route) {
   switch (route) {
     case WebRoute::Page: return WebPage();
     case WebRoute::BadRequest: return "bad request\n";
+    case WebRoute::Forbidden: return "forbidden: a page of another site\n";
     default: return "not found\n";
   }
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mp {
 
@@ -18,11 +19,19 @@ constexpr size_t kMaxHead = 65536;        // the whole head, so that a waiting b
 
 using WebRequest = boost::beast::http::request<boost::beast::http::empty_body>;
 
-enum class WebRoute { NeedMore, Page, Socket, NotFound, BadRequest };
+enum class WebRoute { NeedMore, Page, Socket, NotFound, BadRequest, Forbidden };
+
+// Whether a WebSocket request may come from a page at `origin` (its Origin header, "" when it
+// has none): a request without one comes from no browser and is served; a browser's must be the
+// page's own (scheme://HOST of the request's Host header, default ports alike) or one the sysop
+// named (scheme://host[:port], "--web-origin"). Case does not matter; anything else, "null"
+// included, is a foreign page's script.
+bool OriginAllowed(std::string_view origin, std::string_view host, const std::vector<std::string>& allowed);
 
 class WebRequestReader {
  public:
-  WebRequestReader();
+  // origins: the sysop's allowed origins besides the page's own (kept by the caller).
+  explicit WebRequestReader(const std::vector<std::string>* origins = nullptr);
   // Takes the bytes that arrived; NeedMore until the head is complete or known to be bad. Once
   // the route is known, later bytes are not read (a WebSocket's frames wait in the socket).
   WebRoute Feed(std::string_view bytes);
@@ -39,6 +48,7 @@ class WebRequestReader {
   size_t lines_ = 0;
   WebRoute route_ = WebRoute::NeedMore;
   std::string key_;
+  const std::vector<std::string>* origins_;
 };
 
 // The response head and body for a route other than Socket (the page, 404, 400), each ending the

@@ -1,5 +1,6 @@
 // CP437 text as a JSON string, for the door's machine-readable outputs (--scores --json and the
-// league's standings): UTF-8, with quotes, backslashes and control bytes escaped.
+// league's standings): UTF-8, the control bytes a screen drops dropped, quotes and backslashes
+// escaped, and <, > and & written as escapes so the string is safe inside an HTML <script> too.
 #pragma once
 
 #include <string>

@@ -208,29 +208,94 @@ int LockWaitMs() {
   return kLockWaitMs;
 }
 
-FileLock::FileLock(const std::string& path) {
-  std::string lock = path + ".LCK";
-  const mode_t mode = PrivateFileMode(path);
-  // Never through a link, whoever owns it, and never waiting on a FIFO.
-  fd_ =
-      ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd_ < 0) FailFromErrno();
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) FailClosing(fd_);
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-    FailClosing(fd_);
+namespace {
+
+constexpr int kOldHolderWaitMs = 1000;  // how long the holder of a wrong lock file gets to let go
+
+// The lock file's owner and mode are the door's: its user's (or the data directory's owner's, for
+// a door run by root for that user) with the mode the door gives it.
+bool ProperLockFile(const struct stat& st, const std::string& dir, mode_t mode) {
+  if ((st.st_mode & 07777) != mode) return false;
+  if (st.st_uid == ::geteuid()) return true;
+  struct stat d;
+  return ::stat(dir.c_str(), &d) == 0 && d.st_uid == st.st_uid;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+
+// Whether the name still stands for the open file.
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a, b;
+  return ::fstat(fd, &a) == 0 && ::lstat(name.c_str(), &b) == 0 && SameFile(a, b);
+}
+
+// A new lock file, locked, put in the place of the one at name; -1 with errno on failure.
+int ReplaceLockFile(const std::string& name, mode_t mode) {
+  const std::string fresh = name + ".new" + std::to_string(::getpid());
+  ::unlink(fresh.c_str());
+  int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.c_str(), name.c_str()) != 0) {
+    CloseKeepingErrno(fd);
+    ::unlink(fresh.c_str());
+    return -1;
   }
-  // A lock file left by an older door with a wider mode is narrowed (and a new one gets its mode
-  // whatever the umask).
-  if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != mode) ::fchmod(fd_, mode);
-  LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs());
-  if (outcome == LockWaitEnd::kLocked) return;
-  CloseKeepingErrno(fd_);
-  fd_ = -1;
-  if (outcome == LockWaitEnd::kHungUp) throw HangupDuringWait{};
-  if (outcome == LockWaitEnd::kTimedOut) Fail(kErrPermissionDenied);
-  FailFromErrno();
+  return fd;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& path, bool existingOnly) {
+  const std::string lock = path + ".LCK";
+  const mode_t mode = PrivateFileMode(path);
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  for (int round = 0;; ++round) {
+    // Never through a link, whoever owns it, and never waiting on a FIFO. A new lock file gets its
+    // mode whatever the umask.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd_ = existingOnly ? -1 : ::open(lock.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
+    if (fd_ >= 0) {
+      ::fchmod(fd_, mode);
+    } else {
+      if (!existingOnly && errno != EEXIST) FailFromErrno();
+      fd_ = ::open(lock.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
+      if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
+      if (fd_ < 0 && errno == ENOENT && round < 3) continue;  // removed meanwhile
+      if (fd_ < 0) FailFromErrno();
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) FailClosing(fd_);
+    if (!S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+      FailClosing(fd_);
+    }
+    if (!existingOnly && !ProperLockFile(st, dir, mode) && round < 3) {
+      WaitForLock(fd_, kOldHolderWaitMs);
+      if (!StillNamed(lock, fd_)) {
+        ::close(fd_);
+        continue;  // another node replaced it meanwhile
+      }
+      const int fresh = ReplaceLockFile(lock, mode);
+      if (fresh < 0) FailClosing(fd_);
+      ::close(fd_);
+      fd_ = fresh;
+      if (StillNamed(lock, fd_)) return;
+      ::close(fd_);
+      continue;
+    }
+    LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs());
+    if (outcome == LockWaitEnd::kLocked) {
+      if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
+      ::close(fd_);
+      continue;  // the file waited on was replaced: the lock is the new one's
+    }
+    CloseKeepingErrno(fd_);
+    fd_ = -1;
+    if (outcome == LockWaitEnd::kHungUp) throw HangupDuringWait{};
+    if (outcome == LockWaitEnd::kTimedOut) Fail(kErrPermissionDenied);
+    FailFromErrno();
+  }
 }
 
 FileLock::~FileLock() {

@@ -63,12 +63,21 @@ constexpr int kLockWaitMs = 10000;
 // open it to hold the lock. A lock another node holds is waited for by the handed waiter
 // (store/lock_wait.h): a wait longer than kLockWaitMs throws RunError (permission denied, as for a
 // file locked by another program); a wait the visit's end cut short throws HangupDuringWait.
+//
+// A lock file found with a wrong owner (neither the door's user nor the data directory's owner)
+// or a wrong mode is not narrowed in place, which would leave a descriptor someone opened before
+// holding it: a new lock file takes its name (a new inode), after a short wait for the old one's
+// holder. A lock taken is checked to be the one the name stands for, so a node that waited on a
+// replaced file tries again on the new one.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path);
+  // existingOnly: a reader outside any visit (--scores) locks only where a lock file exists, and
+  // never creates or replaces one; without one it reads unlocked (held() is false).
+  explicit FileLock(const std::string& path, bool existingOnly = false);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;

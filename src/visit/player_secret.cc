@@ -37,7 +37,8 @@ std::string Goodbye(std::string_view text) { return std::string(text) + '\0'; }
 const std::string kTooManyWrong = Goodbye("Three wrong passwords: goodbye.");
 const std::string kNoPassword = Goodbye("No password was chosen: goodbye.");
 const std::string kNameJustTaken = Goodbye("Another caller has just taken that name.");
-const std::string kNoNewNames = Goodbye("No more new names from your address this hour; please call again later.");
+const std::string kNoNewNames =
+    Goodbye("No more new names from your address this hour; please call again later.");
 
 void ClearRow(Terminal& t, int row) {
   MoveCursor(t, row, 1);
@@ -150,8 +151,9 @@ bool AdmitPlayer(Terminal& t, VisitState& v) {
       return true;
     });
     if (right) return true;
-    SendToSystemLog(kSyslogWarning, "wrong password for " + v.playerName + " from " + v.callerNetwork + " (" +
-                                        std::to_string(failures) + " in a row; the next try waits " +
+    SendToSystemLog(kSyslogWarning, "wrong password for " + v.playerName + " from " +
+                                        v.callerNetwork + " (" + std::to_string(failures) +
+                                        " in a row; the next try waits " +
                                         std::to_string(PasswordDelayMs(failures) / 1000) + " s)");
     ShowMessage(t, kWrongPassword);
   }

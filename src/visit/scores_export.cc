@@ -21,17 +21,24 @@ namespace {
 
 constexpr int kTopTen = 10;
 
-// A file's content read under its lock, as a node reads it; nullopt when there is none. A lock
-// that cannot be made (a read-only directory, where no node can write either) is gone without.
+// A file's content read under its lock, as a node reads it, when its lock file exists; unlocked
+// otherwise (a reader outside every visit creates no file: a lock file made by a sysop's cron job
+// run as root would lock the door's own user out). nullopt when there is no file.
 std::optional<std::string> ReadLocked(const std::string& path) {
   if (!PathExists(path)) return std::nullopt;
   std::unique_ptr<FileLock> lock;
   try {
-    lock = std::make_unique<FileLock>(path);
+    lock = std::make_unique<FileLock>(path, true);
   } catch (const RunError&) {
   }
   return ReadFileIfExists(path);
 }
+
+// The billionaire list is appended to, a record (two CR LF ended lines) in one write: read
+// unlocked, a read that ends inside a record met a node's append and is taken again.
+constexpr int kReadTries = 3;
+
+bool WholeRecords(const std::string& content) { return content.empty() || content.back() == '\n'; }
 
 }  // namespace
 
@@ -42,8 +49,14 @@ ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock) {
   // Slots 1-10 as the top-ten screen takes them, the empty ones left out.
   for (int i = 1; i <= kTopTen; ++i)
     if (!s.table.slots[i].name.empty()) s.topTen.push_back(s.table.slots[i]);
-  if (auto content = ReadLocked(dataPath + std::string(kBillionaireFileName)))
-    s.billionaires = ReadBillionaires(*content);
+  for (int attempt = 0; attempt < kReadTries; ++attempt) {
+    auto content = ReadLocked(dataPath + std::string(kBillionaireFileName));
+    s.torn = content && !WholeRecords(*content);
+    if (!s.torn) {
+      if (content) s.billionaires = ReadBillionaires(*content);
+      break;
+    }
+  }
   s.jackpot = StartingJackpot(ReadLocked(dataPath + kJackpotFileName), s.today);
   return s;
 }

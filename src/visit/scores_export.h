@@ -19,11 +19,13 @@ struct ScoresSnapshot {
   std::vector<Billionaire> billionaires;   // oldest first
   std::string today;                       // "MM-DD-YYYY"
   int32_t jackpot = 0;                     // what a Lotto game today starts with
+  bool torn = false;  // the billionaire list was caught in the middle of an append (left out)
 };
 
 // Reads the three files of the data directory (ending in "/") as the door reads them: the score
-// file whole (it is only ever replaced by a rename), the billionaire list and the jackpot under
-// their locks. A failure to read throws its RunError.
+// file and the jackpot whole (they are only ever replaced by a rename), the billionaire list and
+// the jackpot under their locks where their lock files exist; no file is created. A failure to
+// read throws its RunError.
 ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock);
 
 // Plain text, one list after the other, for a bulletin or a terminal.

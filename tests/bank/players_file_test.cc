@@ -40,9 +40,9 @@ TEST(PlayersFile, ReadsBackWhatItWrites) {
 TEST(PlayersFile, AMalformedFileIsAnError) {
   const std::string good = ComposePlayersFile(Sample());
   const std::string rows[] = {
-      good.substr(0, good.rfind(" 1798200200 ")),            // a record cut short
+      good.substr(0, good.rfind(" 1798200200 ")),                  // a record cut short
       "ALICE\r\nplaintext\r\n192.0.2.7\r\n 1 \r\n 0 \r\n 0 \r\n",  // a password kept in the clear
-      "ALICE\r\n\r\n192.0.2.7\r\n one \r\n 0 \r\n 0 \r\n",        // a number that is none
+      "ALICE\r\n\r\n192.0.2.7\r\n one \r\n 0 \r\n 0 \r\n",         // a number that is none
       "ALICE\r\n\r\n192.0.2.7\r\n 1 \r\n -2 \r\n 0 \r\n",          // a negative count
       "ALICE\r\n\r\n192.0.2.7\r\n 1 \r\n \r\n 0 \r\n",             // an empty number
   };
@@ -64,7 +64,8 @@ TEST(PlayersFile, PasswordsAreHashedSaltedAndChecked) {
   EXPECT_EQ(a.find("Open Sesame"), std::string::npos);
   EXPECT_TRUE(PasswordMatches(a, "Open Sesame"));
   EXPECT_TRUE(PasswordMatches(b, "Open Sesame"));
-  for (const char* wrong : {"open sesame", "Open Sesame ", "", "Open Sesam"}) EXPECT_FALSE(PasswordMatches(a, wrong)) << wrong;
+  for (const char* wrong : {"open sesame", "Open Sesame ", "", "Open Sesam"})
+    EXPECT_FALSE(PasswordMatches(a, wrong)) << wrong;
   EXPECT_FALSE(PasswordMatches("", "Open Sesame"));
   EXPECT_FALSE(PasswordMatches("$argon2id$garbage", "Open Sesame"));
 }

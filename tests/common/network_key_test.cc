@@ -11,8 +11,10 @@ namespace {
 
 TEST(NetworkKey, AddressesCountByTheirNetwork) {
   const std::array<uint8_t, 4> v4 = {192, 0, 2, 77};
-  const std::array<uint8_t, 16> v6 = {0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 2, 0xaa, 0xbb, 0xcc, 0xdd, 0, 0, 0, 9};
-  const std::array<uint8_t, 16> mapped = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 198, 51, 100, 3};
+  const std::array<uint8_t, 16> v6 = {0x20, 0x01, 0x0d, 0xb8, 0, 1, 0, 2,
+                                      0xaa, 0xbb, 0xcc, 0xdd, 0, 0, 0, 9};
+  const std::array<uint8_t, 16> mapped = {0, 0, 0,    0,    0,   0,  0,   0,
+                                          0, 0, 0xff, 0xff, 198, 51, 100, 3};
   struct Row {
     const uint8_t* bytes;
     int length, v4Prefix, v6Prefix;
@@ -27,7 +29,8 @@ TEST(NetworkKey, AddressesCountByTheirNetwork) {
       {v6.data(), 16, 32, 56, "2001:db8:1:0:0:0:0:0/56"},
       {mapped.data(), 16, 32, 64, "198.51.100.3"},  // an IPv4 caller on an IPv6 socket
   };
-  for (const Row& r : rows) EXPECT_EQ(NetworkKey(r.bytes, r.length, r.v4Prefix, r.v6Prefix), r.key) << r.key;
+  for (const Row& r : rows)
+    EXPECT_EQ(NetworkKey(r.bytes, r.length, r.v4Prefix, r.v6Prefix), r.key) << r.key;
 }
 
 TEST(NetworkKey, EveryAddressOfOneSlash64IsOneNetwork) {

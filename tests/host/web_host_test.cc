@@ -153,6 +153,37 @@ TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
+TEST(WebHost, AWebSocketFromAForeignPageIsRefusedAndLogged) {
+  WebDoor door({"--web-origin", "https://bbs.example.org"});
+  ASSERT_TRUE(door.started) << door.listener.output;
+  const std::string port = std::to_string(door.listener.port());
+  const std::string ws = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  struct Row {
+    std::string origin, status;
+  } rows[] = {
+      {"Origin: http://evil.example\r\n", "HTTP/1.1 403"},
+      {"Origin: null\r\n", "HTTP/1.1 403"},
+      {"Origin: http://127.0.0.1:" + port + "\r\n", "HTTP/1.1 101"},
+      {"Origin: https://bbs.example.org\r\n", "HTTP/1.1 101"},
+  };
+  for (const Row& r : rows) {
+    WebSocketClient c(door.listener.port());
+    c.SendRaw(ws + r.origin + "\r\n");
+    if (r.status == "HTTP/1.1 101") {
+      ASSERT_TRUE(c.WaitForText(kNotice, 10000)) << r.origin << c.head;
+      EXPECT_EQ(c.head.substr(0, r.status.size()), r.status);
+      c.Drop();
+    } else {
+      c.WaitForClose(10000);
+      EXPECT_EQ(c.head.substr(0, r.status.size()), r.status) << r.origin << c.head;
+    }
+  }
+  EXPECT_TRUE(door.listener.WaitForOutput(" forbidden origin ", 2)) << door.listener.output;
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
 TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   WebDoor door;
   ASSERT_TRUE(door.started) << door.listener.output;

@@ -116,5 +116,39 @@ TEST(WebRequest, HandshakeAnswers) {
   EXPECT_NE(ResponseBody(WebRoute::Page).find("<title>MOONPURSE</title>"), std::string::npos);
 }
 
+TEST(WebRequest, AWebSocketFromAForeignPageIsForbidden) {
+  const std::vector<std::string> proxy = {"https://BBS.example.org/"};
+  struct Row {
+    const char* origin;
+    const char* host;
+    bool allowed;
+  } rows[] = {
+      {"", "door:8080", true},                          // no browser
+      {"http://door:8080", "door:8080", true},          // the page's own
+      {"HTTP://Door:8080", "door:8080", true},
+      {"https://door:8080", "door:8080", true},
+      {"http://door", "door:80", true},                 // the default port written or not
+      {"https://door:443", "door", true},
+      {"https://bbs.example.org", "127.0.0.1:8080", true},  // the sysop's proxy
+      {"https://bbs.example.org:8443", "127.0.0.1:8080", false},
+      {"http://evil.example", "door:8080", false},
+      {"http://door:8081", "door:8080", false},
+      {"http://door.evil.example:8080", "door:8080", false},
+      {"null", "door:8080", false},
+      {"file://", "door:8080", false},
+      {"http://door:8080/path", "door:8080", false},
+      {"http://user@door:8080", "door:8080", false},
+      {"http://door:8080", "", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(OriginAllowed(r.origin, r.host, proxy), r.allowed) << r.origin << " " << r.host;
+
+  const std::vector<std::string> none;
+  WebRequestReader foreign(&none), own(&none), bare(&none);
+  EXPECT_EQ(foreign.Feed(Get("/ws", kUpgrade + kKey + "Origin: http://evil.example\r\n")), WebRoute::Forbidden);
+  EXPECT_EQ(own.Feed(Get("/ws", kUpgrade + kKey + "Origin: http://door\r\n")), WebRoute::Socket);
+  EXPECT_EQ(bare.Feed(Get("/ws", kUpgrade + kKey)), WebRoute::Socket);
+  EXPECT_EQ(ResponseHead(WebRoute::Forbidden).substr(0, 22), "HTTP/1.1 403 Forbidden");
+}
+
 }  // namespace
 }  // namespace mp

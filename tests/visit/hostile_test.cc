@@ -131,7 +131,11 @@ TEST(HostileLocks, ALockFileIsTheDoorsAloneAndAWaitIsBounded) {
   bool held = false;
   pid_t holder = HoldLockAsOtherUser(lock, held);
   ASSERT_TRUE(held) << "the old mode let the other user in";
+  struct stat old {};
+  ASSERT_EQ(::stat(lock.c_str(), &old), 0);
 
+  // The door puts a lock file of its own in the old one's place: the other user's descriptor
+  // holds a file nobody locks any more, and the save goes through within the bound.
   DoorProcess door(dir);
   DoorOptions o = Remote();
   o.env.push_back({"MOONPURSE_LOCK_WAIT_SECONDS", "1"});
@@ -143,11 +147,15 @@ TEST(HostileLocks, ALockFileIsTheDoorsAloneAndAWaitIsBounded) {
   EXPECT_EQ(door.WaitExit(5000), 0);
   EXPECT_LT(NowMs() - pressed, 3000);
   Reap(holder);
-  EXPECT_NE(door.received.find(kErrorGoodbye), std::string::npos);
-  EXPECT_EQ(dir.Read("ERRMESSA.GES"), ErrorRecord(70));
-  EXPECT_EQ(dir.Read("SCORES.DAT"), kScores);
+  EXPECT_EQ(door.received.find(kErrorGoodbye), std::string::npos);
+  EXPECT_NE(door.received.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("ERRMESSA.GES"));
+  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, kScores.size()), kScores);
+  struct stat now {};
+  ASSERT_EQ(::stat(lock.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino);  // a new inode, not the old one narrowed
 
-  // The door narrowed the lock file; a fresh one is the door's alone from the start.
+  // The new lock file is the door's alone.
   EXPECT_EQ(ModeOf(lock), 0600u);
   pid_t again = HoldLockAsOtherUser(lock, held);
   Reap(again);

@@ -63,7 +63,8 @@ TEST(PlayerSecret, ANameIsPlayedOnlyWithItsPassword) {
     HostCaller thief(listener.port(), "Alice");
     ASSERT_TRUE(thief.typed);
     for (const char* guess : {"open sesame", "Open Sesame!", "alice"}) {
-      ASSERT_TRUE(thief.c.Answer("PASSWORD:  ", std::string(guess) + "\r", thief.mark)) << thief.c.got;
+      ASSERT_TRUE(thief.c.Answer("PASSWORD:  ", std::string(guess) + "\r", thief.mark))
+          << thief.c.got;
       thief.mark = thief.c.got.size();
     }
     ASSERT_TRUE(thief.c.WaitFor("Three wrong passwords: goodbye.", 10000)) << thief.c.got;
@@ -138,9 +139,11 @@ TEST(PlayerSecret, FiftyFreshNamesFromOneAddressLeaveTheRealPlayersInPlace) {
   for (int i = 0; i < 50; ++i) {
     HostCaller c(listener.port(), "FRESH" + std::to_string(i));
     ASSERT_TRUE(c.typed);
-    ASSERT_TRUE(c.c.WaitFor("CHOOSE A PASSWORD:  ", 10000, c.mark) || c.c.WaitFor("No more new names", 10000, c.mark))
+    ASSERT_TRUE(c.c.WaitFor("CHOOSE A PASSWORD:  ", 10000, c.mark) ||
+                c.c.WaitFor("No more new names", 10000, c.mark))
         << c.c.got;
-    if (c.c.got.find("No more new names from your address this hour", c.mark) != std::string::npos) {
+    if (c.c.got.find("No more new names from your address this hour", c.mark) !=
+        std::string::npos) {
       ++refused;
       EXPECT_TRUE(c.c.WaitForClose());
       continue;
@@ -176,7 +179,8 @@ TEST(PlayerSecret, AnotherNetworkAndTheSysopsLimitCountApart) {
     const char* from;
     const char* name;
     bool registers;
-  } rows[] = {{"127.0.0.1", "ONE", true}, {"127.0.0.1", "TWO", false}, {"127.0.0.2", "THREE", true}};
+  } rows[] = {
+      {"127.0.0.1", "ONE", true}, {"127.0.0.1", "TWO", false}, {"127.0.0.2", "THREE", true}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     NetCaller c(listener.port(), r.from);
@@ -208,7 +212,8 @@ TEST(PlayerSecret, AMalformedPlayersFileEndsTheVisitThroughTheErrorTrap) {
   EXPECT_TRUE(c.c.WaitForClose());
   EXPECT_EQ(c.c.got.find("PASSWORD:"), std::string::npos);
   EXPECT_EQ(c.c.got.find(kMenuPrompt), std::string::npos);
-  EXPECT_NE(dir.Read("ERRMESSA.GES").find("ERROR CODE:  63 "), std::string::npos) << dir.Read("ERRMESSA.GES");
+  EXPECT_NE(dir.Read("ERRMESSA.GES").find("ERROR CODE:  63 "), std::string::npos)
+      << dir.Read("ERRMESSA.GES");
   EXPECT_EQ(listener.Stop(), 0);
 }
 

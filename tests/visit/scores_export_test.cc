@@ -129,5 +129,66 @@ TEST(Scores, AfterRealVisitsTheyAreTheListsTheDoorShows) {
   }
 }
 
+// The sysop's cron job runs --scores as root: it makes no lock file (one of root's, 0600, would
+// end every later Lotto turn of the door's own user with error 70), and the next turn saves.
+TEST(Scores, AsRootItLeavesNoFileAndTheNextLottoTurnSaves) {
+  uid_t uid;
+  gid_t gid;
+  if (!UnprivilegedIds(uid, gid)) GTEST_SKIP() << "needs root to run the visit as the door's own user";
+  DoorOptions o;
+  o.env = {{"MOONPURSE_TIME", "03-09-2024 00:00:00.30"}};
+  o.unprivileged = true;
+  RemoteCaller c(o);
+  c.dir.Write("SCORES.DAT", "ZED\r\n 9000 \r\n");
+  c.dir.Write("BILLION.DAT", "MIDAS\r\n01-02-2024\r\n");
+  c.dir.Write("JACKPOT.DAT", " 1000000      03-09-2024\r\n");
+  for (const std::string& name : {std::string(), std::string("SCORES.DAT"), std::string("BILLION.DAT"),
+                                  std::string("JACKPOT.DAT")})
+    ASSERT_EQ(::chown((c.dir.path() + name).c_str(), uid, gid), 0) << name;
+  std::vector<std::string> before = c.dir.List();
+  for (const char* form : {"--json", "--ansi"}) {
+    CommandResult r = RunDoorCommand(c.dir, {"--scores", form}, o.env);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_EQ(RunDoorCommand(c.dir, {"--scores"}, o.env).status, 0);
+  std::vector<std::string> after = c.dir.List();
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before) << "--scores made a file";
+
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "4"));
+  const char* sets[] = {"05", "02", "40", "41", "42", "43"};
+  for (int k = 1; k <= 6; ++k) ASSERT_TRUE(c.Answer("Enter set # " + std::to_string(k) + " :", sets[k - 1])) << k;
+  ASSERT_TRUE(c.Answer("Buy another ticket? (Y/n)  ", "n"));
+  ASSERT_TRUE(c.Answer("Enter the number of your choice:", "7"));
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_FALSE(c.dir.Exists("ERRMESSA.GES")) << c.dir.Read("ERRMESSA.GES");
+  EXPECT_EQ(c.dir.Read("JACKPOT.DAT"), " 990005 " + std::string(6, ' ') + "03-09-2024\r\n");
+  EXPECT_NE(c.dir.Read("SCORES.DAT").find("BOB\r\n 10495 \r\n"), std::string::npos);
+
+  // With the door's lock files there now, --scores reads under them and still makes nothing.
+  before = c.dir.List();
+  EXPECT_EQ(RunDoorCommand(c.dir, {"--scores", "--json"}, o.env).status, 0);
+  after = c.dir.List();
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+}
+
+// Names from a tampered file are text in the JSON, never markup or control bytes, so the JSON can
+// be put inside a web page's <script> as it is.
+TEST(Scores, TheJsonEscapesMarkupAndDropsControlBytes) {
+  DataDir dir;
+  dir.Write("SCORES.DAT", "</script><b>&\r\n 900 \r\nBEL\x07" "ESC\x1b[2J\r\n 800 \r\n");
+  dir.Write("BILLION.DAT", "A&B\x01\r\n01-02-2024\r\n");
+  CommandResult json = RunDoorCommand(dir, {"--scores", "--json"}, kToday);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.output.find_first_of("<>&\x07\x1b\x01"), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("\\u003c/script\\u003e\\u003cb\\u003e\\u0026"), std::string::npos) << json.output;
+  EXPECT_EQ(Jq(dir, json.output, ".top_ten[] | .name"), "</script><b>&\nBELESC[2J\n");
+  EXPECT_EQ(Jq(dir, json.output, ".billionaires[] | .name"), "A&B\n");
+}
+
 }  // namespace
 }  // namespace mp::test
