@@ -31,6 +31,7 @@
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
 #include "visit/run_visit.h"
+#include "visit/score_upkeep.h"
 #include "visit/scores_export.h"
 
 namespace {
@@ -96,6 +97,11 @@ constexpr const char* kUsage =
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --players         list every player: name, balance, last visit\n"
+    "  --remove NAME     remove a player from the scores\n"
+    "  --rename OLD NEW  give a player another name (refused when NEW is a player already)\n"
+    "  --new-season      move SCORES.DAT and BILLION.DAT to a dated SEASON-YYYY-MM-DD directory\n"
+    "                    beside them; with --keep-billionaires the billionaire list stays\n"
     "  --scores          print the top ten, the billionaire list and today's jackpot and exit;\n"
     "                    with --json as JSON, with --ansi as the door's top-ten screen;\n"
     "                    with --board TAG, those of one hosted BBS; it creates no file (it\n"
@@ -209,6 +215,9 @@ struct Options {
   enum class LeagueCommand { None, Keygen, Send, Toss } leagueCommand = LeagueCommand::None;
   std::string keyFile;
   std::string dataDir;  // --data; "" for the program's directory
+  enum class Upkeep { None, Players, Remove, Rename, NewSeason } upkeep = Upkeep::None;
+  std::string upkeepName;  // --remove's NAME, --rename's OLD
+  bool keepBillionaires = false;
   bool printSettings = false;
 };
 
@@ -224,6 +233,7 @@ std::optional<int> ParseCount(const std::string& value) {
 struct HostCaller {
   std::string network;
   int newNamesPerHour = 3;
+  std::string peer;  // the caller as the activity log names it
 };
 
 // The caller's line is settled first (the drop file's line, the port digit, the terminal's
@@ -235,7 +245,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
                         const HostCaller* host = nullptr, mp::VisitState v = {}) {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
-  const mp::LineChoice settled = line.port.choice;
+  const mp::LineChoice settled = line.port.Choice();
   mp::Terminal t;
   mp::InstallConsole(t);
   mp::AdoptPort(t, std::move(line.port));
@@ -252,7 +262,9 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   int sysop = console ? mp::OpenSysopTerminal(settled) : -1;
   if (sysop >= 0) mp::AttachConsole(t, sysop);
   v.dataPath = dataPath;
+  v.lineText = settled.text;
   if (host) {
+    v.peer = host->peer;
     v.namesNeedPassword = true;
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
@@ -303,8 +315,13 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   auto visit = [base, &settings, &dataPath, perHour](int fd, const std::string& network) {
     mp::LineChoice choice = base;
     choice.fd = fd;
-    const HostCaller host{network, perHour};
     // The listener learns how the visit ended from the child's exit status.
+    // The activity log's "from": the telnet caller's address; a browser's comes through the web
+    // host's socketpair, so it is "web".
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
     return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
   };
   if (o.rlogin) {
@@ -460,6 +477,14 @@ std::optional<int> TakePrefix(const char* name, const std::string& value, int mo
   return std::nullopt;
 }
 
+// One of the score upkeep commands; only one per run.
+std::optional<int> TakeUpkeep(Options& o, const std::string& given, const std::string& value, Options::Upkeep what) {
+  if (o.upkeep != Options::Upkeep::None) return Usage("moonpurse: %s: one upkeep command at a time", given);
+  o.upkeep = what;
+  o.upkeepName = value;
+  return std::nullopt;
+}
+
 // The door's options; a flag is matched exactly, an option with a value also as "--name=value".
 constexpr OptionRow kOptions[] = {
     {"--help", "-h", nullptr,
@@ -496,6 +521,19 @@ constexpr OptionRow kOptions[] = {
     {"--settings", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
        o.printSettings = true;
+       return std::nullopt;
+     }},
+    {"--players", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Players); }},
+    {"--remove", nullptr, "a player's NAME",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Remove); }},
+    {"--rename", nullptr, "OLD NEW",
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Rename); }},
+    {"--new-season", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::NewSeason); }},
+    {"--keep-billionaires", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.keepBillionaires = true;
        return std::nullopt;
      }},
     {"--data", nullptr, "a directory",
@@ -653,6 +691,54 @@ std::optional<int> ReadOptions(int argc, char** argv, int& i, Options& o) {
   return std::nullopt;
 }
 
+// The upkeep command's run: 0 when done, 1 for an unknown player, a name taken or a file that
+// cannot be read or written (nothing is then changed).
+int RunUpkeep(const Options& o, const std::vector<std::string>& args, const std::string& dataPath) {
+  using U = Options::Upkeep;
+  const std::string name = mp::UpkeepName(o.upkeepName);
+  try {
+    switch (o.upkeep) {
+      case U::Players: {
+        const std::string text = mp::PlayersText(dataPath);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+      }
+      case U::NewSeason: {
+        const std::string archive = mp::StartNewSeason(dataPath, mp::SystemClock(), o.keepBillionaires);
+        std::printf("moonpurse: the past season is in %s%s\n", archive.c_str(),
+                    o.keepBillionaires ? "; the billionaire list stays" : "");
+        return 0;
+      }
+      case U::Remove:
+      case U::Rename: {
+        const bool rename = o.upkeep == U::Rename;
+        const mp::UpkeepResult r = rename ? mp::RenamePlayer(dataPath, o.upkeepName, args[0])
+                                          : mp::RemovePlayer(dataPath, o.upkeepName);
+        const std::string to = rename ? mp::UpkeepName(args[0]) : "";
+        switch (r) {
+          case mp::UpkeepResult::Done:
+            if (rename) std::printf("moonpurse: %s is now %s\n", name.c_str(), to.c_str());
+            else std::printf("moonpurse: %s removed\n", name.c_str());
+            return 0;
+          case mp::UpkeepResult::NoSuchPlayer:
+            std::printf("moonpurse: no player named %s in %sSCORES.DAT\n", name.c_str(), dataPath.c_str());
+            return 1;
+          case mp::UpkeepResult::NameTaken:
+            std::printf("moonpurse: %s cannot be renamed to '%s': that name is taken (nothing changed)\n",
+                        name.c_str(), to.c_str());
+            return 1;
+        }
+        return 1;
+      }
+      case U::None: break;
+    }
+  } catch (const mp::RunError& e) {
+    std::printf("moonpurse: the scores cannot be changed (error code %d); nothing changed\n", e.code);
+    return 1;
+  }
+  return 0;
+}
+
 // The data directory with its trailing "/": --data's (made absolute), or the program's own.
 std::optional<std::string> DataPath(const Options& o) {
   if (o.dataDir.empty()) return mp::DataPathOf(mp::GetProgramPath());
@@ -682,6 +768,16 @@ int main(int argc, char** argv) {
     const std::string text = mp::SettingsText(settings);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (o.keepBillionaires && o.upkeep != Options::Upkeep::NewSeason)
+    return Usage("moonpurse: %s goes with --new-season", "--keep-billionaires");
+  if (o.upkeep != Options::Upkeep::None) {
+    const size_t positional = o.upkeep == Options::Upkeep::Rename ? 1 : 0;
+    if (o.scores || o.lineGiven || !o.listen.empty() || args.size() != positional)
+      return Usage(o.upkeep == Options::Upkeep::Rename ? "moonpurse: %s takes OLD NEW and no other option but --data"
+                                                       : "moonpurse: %s takes no other option but --data",
+                   "the upkeep command");
+    return RunUpkeep(o, args, *dataPath);
   }
   if (o.forgetGiven) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||

@@ -50,6 +50,12 @@ std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, i
   return out;
 }
 
+std::string ComposeScoreTable(const ScoreTable& table) {
+  std::string out;
+  for (int i = 1; i <= kScoreSlots; ++i) AppendEntry(out, table.slots[i].name, table.slots[i].cash);
+  return out;
+}
+
 void LoadScoreTable(VisitState& v) {
   v.scores = ScoreTable{};
   v.playerCash = 0;
@@ -66,6 +72,7 @@ void SaveScoreFile(VisitState& v) {
   FileLock lock(path);
   ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
   ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
+  v.saved = true;
 }
 
 }  // namespace mp

@@ -37,6 +37,9 @@ bool BelongsBeforeSlot(const ScoreTable& table, int i, int32_t cash);
 // caller's name left out, the caller written once before the slot where he belongs.
 std::string ComposeScoreFile(const ScoreTable& table, const std::string& name, int32_t cash);
 
+// The file's bytes for a table as it stands: slots 1-50 in order, empty ones included.
+std::string ComposeScoreTable(const ScoreTable& table);
+
 // Fills v.scores and sets v.playerCash from the caller's last entry; a missing file, a caller not
 // listed and any stored balance of 100 or less give v.startingCash (500 unless the sysop set it).
 void LoadScoreTable(VisitState& v);

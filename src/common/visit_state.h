@@ -41,8 +41,17 @@ struct VisitState {
   bool infoShown = false;
   int16_t infoGap = 0;
   std::string exitMessage;
-  std::string menuChoice;
   int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
+  // For the activity log: the balance the caller came with, whether the name was new to the door,
+  // the games entered (Hangman, Lucky Dice, Lost Wallet, Lotto), whether the balance was saved,
+  // and what an orderly ending was when it was not the caller's leaving ("broke", "refused"...).
+  int32_t openingCash = 0;
+  bool newName = false;
+  std::array<int, 4> gamesPlayed{};
+  bool saved = false;
+  std::string outcome;
+  std::string peer;      // the caller's address under the door's own listeners, "" under a BBS
+  std::string lineText;  // the --line the door was given ("stdio", "fd:3"), "" without one
   std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
   // On the door's own listeners no BBS vouches for the name: a player is known by a password, and
   // the caller's network (common/network_key.h) registers at most newNamesPerHour new names.

@@ -175,6 +175,16 @@ void AppendToFile(const std::string& path, const std::string& content) {
   ::close(fd);
 }
 
+bool MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (errno == EEXIST) return false;
+  FailFromErrno();
+}
+
+void MoveFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) FailFromErrno();
+}
+
 int StartScratchFile(const std::string& path) {
   // Only a plain file with no other name is written, so nothing but the scratch file is touched.
   int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND);

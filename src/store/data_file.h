@@ -40,6 +40,13 @@ void AppendToFile(const std::string& path, const std::string& content);
 // applies); a failure throws.
 void WriteAllTo(int fd, const std::string& path, std::string_view content);
 
+// Creates a directory (mode 0755 less the umask); false when the name exists already. Another
+// failure throws.
+bool MakeDirectory(const std::string& path);
+
+// Moves a data file to another name on the same file system (rename); a failure throws.
+void MoveFile(const std::string& from, const std::string& to);
+
 // Creates or empties a plain file and returns its descriptor, open for appending (a scratch file
 // written line by line); a failure throws.
 int StartScratchFile(const std::string& path);

@@ -4,9 +4,12 @@
 #include <new>
 #include <optional>
 
+#include "bank/player_visits.h"
 #include "common/run_error.h"
 #include "console/status_line.h"
 #include "store/lock_wait.h"
+#include "terminal/terminal.h"
+#include "visit/activity_log.h"
 #include "visit/end_visit.h"
 #include "visit/identify_caller.h"
 #include "visit/info_file.h"
@@ -27,6 +30,21 @@ VisitEnding FromTrap(const TrapFired& f) {
   return {EndingKind::Carrier, 0};
 }
 
+// The caller's visit counted for the day; false, with the goodbye's words, when the day's visits
+// are used up (the score file is then left as it was).
+bool StartCounted(Terminal& t, VisitState& v, int playsPerDay) {
+  v.openingCash = v.playerCash;
+  bool listed = false;
+  for (const ScoreEntry& e : v.scores.slots) listed = listed || (!e.name.empty() && e.name == v.playerName);
+  const VisitStart start = RecordVisitStart(v.dataPath, v.playerName, TerminalClock(t), playsPerDay);
+  v.newName = !listed && !start.seenBefore;
+  if (start.allowed) return true;
+  v.outcome = "visits-used-up";
+  v.exitMessage = "SORRY, " + v.playerName + ", YOU HAVE PLAYED " + std::to_string(start.visitsToday) +
+                  (start.visitsToday == 1 ? " TIME" : " TIMES") + " TODAY. COME BACK TOMORROW!" + '\0';
+  return false;
+}
+
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
            const Settings& settings) {
   IdentifyCaller(t, v, line);
@@ -36,11 +54,13 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, con
     case VisitMode::RefusedRemote:
     case VisitMode::RefusedLocal:
       v.visitMode = v.visitMode == VisitMode::RefusedRemote ? VisitMode::Remote : VisitMode::Local;
+      v.outcome = "refused";
       ChooseExitMessage(v);
       return;
     case VisitMode::Local:
     case VisitMode::Undecided: break;
   }
+  if (!StartCounted(t, v, settings.door.playsPerDay)) return;
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng, settings.games);
@@ -106,6 +126,18 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
   try {
     CloseLine(t);
   } catch (...) {
+  }
+  if (!settings.door.log.empty()) {
+    ActivityRecord r;
+    r.endedAt = TerminalClock(t).Now();
+    r.lengthMs = TerminalClock(t).MonotonicMs() - line.startedMs;
+    r.ending = ending;
+    const std::string& lineText = v.lineText;
+    r.from = !v.peer.empty()         ? v.peer
+             : !v.dropFilePath.empty() ? v.dropFilePath
+             : !lineText.empty()       ? "line " + lineText
+                                       : "local";
+    AppendActivity(v.dataPath, settings.door.log, ActivityLine(r, v));
   }
   SetTrapPolicy(t, DefaultTrapPolicy());  // the visit's policy ends with the visit
   ShowCallerOnStatusLine(t, nullptr);
