@@ -153,6 +153,43 @@ TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
+// A slowloris from 300 addresses, one connection each, keeps the reception full; a slow browser
+// from an address that sorts before all of theirs sends its request a few bytes at a time while
+// the flood goes on. The reception lets go of the longest waiters, so the browser gets its page,
+// five times out of five.
+TEST(WebHost, ASlowBrowserGetsInUnderASlowloris) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  std::vector<int> idle;
+  int next = 0;
+  auto flood = [&](int n) {
+    for (int i = 0; i < n; ++i, ++next) {
+      const std::string from = "127.0." + std::to_string(1 + next / 250) + "." + std::to_string(1 + next % 250);
+      idle.push_back(ConnectLoopback(door.listener.port(), from.c_str()));
+      ASSERT_GE(idle.back(), 0) << from;
+    }
+  };
+  flood(300);
+  int pages = 0;
+  const std::string request = "GET / HTTP/1.1\r\nHost: d\r\n\r\n";
+  for (int round = 0; round < 5; ++round) {
+    WebSocketClient browser(door.listener.port());
+    ::close(browser.fd);
+    browser.fd = ConnectLoopback(door.listener.port(), "127.0.0.1");
+    ASSERT_GE(browser.fd, 0);
+    for (size_t at = 0; at < request.size(); at += 4) {
+      browser.SendRaw(request.substr(at, 4));
+      flood(5);  // 40 more connections while the request trickles in, well under the 256 places
+      browser.Pump(5);
+    }
+    browser.WaitForClose(10000);
+    pages += browser.head.rfind("HTTP/1.1 200 OK", 0) == 0;
+  }
+  EXPECT_EQ(pages, 5);
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
 TEST(WebHost, AWebSocketFromAForeignPageIsRefusedAndLogged) {
   WebDoor door({"--web-origin", "https://bbs.example.org"});
   ASSERT_TRUE(door.started) << door.listener.output;

@@ -287,6 +287,36 @@ TEST(Listener, ARealTelnetClientPlaysAVisitToTheGoodbye) {
   EXPECT_EQ(listener.Stop(), 0);
 }
 
+// Forty addresses of one network (a /24 here, as the sysop sets the prefix; an IPv6 /64 by
+// default) count as one host: four are served, the rest hear the busy line; another network is
+// served beside them.
+TEST(Listener, FortyAddressesOfOneNetworkAreLimitedAsOne) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--ipv4-prefix", "24", "--max-per-address", "4"})) << listener.output;
+  std::vector<std::unique_ptr<NetCaller>> callers;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string from = "127.0.9." + std::to_string(i);
+    callers.push_back(std::make_unique<NetCaller>(listener.port(), from.c_str()));
+    ASSERT_GE(callers.back()->fd, 0);
+  }
+  int served = 0, busy = 0;
+  for (auto& c : callers) {
+    c->telnet = true;
+    ASSERT_TRUE(c->WaitFor(kNotice, 10000) || c->WaitForClose(10000)) << c->got;
+    served += c->got.find(kNotice) != std::string::npos;
+    busy += c->got.find("all nodes busy") != std::string::npos;
+  }
+  EXPECT_EQ(served, 4);
+  EXPECT_EQ(busy, 36);
+  NetCaller other(listener.port(), "127.0.10.1");
+  other.telnet = true;
+  EXPECT_TRUE(other.WaitFor(kNotice, 10000)) << other.got;
+  callers.clear();
+  other.Hangup();
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
 TEST(Listener, FortyCallersWithALimitOfThirtyTwo) {
   DataDir dir;
   ListenerProcess listener(dir);
