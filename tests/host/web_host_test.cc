@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/process_cpu.h"
 #include "support/scripted_caller.h"
 #include "support/web_socket_client.h"
 
@@ -187,6 +188,36 @@ TEST(WebHost, ASlowBrowserGetsInUnderASlowloris) {
   }
   EXPECT_EQ(pages, 5);
   for (int fd : idle) ::close(fd);
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
+// Empty continuation frames without end: past the frames a message may have, the caller is
+// closed with 1008 at once, the visit ends as a carrier loss, and the flood costs the door a
+// few milliseconds of CPU (before, a core ran flat out until the caller stopped).
+TEST(WebHost, AFloodOfEmptyFramesIsClosedAtOnceAtASmallCost) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  WebSocketClient c(door.listener.port());
+  ASSERT_TRUE(ReachMenu(c, "FLOODER")) << c.received;
+  const double cpuBefore = ProcessTreeCpuMs(door.listener.pid());
+  std::string chunk = WsFrame(kWsBinary, "", false);
+  for (int i = 0; i < 10000; ++i) chunk += WsFrame(kWsContinuation, "", false);
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsedMs = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (!c.closed && elapsedMs() < 10000) {
+    c.SendRaw(chunk);
+    c.Pump(0);
+  }
+  EXPECT_TRUE(c.WaitForClose(5000));
+  EXPECT_EQ(c.closeCode, 1008);
+  EXPECT_LT(elapsedMs(), 5000);
+  EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", 1)) << door.listener.output;
+  ASSERT_TRUE(door.listener.WaitForChildren(0));
+  const double cpuMs = ProcessTreeCpuMs(door.listener.pid()) - cpuBefore;
+  EXPECT_LT(cpuMs, 1000) << "the flood cost " << cpuMs << " ms of CPU";
+  EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 

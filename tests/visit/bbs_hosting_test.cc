@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/process_cpu.h"
 #include "support/net_caller.h"
 
 namespace mp::test {
@@ -314,6 +315,33 @@ TEST(Listener, FortyAddressesOfOneNetworkAreLimitedAsOne) {
   EXPECT_TRUE(other.WaitFor(kNotice, 10000)) << other.got;
   callers.clear();
   other.Hangup();
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
+// A caller who sends nothing but telnet commands (IAC NOP, without end) from the first byte,
+// through the terminal probe and the notice: the reads return after a bounded amount, so the
+// inactivity time-out ends the visit on time; the CPU it cost is read from /proc.
+TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({}, {{"MOONPURSE_IDLE_SECONDS", "2"}})) << listener.output;
+  const double cpuBefore = ProcessTreeCpuMs(listener.pid());
+  NetCaller c(listener.port());
+  std::string chunk;
+  for (int i = 0; i < 32768; ++i) chunk += "\xff\xf1";
+  const int64_t start = NowMs();
+  while (!c.closed && NowMs() - start < 30000) {
+    if (::send(c.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    c.Pump(0);
+  }
+  EXPECT_TRUE(c.WaitForClose(5000));
+  const int64_t lasted = NowMs() - start;
+  EXPECT_LT(lasted, 15000) << "the visit outlived its idle bound";
+  EXPECT_TRUE(listener.WaitForOutput(" inactivity ", 1)) << listener.output;
+  ASSERT_TRUE(listener.WaitForChildren(0));
+  const double cpuMs = ProcessTreeCpuMs(listener.pid()) - cpuBefore;
+  EXPECT_LT(cpuMs, static_cast<double>(lasted)) << "the flood cost " << cpuMs << " ms of CPU in " << lasted << " ms";
+  RecordProperty("flood_cpu_ms", std::to_string(static_cast<int>(cpuMs)));
   EXPECT_EQ(listener.Stop(), 0);
 }
 
