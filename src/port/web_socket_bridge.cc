@@ -68,9 +68,6 @@ class CountedSocket {
     socket_.async_write_some(buffers, std::forward<Handler>(handler));
   }
 
-  friend void teardown(beast::role_type role, CountedSocket& s, error_code& ec) {
-    websocket::teardown(role, s.socket_, ec);
-  }
   template <class Handler>
   friend void async_teardown(beast::role_type role, CountedSocket& s, Handler&& handler) {
     websocket::async_teardown(role, s.socket_, std::forward<Handler>(handler));

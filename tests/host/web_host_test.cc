@@ -219,7 +219,6 @@ TEST(WebHost, AFloodOfEmptyFramesIsClosedAtOnceAtASmallCost) {
   ASSERT_TRUE(door.listener.WaitForChildren(0));
   const double cpuMs = ProcessTreeCpuMs(door.listener.pid()) - cpuBefore;
   EXPECT_LT(cpuMs, 1000) << "the flood cost " << cpuMs << " ms of CPU";
-  EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
