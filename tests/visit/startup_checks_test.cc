@@ -18,14 +18,13 @@
 
 #include "common/run_error.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 #include "support/syslog_sink.h"
 #include "visit/startup_checks.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS...";
 
 // A directory of the tests' own that the door may not write, or may.
 struct ScratchDir {
