@@ -15,12 +15,10 @@ namespace {
 struct LineRig {
   LineRig() {
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
-    Parts(t).port.line = mp::MakeFdLine(sv[1], sv[1], false);
-    Parts(t).port.open = true;
-    Parts(t).port.number = 1;
+    Parts(t).port.UseLine(mp::MakeFdLine(sv[1], sv[1], false), {}, 1);
   }
   ~LineRig() {
-    Parts(t).port.line->Close();
+    Parts(t).port.GetLine()->Close();
     ::close(sv[0]);
     ::close(sv[1]);
   }
@@ -42,14 +40,14 @@ int main() {
   const char* boards[] = {"GAMEMENU", "DICE", "HANGMAN", "WALLET", "LOTTO"};
   for (const char* board : boards) {
     LineRig rig;
-    long before = Parts(rig.t).port.line->WriteCalls();
+    long before = Parts(rig.t).port.GetLine()->WriteCalls();
     int64_t start = mp::bench::NowNs();
     mp::ShowScreen(rig.t, dir.path() + board + ".ANS", mp::VisitMode::Remote);
     mp::MoveCursor(rig.t, 2, 4);
     mp::PrintBoth(rig.t, "Enter the number of your choice:         ", ";");
     mp::FlushBoth(rig.t);  // what the input wait does
     double us = static_cast<double>(mp::bench::NowNs() - start) / 1000.0;
-    long writes = Parts(rig.t).port.line->WriteCalls() - before;
+    long writes = Parts(rig.t).port.GetLine()->WriteCalls() - before;
     size_t bytes = rig.Drain();
     mp::bench::Report(std::string("write() calls for the full ") + board + " board",
                       std::to_string(writes) + " writes, " + std::to_string(bytes) + " bytes",
@@ -58,12 +56,12 @@ int main() {
   {
     LineRig rig;
     std::string piece = "\x1b[1;37m012345678";  // 16 bytes, as the primitives send them
-    long before = Parts(rig.t).port.line->WriteCalls();
+    long before = Parts(rig.t).port.GetLine()->WriteCalls();
     int64_t start = mp::bench::NowNs();
     for (int i = 0; i < 128; ++i) mp::SendString(Parts(rig.t).port, piece);
     mp::FlushOutput(Parts(rig.t).port);
     double us = static_cast<double>(mp::bench::NowNs() - start) / 1000.0;
-    long writes = Parts(rig.t).port.line->WriteCalls() - before;
+    long writes = Parts(rig.t).port.GetLine()->WriteCalls() - before;
     size_t bytes = rig.Drain();
     mp::bench::Report("a 2 KB screen through SendString (128 pieces)",
                       std::to_string(writes) + " writes, " + std::to_string(bytes) + " bytes",

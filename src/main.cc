@@ -87,6 +87,9 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --listen-log FILE  with --listen or --listen-web: the log lines go to FILE (appended),\n"
+    "                    not standard output. Either way the listener never waits on its log:\n"
+    "                    lines a stalled reader leaves behind are dropped and counted\n"
     "  --web-origin URL  with --listen-web: a page (scheme://host[:port]) besides the door's own\n"
     "                    whose scripts may open a visit, such as a proxy's name; repeatable.\n"
     "                    A WebSocket from any other page's script is refused (403)\n"
@@ -198,6 +201,7 @@ struct Options {
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
   std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
+  std::string listenLog;                // --listen-log FILE; "" for standard output
   std::string forgetPassword;  // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
@@ -234,7 +238,7 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
                         const HostCaller* host = nullptr, mp::VisitState v = {}) {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
-  const mp::LineChoice settled = line.port.choice;
+  const mp::LineChoice settled = line.port.Choice();
   mp::Terminal t;
   mp::InstallConsole(t);
   mp::AdoptPort(t, std::move(line.port));
@@ -289,6 +293,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   // listener's whole limit only, unless told otherwise on the command line.
   if (o.rlogin && !o.maxPerAddressGiven) lo.maxPerAddress = 0;
   lo.backlog = settings.listen.backlog;
+  lo.logPath = o.listenLog;
   lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
   lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
   // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
@@ -596,6 +601,12 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string&, const std::string& value) {
        o.hostOnlyGiven = true;
        return TakePrefix("--ipv6-prefix", value, 128, o.v6Prefix, o.v6PrefixGiven);
+     }},
+    {"--listen-log", nullptr, "a FILE",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       o.listenLog = value;
+       o.hostOnlyGiven = true;
+       return std::nullopt;
      }},
     {"--web-origin", nullptr, "a URL (scheme://host[:port])",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {

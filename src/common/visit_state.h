@@ -41,7 +41,6 @@ struct VisitState {
   bool infoShown = false;
   int16_t infoGap = 0;
   std::string exitMessage;
-  std::string menuChoice;
   int32_t startingCash = kStartingCash;  // a new player's balance, and one stored at 100 or less
   // For the activity log: the balance the caller came with, whether the name was new to the door,
   // the games entered (Hangman, Lucky Dice, Lost Wallet, Lotto), whether the balance was saved,

@@ -28,9 +28,9 @@ std::string ChosenLineName(const LineChoice& choice, int portNumber) {
 
 std::string LineName(const TerminalParts& p, const ConsoleState& s) {
   const VisitState* v = s.caller;
-  if ((v && v->visitMode == VisitMode::Local) || p.port.number == 0) return "LOCAL";
-  std::string name = ChosenLineName(p.port.choice, p.port.number);
-  if (p.port.choice.telnet) name += " telnet";
+  if ((v && v->visitMode == VisitMode::Local) || p.port.Number() == 0) return "LOCAL";
+  std::string name = ChosenLineName(p.port.Choice(), p.port.Number());
+  if (p.port.Choice().telnet) name += " telnet";
   return name;
 }
 

@@ -140,7 +140,7 @@ int64_t RunSysopChat(Terminal& t) {
     // The caller's keys, whole: a cursor or function key types nothing.
     for (const std::string& key : TakeCallerKeys(p.port, p.callerKeys, *p.clock))
       if (key.size() == 1) TakeKey(p, chat, key[0], MakeAttr(kChatCallerColour, 0));
-    if (p.port.line) p.port.line->OnWait();
+    if (p.port.GetLine()) p.port.GetLine()->OnWait();
     if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p, s)) continue;
     Show(t);
     // Woken by either side's keys, a lone ESC coming due, and the status line's changes.

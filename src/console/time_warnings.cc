@@ -36,7 +36,7 @@ void ShowDueTimeWarning(Terminal& t) {
   for (int col = 1; col <= kScreenCols; ++col) c->rowUnderWarning[col - 1] = p.screen.At(c->warningRow, col);
   for (int col = 1; col < kScreenCols; ++col)
     p.screen.At(c->warningRow, col) = Cell{static_cast<uint8_t>(text[col - 1]), kWarningAttr};
-  if (p.port.number == 0) ++p.screen.bells;  // no caller's line: the player is at the console
+  if (p.port.Number() == 0) ++p.screen.bells;  // no caller's line: the player is at the console
   p.presenter.Present(p.screen);
   std::string out = "\a";
   AppendMove(out, c->warningRow, 1);

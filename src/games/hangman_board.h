@@ -7,19 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "games/hangman_rules.h"
+#include "games/print_at.h"
 #include "terminal/terminal.h"
 
 namespace mp {
-
-struct BoardPlace {
-  int row, column;
-};
 
 namespace hangman_place {
 constexpr BoardPlace kPrompt{2, 4};
 constexpr BoardPlace kSecondLine{3, 4};
 constexpr BoardPlace kLetterField{2, 42};
-constexpr BoardPlace kWord{11, 33};  // letter i at column 31 + 2i
+constexpr BoardPlace kWord{11, 33};       // letter i at column 31 + 2i
+constexpr BoardPlace kLastPiece{11, 20};  // the right foot, put up when the caller is hung
 constexpr BoardPlace kStrip{15, 19};
 constexpr BoardPlace kMisses{16, 19};       // wrong letter i at column 18 + i
 constexpr BoardPlace kGuessesLeft{16, 72};  // one blank, then the digit
@@ -28,11 +27,6 @@ constexpr BoardPlace kCash{20, 14};
 constexpr BoardPlace kBet{21, 14};
 constexpr BoardPlace kPayoff{22, 14};
 }  // namespace hangman_place
-
-// The figure's nine pieces in the order the wrong letters add them: head, chest, hips, left arm,
-// right arm, left leg, right leg, left foot, right foot.
-constexpr std::array<char, 9> kFigurePieces = {'\xdf', '\xdb', '\xc1', '/', '\\',
-                                               '\xda', '\xbf', '\xd9', '\xc0'};
 
 // pieces[k - 1] is piece k, " " until its wrong letter. Drawn in the current colour.
 void DrawFigure(Terminal& t, const std::array<char, 9>& pieces);

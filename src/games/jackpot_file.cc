@@ -71,9 +71,10 @@ std::string JackpotLine(int32_t jackpot, std::string_view date) {
   return line;
 }
 
-int32_t StartingJackpot(const std::optional<std::string>& content, std::string_view today) {
+int32_t StartingJackpot(const std::optional<std::string>& content, std::string_view today,
+                        int32_t dailyJackpot) {
   int32_t jackpot = 0;
-  if (!IsToday(content, today, &jackpot)) return kDailyJackpot;
+  if (!IsToday(content, today, &jackpot)) return dailyJackpot;
   return std::max<int32_t>(jackpot, 0);
 }
 
@@ -84,9 +85,9 @@ int32_t JackpotToSave(const std::optional<std::string>& content, std::string_vie
   return Clamp(static_cast<int64_t>(std::max<int32_t>(inFile, 0)) + turnChange);
 }
 
-int32_t LoadJackpot(const std::string& path, std::string_view today) {
+int32_t LoadJackpot(const std::string& path, std::string_view today, int32_t dailyJackpot) {
   FileLock lock(path);
-  return StartingJackpot(ReadFileIfExists(path), today);
+  return StartingJackpot(ReadFileIfExists(path), today, dailyJackpot);
 }
 
 int32_t SaveJackpot(const std::string& path, std::string_view today, int32_t gameJackpot,

@@ -1,8 +1,8 @@
-// Lost Wallet: the hunts, the guesses on the grid and the marks cleared for the next hunt.
+// Lost Wallet's hunts on the WALLET board: the guesses marked on the grid, the hints and the find
+// painted at the board's places, and the marks cleared for the next hunt.
 #include "games/lost_wallet.h"
 
 #include <array>
-#include <cmath>
 
 #include "bank/billionaires.h"
 #include "common/numbers.h"
@@ -16,7 +16,18 @@ namespace mp {
 
 namespace {
 
-constexpr float kShrink = 0.7f;  // 0.699999988079071 once widened
+// The places on the WALLET board.
+namespace place {
+constexpr BoardPlace kResult{2, 3};     // hints, the find, the play-again question
+constexpr BoardPlace kQuestion{3, 3};   // the coordinates prompt, the wallet's owner
+constexpr BoardPlace kTryAgain{3, 41};  // the refusal after a bad answer, and the next field
+constexpr BoardPlace kPress{2, 67};     // " press" over "[ENTER] "
+constexpr BoardPlace kPressEnter{3, 67};
+constexpr BoardPlace kName{20, 17};
+constexpr BoardPlace kCashLabel{21, 14};  // ".....$ " before the wallet's cash
+constexpr BoardPlace kCash{21, 20};
+constexpr BoardPlace kWallet{22, 20};
+}  // namespace place
 
 // The grid's own characters, which clear a mark: by column (2, 3 to 51, 52), then by row (8 at
 // the top, 9 to 15, 16 at the bottom).
@@ -26,23 +37,17 @@ constexpr std::array<std::array<std::string_view, 3>, 3> kGridCharacters = {{
     /* column 52 */ {"\xbf", "\xb4", "\xd9"},
 }};
 
-struct OwnerTexts {
-  std::string_view owner, cashKind;
-};
-constexpr OwnerTexts kYours = {"YOURS", "TOTAL"};
-constexpr OwnerTexts kNotYours = {"NOT YOURS", "ADDITIONAL"};
-
 void ShowPurses(Terminal& t, const VisitState& v, const WalletHunt& h) {
   SetColor(t, 0, 7);
-  MoveCursor(t, 21, 20);
+  MoveTo(t, place::kCash);
   PrintMoney(t, v.playerCash);
-  MoveCursor(t, 22, 20);
+  MoveTo(t, place::kWallet);
   PrintMoney(t, h.walletCash);
 }
 
 void ShowHuntStart(Terminal& t, const VisitState& v, const WalletHunt& h) {
   SetColor(t, 0, 7);
-  PrintAt(t, 20, 17, v.playerName);
+  PrintAt(t, place::kName, v.playerName);
   ShowPurses(t, v, h);
   ClearMessageRows(t);
 }
@@ -50,7 +55,7 @@ void ShowHuntStart(Terminal& t, const VisitState& v, const WalletHunt& h) {
 // Reads answers until one names a grid point; false when the caller quits with "*".
 bool ReadGuess(Terminal& t, WalletHunt& h) {
   SetColor(t, 7, 0);
-  PrintAt(t, 3, 3, "Look for wallet at what coordinates? ");
+  PrintAt(t, place::kQuestion, "Look for wallet at what coordinates? ");
   for (;;) {
     const std::string answer = ReadCallerLine(t, 2);
     if (answer == "*") return false;
@@ -60,42 +65,41 @@ bool ReadGuess(Terminal& t, WalletHunt& h) {
       return true;
     }
     PrintBoth(t, "\a", ";");
-    PrintAt(t, 3, 41, "        <----(try again)      ");
-    MoveCursor(t, 3, 41);
+    PrintAt(t, place::kTryAgain, "        <----(try again)      ");
+    MoveTo(t, place::kTryAgain);
   }
 }
 
 void ShowFind(Terminal& t, const WalletHunt& h) {
   ClearMessageRows(t);
-  PrintAt(t, 2, 3, "CONGRATULATIONS! YOU FOUND IT IN " + SignedDecimal(h.tries) + " TRIES!");
-  PrintAt(t, 3, 3,
+  PrintAt(t, place::kResult,
+          "CONGRATULATIONS! YOU FOUND IT IN " + SignedDecimal(h.tries) + " TRIES!");
+  PrintAt(t, place::kQuestion,
           "THE WALLET WAS " + h.ownerText + " SO YOUR " + h.cashKindText +
               " CASH = " + SignedDecimal(h.walletCash));
   SetColor(t, 20, 0);
-  PrintAt(t, 2, 67, " press");
-  PrintAt(t, 3, 67, "[ENTER] ");
+  PrintAt(t, place::kPress, " press");
+  PrintAt(t, place::kPressEnter, "[ENTER] ");
   ReadCallerLine(t, 1);
 }
 
 // One hunt's guesses up to the find; false when the caller quits with "*".
-bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots) {
+bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots,
+              const WalletRules& rules) {
   for (;;) {
     if (!ReadGuess(t, h)) return false;
     Spot s = GridSpot(h.guessLetter, h.guessDigit);
     spots.Append(s);
     SetColor(t, 4, 0);
     PrintAt(t, s.row, s.column, TryMark(h.tries));
-    SetHints(h);
-    bool found = WalletFound(h);
+    const bool found = JudgeGuess(h);
     if (found) {
       ShowFind(t, h);
-      v.playerCash = CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours);
     } else {
       ClearMessageRows(t);
-      PrintAt(t, 2, 3, "THE WALLET IS FURTHER " + h.verticalHint + h.horizontalHint);
+      PrintAt(t, place::kResult, "THE WALLET IS FURTHER " + h.verticalHint + h.horizontalHint);
     }
-    ++h.tries;
-    h.walletCash = ShrinkWallet(h.walletCash, v.playerCash);
+    EndTry(h, v.playerCash, found, rules);
     ShowPurses(t, v, h);
     if (found) return true;
   }
@@ -103,7 +107,7 @@ bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots) {
 
 bool WantsAnotherHunt(Terminal& t) {
   ClearMessageRows(t);
-  PrintAt(t, 2, 3, "PLAY AGAIN? (y/N) ");
+  PrintAt(t, place::kResult, "PLAY AGAIN? (y/N) ");
   return ReadCallerLine(t, 1).find('Y') != std::string::npos;
 }
 
@@ -115,41 +119,6 @@ void ClearMarks(Terminal& t, SpotsFile& spots) {
 
 }  // namespace
 
-WalletHunt DrawHunt(RandomSource& rng, Clock& clock, int32_t cash) {
-  WalletHunt h;
-  ReseedFromClock(rng, clock);
-  h.walletIsYours = static_cast<int>(std::floor(NextRandom(rng) * 10)) + 1 == 1;
-  const OwnerTexts& texts = h.walletIsYours ? kYours : kNotYours;
-  h.ownerText = texts.owner;
-  h.cashKindText = texts.cashKind;
-  ReseedFromClock(rng, clock);
-  h.hiddenLetter = static_cast<int>(std::floor(NextRandom(rng) * 26)) + 65;
-  ReseedFromClock(rng, clock);
-  h.hiddenDigit = static_cast<int>(std::floor(NextRandom(rng) * 9)) + 1;
-  h.walletCash = cash;
-  h.tries = 1;
-  return h;
-}
-
-std::optional<Coordinates> ParseCoordinates(std::string_view answer) {
-  if (answer.size() != 2) return std::nullopt;
-  if (answer[0] < 'A' || answer[0] > 'Z' || answer[1] < '1' || answer[1] > '9') return std::nullopt;
-  return Coordinates{answer[0], answer[1] - '0'};
-}
-
-void SetHints(WalletHunt& h) {
-  h.horizontalHint = h.hiddenLetter < h.guessLetter   ? "WEST"
-                     : h.hiddenLetter > h.guessLetter ? "EAST"
-                                                      : "";
-  h.verticalHint = h.hiddenDigit > h.guessDigit   ? "NORTH"
-                   : h.hiddenDigit < h.guessDigit ? "SOUTH"
-                                                  : "";
-}
-
-bool WalletFound(const WalletHunt& h) {
-  return h.hiddenLetter == h.guessLetter && h.hiddenDigit == h.guessDigit;
-}
-
 Spot GridSpot(int letter, int digit) { return {17 - digit, 2 * letter - 128}; }
 
 std::string TryMark(int tries) { return tries < 10 ? std::to_string(tries) : "*"; }
@@ -160,27 +129,18 @@ std::string_view GridCharacter(const Spot& s) {
   return kGridCharacters[columnKind][rowKind];
 }
 
-int32_t ShrinkWallet(int32_t walletCash, int32_t playerCash) {
-  int32_t w = RoundHalfEven(static_cast<double>(walletCash) * static_cast<double>(kShrink));
-  return w < 1 || w > playerCash ? 0 : w;
-}
-
-int32_t CashAfterFind(int32_t playerCash, int32_t walletCash, bool yours) {
-  return yours ? walletCash : AddClamped(playerCash, walletCash);
-}
-
-void PlayLostWallet(Terminal& t, RandomSource& rng, VisitState& v) {
+void PlayLostWallet(Terminal& t, RandomSource& rng, VisitState& v, const WalletRules& rules) {
   ShowScreen(t, v.dataPath + "WALLET.ANS", v.visitMode);
   SetColor(t, 0, 7);
-  PrintAt(t, 21, 14, ".....$ ");
+  PrintAt(t, place::kCashLabel, ".....$ ");
   SpotsFile spots;
   for (;;) {
     if (v.playerCash <= 0) return;
     if (v.playerCash >= kBillion) AddBillionaire(t, v);
-    WalletHunt h = DrawHunt(rng, TerminalClock(t), v.playerCash);
+    WalletHunt h = DrawHunt(rng, TerminalClock(t), v.playerCash, rules);
     ShowHuntStart(t, v, h);
     spots.Start();
-    if (!PlayHunt(t, v, h, spots)) return;
+    if (!PlayHunt(t, v, h, spots, rules)) return;
     if (!WantsAnotherHunt(t)) return;
     ClearMarks(t, spots);
   }

@@ -10,6 +10,12 @@ void PrintAt(Terminal& t, int row, int column, std::string_view text) {
   PrintBoth(t, text, ";");
 }
 
+void PrintAt(Terminal& t, BoardPlace at, std::string_view text) {
+  PrintAt(t, at.row, at.column, text);
+}
+
+void MoveTo(Terminal& t, BoardPlace at) { MoveCursor(t, at.row, at.column); }
+
 std::string Spaced(std::string_view text) {
   std::string out;
   for (char c : text) {

@@ -12,6 +12,7 @@
 #include "common/caller_log.h"
 #include "common/clock.h"
 #include "common/visit_ending.h"
+#include "port/log_output.h"
 #include "port/child_processes.h"
 #include "port/system_clock.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
 constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
+constexpr int64_t kLogDrainMs = 1000;    // how long the last log lines may take at the stop
 constexpr int64_t kStopGraceMs = 5000;  // how long children get to say goodbye at the stop
 
 int64_t NowMs() { return SystemClock().MonotonicMs(); }
@@ -32,6 +34,12 @@ struct Visit {
   int64_t startMs;
 };
 
+// The listener's log lines, queued in front of an output that never makes the listener wait.
+LogOutput& ListenerLog() {
+  static LogOutput log;
+  return log;
+}
+
 // One line per caller on standard output, once the visit has ended or the caller is turned away.
 void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
   CallerRecord r;
@@ -40,8 +48,7 @@ void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, in
   r.pid = pid;
   r.ending = ending;
   r.lengthMs = NowMs() - startMs;
-  std::fputs(CallerLogLine(r).c_str(), stdout);
-  std::fflush(stdout);
+  ListenerLog().Add(CallerLogLine(r));
 }
 
 }  // namespace
@@ -71,6 +78,11 @@ class Listener {
   Listener(const ListenerOptions& o, const ListenerVisit& visit) : options_(o), visit_(visit) {}
 
   int Run() {
+    if (!ListenerLog().Open(options_.logPath)) {
+      std::printf("moonpurse: cannot open the log %s: %s\n", options_.logPath.c_str(),
+                  std::strerror(errno));
+      return 1;
+    }
     if (!processes_.Open()) {
       std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
       return 1;
@@ -91,6 +103,7 @@ class Listener {
         arriving_.clear();
       }
       ServeLingering(false);
+      ListenerLog().Flush();
     }
     Stop();
     return 0;
@@ -105,10 +118,9 @@ class Listener {
       std::fflush(stdout);
       return false;
     }
-    std::printf("moonpurse: listening on %s, at most %d callers at once, %d from one network\n",
-                AddressText(BoundAddress(fd_)).c_str(), options_.maxCallers,
-                options_.maxPerAddress);
-    std::fflush(stdout);
+    ListenerLog().Add("moonpurse: listening on " + AddressText(BoundAddress(fd_)) + ", at most " +
+                      std::to_string(options_.maxCallers) + " callers at once, " +
+                      std::to_string(options_.maxPerAddress) + " from one network\n");
     return true;
   }
 
@@ -120,6 +132,7 @@ class Listener {
       next = std::min(next, l.deadline);
     }
     if (options_.reception) options_.reception->Watch(w, next);
+    if (ListenerLog().Waiting()) w.push_back({ListenerLog().fd(), true});
     WaitForAny(w, next, SystemClock());
   }
 
@@ -173,6 +186,7 @@ class Listener {
   // The child leaves the listener's descriptors behind before it is the visit.
   void LetGo(int caller) {
     CloseDescriptor(fd_);
+    if (ListenerLog().fd() > 2) CloseDescriptor(ListenerLog().fd());
     for (const Lingering& l : lingering_) CloseDescriptor(l.fd);
     if (options_.reception) options_.reception->CloseAll();
     for (const Arrival& a : arriving_)
@@ -231,6 +245,12 @@ class Listener {
         Ended(ended);
       else
         children_.erase(pid);
+    }
+    // The last lines get a moment to go out; a log nobody reads does not hold the stop.
+    end = NowMs() + kLogDrainMs;
+    while (ListenerLog().Waiting() && NowMs() < end) {
+      WaitForAny({{ListenerLog().fd(), true}}, end, SystemClock());
+      ListenerLog().Flush();
     }
   }
 

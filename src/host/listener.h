@@ -56,6 +56,7 @@ struct ListenerOptions {
   int v6Prefix = kDefaultV6Prefix;
   int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
   Reception* reception = nullptr;             // none: every connection is a caller
+  std::string logPath;                         // the log's file; "" for standard output
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT

@@ -68,9 +68,10 @@ HangupWatch::~HangupWatch() {
   if (HandedLockWaiter() == this) HandLockWaiter(&NoLineWatch());
 }
 
+// Never destroyed, so that no watch ending at the program's exit hands back one that has gone.
 HangupWatch& NoLineWatch() {
-  static HangupWatch watch;
-  return watch;
+  static HangupWatch* watch = new HangupWatch;
+  return *watch;
 }
 
 bool HangupWatch::VisitOver() const {

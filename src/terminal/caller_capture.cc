@@ -31,9 +31,7 @@ class StringLine : public Line {
 
 void CaptureCallerBytes(Terminal& t, std::string& sink) {
   Port& port = Parts(t).port;
-  port.line = std::make_unique<StringLine>(sink);
-  port.open = true;
-  port.number = 1;
+  port.UseLine(std::make_unique<StringLine>(sink), port.Choice(), 1);
 }
 
 }  // namespace mp

@@ -37,7 +37,7 @@ std::optional<int64_t> CallerKeyDeadline(const KeyStream& keys) { return keys.De
 // by the flush is still known for one when its rest arrives.
 void FlushCallerKeys(Port& port, KeyStream& keys, Clock& clock) {
   PumpTypeAhead(port);
-  while (port.rxCount > 0) FeedByte(keys, ReadChar(port), clock);
+  while (port.Buffered() > 0) FeedByte(keys, ReadChar(port), clock);
   keys.DropKeys();
 }
 

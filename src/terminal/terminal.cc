@@ -5,7 +5,6 @@
 
 #include "screen/ansi_interpreter.h"
 #include "port/input_poll.h"
-#include "port/no_line.h"
 #include "port/signals.h"
 #include "port/system_clock.h"
 #include "terminal/caller_keys.h"
@@ -27,7 +26,6 @@ Terminal::Terminal() : parts_(std::make_unique<TerminalParts>()) {
   p.keyboard.UseClock(p.clock);
   p.keyboard.SetFilter([&p](const std::string& unit) { return p.console && p.console->TakeKey(unit); });
   p.timeLimit.startMs = p.clock->MonotonicMs();
-  p.port.line = MakeNoLine();
   p.port.clock = p.clock;
   p.port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
 }
@@ -48,7 +46,7 @@ void AdoptPort(Terminal& t, Port&& port) {
   p.port.onCarrierLoss = [&t] { RaiseCarrierLoss(t); };
 }
 
-const LineChoice& CallerLineChoice(const Terminal& t) { return Parts(t).port.choice; }
+const LineChoice& CallerLineChoice(const Terminal& t) { return Parts(t).port.Choice(); }
 
 void AttachConsole(Terminal& t, int fd) {
   Parts(t).keyboard.Attach(fd);
@@ -101,22 +99,22 @@ Clock& TerminalClock(Terminal& t) { return *Parts(t).clock; }
 void SetIdleInterval(Terminal& t, int64_t ms) { Parts(t).idleIntervalMs = ms; }
 void SetTrapPolicy(Terminal& t, const TrapPolicy& policy) { Parts(t).policy = &policy; }
 
-bool LineOpen(const Terminal& t) { return Parts(t).port.open; }
+bool LineOpen(const Terminal& t) { return Parts(t).port.IsOpen(); }
 
 void CloseLine(Terminal& t) {
-  if (Parts(t).port.open) ClosePort(Parts(t).port);
+  if (Parts(t).port.IsOpen()) ClosePort(Parts(t).port);
 }
 
 void ReleaseLine(Terminal& t) {
   Port& port = Parts(t).port;
   CloseLine(t);
-  OpenPort(port, port.choice, 0);
+  OpenPort(port, port.Choice(), 0);
 }
 
 void HangUpLine(Terminal& t) { DropDtr(Parts(t).port); }
 
 void HurryLineAfterHangupSignal(Terminal& t) {
-  if (HangupSignalled() && Parts(t).port.line) Parts(t).port.line->writeTimeoutMs = 500;
+  if (HangupSignalled() && Parts(t).port.GetLine()) Parts(t).port.GetLine()->writeTimeoutMs = 500;
 }
 
 int CursorRow(const Terminal& t) { return Parts(t).screen.row; }
@@ -182,8 +180,8 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
       continue;
     }
     if (p.keyboard.KeyWaiting() || CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
-    if (p.port.line) {
-      p.port.line->OnWait();
+    if (p.port.GetLine()) {
+      p.port.GetLine()->OnWait();
       if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     }
     TestCarrier(p.port);
@@ -194,7 +192,7 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
     // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
     // taken now rather than holding the node until the countdown ends (a caller who hangs up
     // before the carrier trap is active, at the notice or the name prompt).
-    if (p.port.carrierLost && p.keyboard.PollFd() < 0 && idleCounts) {
+    if (p.port.CarrierLost() && p.keyboard.PollFd() < 0 && idleCounts) {
       p.inactivityMarked = true;
       return false;
     }

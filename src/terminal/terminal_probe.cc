@@ -27,10 +27,10 @@ std::optional<CursorReport> AwaitReport(Port& port, Clock& clock) {
       if (seen.size() > kMaxSeen) seen.erase(0, seen.size() - kMaxSeen);
       if (std::optional<CursorReport> r = ReportAtEnd(seen)) return r;
     }
-    if (port.carrierLost || HangupSignalled()) return std::nullopt;
+    if (port.CarrierLost() || HangupSignalled()) return std::nullopt;
     const int64_t left = deadline - clock.MonotonicMs();
     if (left <= 0) return std::nullopt;
-    port.line->OnWait();
+    port.GetLine()->OnWait();
     if (CharsWaiting(port) > 0) continue;
     const int line = PortPollFd(port);
     if (line < 0 && SignalWakeFd() < 0) continue;  // a scripted line: its next wait delivers or moves the clock on
@@ -48,7 +48,7 @@ TerminalProfile ProfileOfReportedColumn(int column) {
 }
 
 std::optional<TerminalProfile> SettleTerminalProfile(Port& port, Clock& clock) {
-  if (port.choice.profile != TerminalProfile::Auto || port.number == 0) return std::nullopt;
+  if (port.Choice().profile != TerminalProfile::Auto || port.Number() == 0) return std::nullopt;
   SendString(port, kProbe);
   FlushOutput(port);
   const std::optional<CursorReport> report = AwaitReport(port, clock);

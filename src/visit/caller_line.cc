@@ -55,7 +55,7 @@ CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::st
   try {
     line.note = ApplyDoor32Line(choice, command.dropFilePath, portNumber);
   } catch (const RunError& e) {
-    line.port.choice = choice;  // no line was opened: the port stays as it was
+    line.port.SetChoice(choice);  // no line was opened: the port stays as it was
     line.failure = e.code;
     return line;
   }

@@ -3,6 +3,7 @@
 #include "visit/main_menu.h"
 
 #include <string>
+#include <string_view>
 
 #include "bank/billionaires.h"
 #include "bank/score_file.h"
@@ -33,47 +34,106 @@ void DrawInfoHeader(Terminal& t, VisitState& v) {
   PrintBoth(t, v.infoLine3, ";");
 }
 
-// The four games as the menu offers them: the key, the label's place on the menu screen, and
-// whether the sysop has it open.
-struct MenuGame {
-  const char* key;
-  int row;
-  const char* label;
-  bool GamesSettings::*open;
-  void (*play)(Terminal&, RandomSource&, VisitState&);
-};
-
-constexpr int kLabelColumn = 13;
-constexpr int kRefusalRow = 23;
-
-const MenuGame kGames[] = {
-    {"1", 13, "HANGMAN", &GamesSettings::hangman, PlayHangman},
-    {"2", 15, "LUCKY DICE", &GamesSettings::dice, PlayLuckyDice},
-    {"3", 17, "LOST WALLET", &GamesSettings::wallet, PlayLostWallet},
-    {"4", 19, "LOTTO!", &GamesSettings::lotto, PlayLotto},
-};
-
-// A closed game's label, dimmed, with the word CLOSED after it.
-void MarkClosedGames(Terminal& t, const GamesSettings& games) {
-  for (const MenuGame& g : kGames) {
-    if (games.*g.open) continue;
-    MoveCursor(t, g.row, kLabelColumn);
-    SetColor(t, 8, 0);
-    PrintBoth(t, std::string(g.label) + " - CLOSED", ";");
-  }
-}
-
-void RefuseClosedGame(Terminal& t, const MenuGame& g) {
-  MoveCursor(t, kRefusalRow, 4);
-  SetColor(t, 12, 0);
-  PrintBoth(t, "\aSORRY, " + std::string(g.label) + " IS CLOSED ON THIS BBS. PLEASE PICK ANOTHER GAME.", ";");
-}
-
 void ShowInformationPages(Terminal& t, VisitState& v) {
   ShowScreen(t, "SOURCECODE", v.visitMode);
   PausePrompt(t, "", 23, 1);
   ShowScreen(t, "ADDRESS", v.visitMode);
   PausePrompt(t, "", 23, 1);
+}
+
+// What a choice does; false when the visit is over.
+using MenuAction = bool (*)(Terminal&, RandomSource&, VisitState&, const GamesSettings&);
+
+bool Leave(Terminal&, RandomSource&, VisitState& v, const GamesSettings&) {
+  SaveScoreFile(v);
+  ChooseExitMessage(v);
+  return false;
+}
+
+// The menu's choices: the key, its action, and for a game the label's row on the menu screen and
+// whether the sysop has it open. The four games come first, in the order of the visit's
+// gamesPlayed counts. ENTER alone leaves like "7".
+struct MenuEntry {
+  std::string_view key;
+  MenuAction run;
+  std::string_view label = {};          // a game's name on the menu screen
+  int row = 0;                          // the row of that label
+  bool GamesSettings::*open = nullptr;  // a game the sysop may close
+};
+
+constexpr int kLabelColumn = 13;
+constexpr int kRefusalRow = 23;
+
+constexpr MenuEntry kMenu[] = {
+    {"1",
+     [](Terminal& t, RandomSource& rng, VisitState& v, const GamesSettings&) {
+       PlayHangman(t, rng, v);
+       return true;
+     },
+     "HANGMAN", 13, &GamesSettings::hangman},
+    {"2",
+     [](Terminal& t, RandomSource& rng, VisitState& v, const GamesSettings&) {
+       PlayLuckyDice(t, rng, v);
+       return true;
+     },
+     "LUCKY DICE", 15, &GamesSettings::dice},
+    {"3",
+     [](Terminal& t, RandomSource& rng, VisitState& v, const GamesSettings&) {
+       PlayLostWallet(t, rng, v);
+       return true;
+     },
+     "LOST WALLET", 17, &GamesSettings::wallet},
+    {"4",
+     [](Terminal& t, RandomSource& rng, VisitState& v, const GamesSettings& games) {
+       PlayLotto(t, rng, v, LottoRules{.dailyJackpot = games.jackpotStart});
+       return true;
+     },
+     "LOTTO!", 19, &GamesSettings::lotto},
+    {"5",
+     [](Terminal& t, RandomSource&, VisitState& v, const GamesSettings&) {
+       ShowTopTen(t, v);
+       return true;
+     }},
+    {"6",
+     [](Terminal& t, RandomSource&, VisitState& v, const GamesSettings&) {
+       ShowBillionaires(t, v);
+       return true;
+     }},
+    {"7", Leave},
+    {"8",
+     [](Terminal& t, RandomSource&, VisitState& v, const GamesSettings&) {
+       ShowInformationPages(t, v);
+       return true;
+     }},
+    {"", Leave},
+};
+
+const MenuEntry* FindChoice(std::string_view key) {
+  for (const MenuEntry& e : kMenu)
+    if (e.key == key) return &e;
+  return nullptr;
+}
+
+bool IsClosed(const MenuEntry& e, const GamesSettings& games) {
+  return e.open != nullptr && !(games.*e.open);
+}
+
+// A closed game's label, dimmed, with the word CLOSED after it.
+void MarkClosedGames(Terminal& t, const GamesSettings& games) {
+  for (const MenuEntry& e : kMenu) {
+    if (!IsClosed(e, games)) continue;
+    MoveCursor(t, e.row, kLabelColumn);
+    SetColor(t, 8, 0);
+    PrintBoth(t, std::string(e.label) + " - CLOSED", ";");
+  }
+}
+
+void RefuseClosedGame(Terminal& t, const MenuEntry& e) {
+  MoveCursor(t, kRefusalRow, 4);
+  SetColor(t, 12, 0);
+  PrintBoth(
+      t, "\aSORRY, " + std::string(e.label) + " IS CLOSED ON THIS BBS. PLEASE PICK ANOTHER GAME.",
+      ";");
 }
 
 // One pass of the menu; false when the visit is over.
@@ -95,31 +155,17 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
     PrintBoth(t, "Enter the number of your choice:         ", ";");
     MoveCursor(t, 2, 39);
     SetColor(t, 7, 0);
-    v.menuChoice = ReadCallerLine(t, 1);
-    const std::string& c = v.menuChoice;
-    const MenuGame* game = nullptr;
-    for (const MenuGame& g : kGames)
-      if (c == g.key) game = &g;
-    if (game && !(games.*game->open)) {
-      RefuseClosedGame(t, *game);
-      continue;
-    }
-    if (game) {
-      ++v.gamesPlayed[static_cast<size_t>(game - kGames)];
-      game->play(t, rng, v);
-    }
-    else if (c == "5") ShowTopTen(t, v);
-    else if (c == "6") ShowBillionaires(t, v);
-    else if (c == "8") ShowInformationPages(t, v);
-    else if (c == "7" || c.empty()) {
-      SaveScoreFile(v);
-      ChooseExitMessage(v);
-      return false;
-    } else {
+    const MenuEntry* choice = FindChoice(ReadCallerLine(t, 1));
+    if (choice == nullptr) {
       PrintBoth(t, "\a", ";");
       continue;
     }
-    return true;
+    if (IsClosed(*choice, games)) {
+      RefuseClosedGame(t, *choice);
+      continue;
+    }
+    if (choice->open != nullptr) ++v.gamesPlayed[static_cast<size_t>(choice - kMenu)];
+    return choice->run(t, rng, v, games);
   }
 }
 

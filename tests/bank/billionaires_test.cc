@@ -58,7 +58,7 @@ class BillionairesTest : public ::testing::Test {
     line = l.get();
     line->clock = &f.clock;
     f.line = line;
-    Parts(f.term).port.line = std::move(l);
+    Parts(f.term).port.UseLine(std::move(l), {}, 1);
     f.clock.wall = WallTime{.year = 2026, .month = 3, .day = 14};
     v.playerName = "JOHN DOE";
     v.playerCash = 1000000000;

@@ -42,8 +42,8 @@ TEST(StatusLine, TellsWhoPlaysOnWhichLineWithHowMuchTimeAndMoney) {
     v.playerName = "BOB";
     v.playerCash = 12345;
     v.visitMode = c.mode;
-    Parts(f.term).port.choice = c.choice;
-    Parts(f.term).port.number = c.portNumber;
+    Port& port = Parts(f.term).port;
+    port.UseLine(port.TakeLine(), c.choice, c.portNumber);
     SetTimeLimit(f.term, c.limitSeconds);
     ShowCallerOnStatusLine(f.term, &v);
     EXPECT_EQ(StatusLineText(f.term), c.text) << c.label;

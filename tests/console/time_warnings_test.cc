@@ -72,7 +72,7 @@ struct TimedTerminal : test::FakeTerminal {
     auto l = std::make_unique<TimedLine>();
     timed = l.get();
     timed->clock = &clock;
-    Parts(term).port.line = std::move(l);
+    Parts(term).port.UseLine(std::move(l), {}, 1);
     line = timed;
     SetTrapPolicy(term, test::EveryTrapCounts());
     SetIdleInterval(term, 3600 * kSecond);  // the time limit, not the caller's idleness, ends these

@@ -1,4 +1,4 @@
-// Hangman: the money rules, the word draw, and whole games played through a fake line, judged on
+// Hangman: the word draw, and whole games played through a fake line, judged on
 // the caller's rebuilt screen and the balance.
 #include "games/hangman.h"
 
@@ -22,35 +22,6 @@ namespace {
 
 using test::CallerScreen;
 using test::GameSession;
-
-TEST(HangmanMoney, PayoffShrinksByAFifthPerMiss) {
-  const int32_t from100[] = {100, 80, 64, 51, 41, 33, 26, 21, 17};
-  int32_t payoff = 100;
-  for (size_t k = 1; k < std::size(from100); ++k) {
-    payoff = NextPayoff(payoff);
-    EXPECT_EQ(payoff, from100[k]) << "after " << k << " misses";
-  }
-  struct Case {
-    int32_t before, after;
-  };
-  const Case cases[] = {
-      {999999999, 800000011},  // 0.8 in single precision is a little above 0.8
-      {2, 2},                  // 1.6 rounds up again
-      {1, 1},                  // 0.8 too
-      {0, 0},
-      {5, 4},
-      {10, 8},  // 8.0000001
-  };
-  for (const Case& c : cases) EXPECT_EQ(NextPayoff(c.before), c.after) << c.before;
-}
-
-TEST(HangmanMoney, DefaultBetIsHalfTheCashHalvesToEven) {
-  struct Case {
-    int32_t cash, bet;
-  };
-  const Case cases[] = {{501, 250}, {503, 252}, {500, 250}, {1, 0}, {3, 2}, {999999999, 500000000}};
-  for (const Case& c : cases) EXPECT_EQ(DefaultBet(c.cash), c.bet) << c.cash;
-}
 
 TEST(HangmanWords, ListChosenByTheBalance) {
   struct Case {

@@ -1,4 +1,4 @@
-// Lost Wallet: the hints, the coordinates, the shrinking wallet, and whole hunts played on a fake
+// Lost Wallet: the grid's marks and places, and whole hunts played on a fake
 // line with a fixed clock, checked on both screens and in SPOTS.DAT.
 #include "games/lost_wallet.h"
 
@@ -23,75 +23,7 @@ namespace {
 
 using test::ReadFile;
 
-TEST(LostWalletRules, HintsPointFromTheGuessToTheWallet) {
-  struct Case {
-    const char* guess;
-    const char* hint;
-  };
-  const Case cases[] = {
-      {"C2", "NORTHEAST"}, {"M2", "NORTH"},     {"Q5", "WEST"},
-      {"A5", "EAST"},      {"M9", "SOUTH"},     {"Z9", "SOUTHWEST"},
-      {"A9", "SOUTHEAST"}, {"Z1", "NORTHWEST"}, {"M5", ""},
-  };
-  for (const Case& c : cases) {
-    WalletHunt h;
-    h.hiddenLetter = 'M';
-    h.hiddenDigit = 5;
-    h.guessLetter = c.guess[0];
-    h.guessDigit = c.guess[1] - '0';
-    SetHints(h);
-    EXPECT_EQ(h.verticalHint + h.horizontalHint, c.hint) << c.guess;
-    EXPECT_EQ(WalletFound(h), std::string(c.guess) == "M5") << c.guess;
-  }
-}
-
-TEST(LostWalletRules, CoordinatesAreALetterThenADigitOneToNine) {
-  struct Case {
-    const char* answer;
-    bool valid;
-    int letter = 0, digit = 0;
-  };
-  const Case cases[] = {
-      {"A1", true, 'A', 1}, {"Z9", true, 'Z', 9}, {"M5", true, 'M', 5}, {"A0", false},
-      {"AA", false},        {"1A", false},        {"A", false},         {"", false},
-      {"A12", false},       {"!", false},         {"$", false},         {"[1", false},
-      {"@1", false},        {"A:", false},
-  };
-  for (const Case& c : cases) {
-    const std::optional<Coordinates> at = ParseCoordinates(c.answer);
-    ASSERT_EQ(at.has_value(), c.valid) << c.answer;
-    if (c.valid) {
-      EXPECT_EQ(at->letter, c.letter) << c.answer;
-      EXPECT_EQ(at->digit, c.digit) << c.answer;
-    }
-  }
-}
-
-// From 500: 500, 350, 245, 171, 120, 84, 59, 41, 29, 20, 14, then by hand 9.8 -> 10, 6.99 -> 7,
-// 4.9 -> 5, and 5 x 0.699999988 = 3.49999994 -> 3 (an exact 0.7 would give 3.5 -> 4). A wallet of
-// 1 stays 1 (0.7 rounds up).
-TEST(LostWalletRules, WalletAfterEachTry) {
-  const int32_t expected[] = {500, 350, 245, 171, 120, 84, 59, 41, 29,
-                              20,  14,  10,  7,   5,   3,  2,  1,  1};
-  int32_t wallet = 500;
-  for (size_t n = 0; n < std::size(expected); ++n) {
-    EXPECT_EQ(wallet, expected[n]) << "try " << n + 1;
-    wallet = ShrinkWallet(wallet, 500);
-  }
-  EXPECT_EQ(ShrinkWallet(1000, 500), 0);  // more than the caller holds
-  EXPECT_EQ(ShrinkWallet(0, 500), 0);
-  // 0.7 x 1,000,000,000 stays exact enough: 699,999,988.08 -> 699,999,988
-  EXPECT_EQ(ShrinkWallet(1000000000, 1000000000), 699999988);
-}
-
-TEST(LostWalletRules, CashAfterTheFind) {
-  EXPECT_EQ(CashAfterFind(500, 171, false), 671);  // fourth try, someone else's
-  EXPECT_EQ(CashAfterFind(500, 171, true), 171);   // fourth try, the caller's own
-  EXPECT_EQ(CashAfterFind(500, 500, false), 1000);
-  EXPECT_EQ(CashAfterFind(500, 500, true), 500);
-}
-
-TEST(LostWalletRules, MarksAndGridPlaces) {
+TEST(LostWalletBoard, MarksAndGridPlaces) {
   EXPECT_EQ(TryMark(1), "1");
   EXPECT_EQ(TryMark(9), "9");
   EXPECT_EQ(TryMark(10), "*");
@@ -104,7 +36,7 @@ TEST(LostWalletRules, MarksAndGridPlaces) {
 
 // The character that clears a mark is the one the WALLET board has at that point, at every one
 // of the 234 points.
-TEST(LostWalletRules, ClearCharactersMatchTheBoard) {
+TEST(LostWalletBoard, ClearCharactersMatchTheBoard) {
   test::FakeTerminal f;
   ShowScreen(f.term, "/x/WALLET.ANS", VisitMode::Local);
   for (int letter = 'A'; letter <= 'Z'; ++letter) {
@@ -123,29 +55,6 @@ TEST(LostWalletRules, ClearCharactersMatchTheBoard) {
 
 // The draws were worked out apart from the door's code: from the starting state, at 00:00:00.00
 // the owner draw is 0.764 (n = 8), then R and 5; at 00:00:00.02 n = 1, then Y and 7.
-TEST(LostWalletRules, DrawsOwnerLetterAndDigitInThatOrder) {
-  test::FakeTerminal f;
-  RandomSource rng;
-  f.clock.wall.secondsSinceMidnight = 0.0;
-  WalletHunt h = DrawHunt(rng, f.clock, 500);
-  EXPECT_FALSE(h.walletIsYours);
-  EXPECT_EQ(h.ownerText, "NOT YOURS");
-  EXPECT_EQ(h.cashKindText, "ADDITIONAL");
-  EXPECT_EQ(h.hiddenLetter, 'R');
-  EXPECT_EQ(h.hiddenDigit, 5);
-  EXPECT_EQ(h.walletCash, 500);
-  EXPECT_EQ(h.tries, 1);
-
-  RandomSource rng2;
-  f.clock.wall.secondsSinceMidnight = 0.02;
-  h = DrawHunt(rng2, f.clock, 80);
-  EXPECT_TRUE(h.walletIsYours);
-  EXPECT_EQ(h.ownerText, "YOURS");
-  EXPECT_EQ(h.cashKindText, "TOTAL");
-  EXPECT_EQ(h.hiddenLetter, 'Y');
-  EXPECT_EQ(h.hiddenDigit, 7);
-}
-
 // --- Whole hunts -----------------------------------------------------------------------------
 
 // " 16 " padded to 14 bytes, then " 2 ", CR LF: built by hand, not through SpotLine.

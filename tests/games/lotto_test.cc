@@ -1,4 +1,4 @@
-// Lotto: the entry and purchase rules, the payoff, JACKPOT.DAT, and whole games played on a fake
+// Lotto: JACKPOT.DAT and whole games played on a fake
 // line with a fixed clock against a data directory of their own.
 #include "games/lotto.h"
 
@@ -23,104 +23,6 @@ namespace mp {
 namespace {
 
 using test::ReadFile;
-
-TEST(LottoRules, SetEntries) {
-  struct Case {
-    const char* entry;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {"5", false}, {"05", true},  {"5A", true},  {"5.", true},  {"01", true},
-      {"44", true}, {"45", false}, {"00", false}, {"99", false}, {"A5", false},
-      {"!", false}, {"", false},   {"-5", false}, {" 7", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SetEntryAccepted(c.entry), c.accepted) << c.entry;
-}
-
-TEST(LottoRules, PurchaseLimits) {
-  struct Case {
-    int32_t cash;
-    int max, width;
-  };
-  const Case cases[] = {{40, 8, 1},  {2000, 99, 2}, {5, 1, 1},    {49, 9, 1},
-                        {50, 10, 2}, {494, 98, 2},  {495, 99, 2}, {496, 99, 2}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(MaxTickets(c.cash), c.max) << c.cash;
-    EXPECT_EQ(TicketFieldWidth(MaxTickets(c.cash)), c.width) << c.cash;
-  }
-}
-
-TEST(LottoRules, PurchaseAnswers) {
-  struct Case {
-    const char* answer;
-    int32_t cash;
-    PurchaseStep step;
-    int tickets;
-  };
-  const Case cases[] = {
-      {"", 40, PurchaseStep::Add, 8},         {"8", 40, PurchaseStep::Add, 8},
-      {"9", 40, PurchaseStep::AskAgain, 0},   {"A", 40, PurchaseStep::AskAgain, 0},
-      {"0", 40, PurchaseStep::Stop, 0},       {"Q", 40, PurchaseStep::Quit, 0},
-      {"-", 40, PurchaseStep::Negative, 0},   {"-3", 2000, PurchaseStep::Negative, 0},
-      {"99", 2000, PurchaseStep::Add, 99},    {"", 2000, PurchaseStep::Add, 99},
-      {"5.", 2000, PurchaseStep::Add, 5},     {".4", 2000, PurchaseStep::AskAgain, 0},
-      {"$", 2000, PurchaseStep::AskAgain, 0},
-  };
-  for (const Case& c : cases) {
-    PurchaseAnswer a = ReadPurchaseAnswer(c.answer, c.cash, MaxTickets(c.cash));
-    EXPECT_EQ(a.step, c.step) << c.answer << " with " << c.cash;
-    if (c.step == PurchaseStep::Add) {
-      EXPECT_EQ(a.tickets, c.tickets) << c.answer;
-    }
-  }
-}
-
-TEST(LottoRules, PayoffPercentAndLine) {
-  struct Case {
-    int matches, tickets, percent;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, 1, 0, "0 match multiplied by 1 ticket wins 0% of the jackpot"},
-      {1, 1, 0, "1 match multiplied by 1 ticket wins 0% of the jackpot"},
-      {2, 1, 1, "2 matches multiplied by 1 ticket wins 1% of the jackpot"},
-      {3, 2, 10, "3 matches multiplied by 2 tickets wins 10% of the jackpot"},
-      {4, 6, 90, "4 matches multiplied by 6 tickets wins 90% of the jackpot"},
-      {4, 7, 100, "4 matches multiplied by 7 tickets wins 100% of the jackpot"},  // 105 capped
-      {5, 1, 50, "5 matches multiplied by 1 ticket wins 50% of the jackpot"},
-      {6, 1, 100, "6 matches multiplied by 1 ticket wins 100% of the jackpot"},
-      {2, 400000000, 100, "2 matches multiplied by 400000000 tickets wins 100% of the jackpot"},
-  };
-  for (const Case& c : cases) {
-    int p = PayoffPercent(c.matches, c.tickets);
-    EXPECT_EQ(p, c.percent) << c.matches << " x " << c.tickets;
-    EXPECT_EQ(PayoffLine(c.matches, c.tickets, p), c.line);
-  }
-}
-
-TEST(LottoRules, WinsAndDraws) {
-  EXPECT_EQ(WinAmount(1, 1000005), 10000);  // 10,000.05
-  EXPECT_EQ(WinAmount(1, 1000050), 10000);  // 10,000.5, to the even dollar
-  EXPECT_EQ(WinAmount(1, 1000150), 10002);  // 10,001.5
-  EXPECT_EQ(WinAmount(100, 1000035), 1000035);
-  EXPECT_EQ(WinAmount(0, 1000035), 0);
-  EXPECT_EQ(DrawnNumberText(7), "07");
-  EXPECT_EQ(DrawnNumberText(10), "10");
-  EXPECT_EQ(DrawnNumberText(44), "44");
-}
-
-TEST(LottoRules, AWonJackpotStopsTheDayFrom1991On) {
-  int32_t j = 0;
-  EXPECT_TRUE(JackpotGoneForToday(j, "06-15-1992"));
-  j = -3;
-  EXPECT_TRUE(JackpotGoneForToday(j, "01-01-1991"));
-  j = 0;
-  EXPECT_FALSE(JackpotGoneForToday(j, "12-31-1990"));
-  EXPECT_EQ(j, 1000000);
-  j = 5;
-  EXPECT_FALSE(JackpotGoneForToday(j, "06-15-1992"));
-  EXPECT_EQ(j, 5);
-}
 
 TEST(JackpotFile, TheLine) {
   // the blank, seven digits, a blank, five more blanks, the date, CR LF

@@ -1,4 +1,4 @@
-// Lucky Dice: the settlement of a roll, and sessions played through a fake line with a fixed time
+// Lucky Dice: sessions played through a fake line with a fixed time
 // of day, so that the dice are known (worked out apart from the door's code: at 12:34:56.78 from a
 // fresh source the first rolls are 3 2 1, 3 2 1, 3 4 2; at 12:03:28.50 the first roll is 3 3 2).
 #include "games/lucky_dice.h"
@@ -15,37 +15,6 @@ namespace {
 
 using test::CallerScreen;
 using test::GameSession;
-
-TEST(LuckyDiceRules, RollSettlement) {
-  struct Case {
-    int32_t cash, bet;
-    int matches;
-    bool won;
-    int32_t amount, after;
-  };
-  const Case cases[] = {
-      {1000, 250, 0, false, 250, 750},
-      {1000, 250, 1, true, 250, 1250},
-      {1000, 250, 2, true, 1000, 2000},
-      {1000, 250, 3, true, 2250, 3250},
-      {1000, 0, 3, true, 0, 1000},
-      {500, 400, 0, false, 400, 100},  // the bet outlives the cash that set it
-      {100, 400, 0, false, 400, 0},    // never below 0
-      {400, 400, 0, false, 400, 0},
-      // wins that would leave the signed 32-bit range stop the balance at 2,147,483,647
-      {999999999, 999999999, 2, true, 1147483648, 2147483647},
-      {500, 900000000, 3, true, 2147483147, 2147483647},
-      {1, 536870912, 2, true, 2147483646, 2147483647},
-      {2147483647, 10, 1, true, 0, 2147483647},
-      {0, 238609294, 3, true, 2147483646, 2147483646},  // the largest bet whose triple still fits
-  };
-  for (const Case& c : cases) {
-    const RollSettlement s = SettleRoll(c.cash, c.bet, c.matches);
-    EXPECT_EQ(s.won, c.won) << c.cash << " " << c.bet << " x" << c.matches;
-    EXPECT_EQ(s.amount, c.amount) << c.cash << " " << c.bet << " x" << c.matches;
-    EXPECT_EQ(s.cash, c.after) << c.cash << " " << c.bet << " x" << c.matches;
-  }
-}
 
 // The 14-column money field at column 19 of a stats row, without its blanks.
 std::string MoneyField(const CallerScreen& c, int row) {

@@ -21,10 +21,11 @@ struct SocketCaller {
     EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     caller = sv[0];
     door = sv[1];
-    port.choice.kind = LineChoice::Kind::Fd;
-    port.choice.fd = door;
+    LineChoice choice;
+    choice.kind = LineChoice::Kind::Fd;
+    choice.fd = door;
     port.onCarrierLoss = [this] { ++events; };
-    EXPECT_TRUE(OpenPort(port, port.choice, 1));
+    EXPECT_TRUE(OpenPort(port, choice, 1));
   }
   ~SocketCaller() {
     ClosePort(port);
@@ -57,9 +58,9 @@ struct SocketCaller {
 TEST(Port, OutputIsCollectedUntilFlushedInOneWrite) {
   SocketCaller c;
   for (int i = 0; i < 200; ++i) SendString(c.port, "\x1b[1;1Hx");
-  EXPECT_EQ(c.port.line->WriteCalls(), 0);
+  EXPECT_EQ(c.port.GetLine()->WriteCalls(), 0);
   FlushOutput(c.port);
-  EXPECT_EQ(c.port.line->WriteCalls(), 1);
+  EXPECT_EQ(c.port.GetLine()->WriteCalls(), 1);
   EXPECT_EQ(c.ReadCaller(1400).size(), 1400u);
 }
 
@@ -69,7 +70,7 @@ TEST(Port, ALargeScreenLeavesInFourKilobyteWrites) {
   for (int i = 0; i < 100; ++i) SendString(c.port, std::string(100, 'a'));
   FlushOutput(c.port);
   reader.join();
-  EXPECT_LE(c.port.line->WriteCalls(), 3);
+  EXPECT_LE(c.port.GetLine()->WriteCalls(), 3);
 }
 
 TEST(Port, ReceivedBytesAreBufferedAndFlushInputDropsTypeAhead) {
@@ -106,7 +107,7 @@ TEST(Port, XonXoffNeverReachReadCharAndXoffHoldsOutput) {
   c.Type("a\x13" "b");
   ::usleep(20000);
   EXPECT_EQ(CharsWaiting(c.port), 2u);
-  EXPECT_TRUE(c.port.xoffReceived);
+  EXPECT_TRUE(c.port.HeldByCaller());
   std::thread resume([&] {
     ::usleep(100000);
     c.Type("\x11");
@@ -114,7 +115,7 @@ TEST(Port, XonXoffNeverReachReadCharAndXoffHoldsOutput) {
   SendString(c.port, "held");
   FlushOutput(c.port);  // blocks until XON arrives
   resume.join();
-  EXPECT_FALSE(c.port.xoffReceived);
+  EXPECT_FALSE(c.port.HeldByCaller());
   EXPECT_EQ(c.ReadCaller(4), "held");
   EXPECT_EQ(ReadChar(c.port), 'a');
   EXPECT_EQ(ReadChar(c.port), 'b');
@@ -169,14 +170,14 @@ TEST(Port, WriteToAClosedPeerIsACarrierLossNotASignal) {
   c.caller = -1;
   SendString(c.port, "bytes nobody reads");
   FlushOutput(c.port);  // EPIPE: SIGPIPE is not raised on this line
-  EXPECT_TRUE(c.port.carrierLost);
+  EXPECT_TRUE(c.port.CarrierLost());
 }
 
 TEST(Port, PortZeroSendsNothingAndReceivesNothing) {
   Port p;
   ASSERT_TRUE(OpenPort(p, {}, 0));
   SendString(p, "nothing");
-  EXPECT_EQ(p.tx, "");
+  EXPECT_EQ(p.Collected(), "");
   EXPECT_EQ(CharsWaiting(p), 0u);
   ClosePort(p);
 }
@@ -188,9 +189,10 @@ TEST(Port, AttyLineIsRawDuringTheVisitAndRestoredAtClose) {
   tcgetattr(slave, &before);
   ASSERT_TRUE(before.c_lflag & ECHO);
   Port p;
-  p.choice.kind = LineChoice::Kind::Fd;
-  p.choice.fd = slave;
-  ASSERT_TRUE(OpenPort(p, p.choice, 1));
+  LineChoice choice;
+  choice.kind = LineChoice::Kind::Fd;
+  choice.fd = slave;
+  ASSERT_TRUE(OpenPort(p, choice, 1));
   termios during;
   tcgetattr(slave, &during);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON | ISIG));

@@ -138,10 +138,11 @@ TEST(TelnetLine, ThroughThePortOnASocket) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   Port port;
-  port.choice.kind = LineChoice::Kind::Fd;
-  port.choice.fd = sv[1];
-  port.choice.telnet = true;
-  ASSERT_TRUE(OpenPort(port, port.choice, 1));
+  LineChoice choice;
+  choice.kind = LineChoice::Kind::Fd;
+  choice.fd = sv[1];
+  choice.telnet = true;
+  ASSERT_TRUE(OpenPort(port, choice, 1));
   char buf[64];
   ssize_t n = ::read(sv[0], buf, sizeof buf);
   ASSERT_GT(n, 0);

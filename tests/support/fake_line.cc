@@ -48,9 +48,7 @@ FakeTerminal::FakeTerminal() {
   line = l.get();
   line->clock = &clock;
   SetClock(term, clock);
-  Parts(term).port.line = std::move(l);
-  Parts(term).port.open = true;
-  Parts(term).port.number = 1;
+  Parts(term).port.UseLine(std::move(l), {}, 1);
   Parts(term).port.onCarrierLoss = [this] { RaiseCarrierLoss(term); };
 }
 
@@ -58,11 +56,11 @@ void FakeTerminal::Type(std::initializer_list<std::string> units) {
   for (const auto& u : units) line->incoming.push_back(u);
 }
 
-std::string FakeTerminal::Sent() { return line->sent + Parts(term).port.tx; }
+std::string FakeTerminal::Sent() { return line->sent + Parts(term).port.Collected(); }
 
 void FakeTerminal::ClearSent() {
   line->sent.clear();
-  Parts(term).port.tx.clear();
+  Parts(term).port.ForgetCollected();
 }
 
 }  // namespace mp::test

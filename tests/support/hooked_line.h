@@ -30,7 +30,7 @@ inline HookedLine* UseHookedLine(FakeTerminal& f) {
   auto line = std::make_unique<HookedLine>();
   HookedLine* p = line.get();
   p->clock = &f.clock;
-  Parts(f.term).port.line = std::move(line);
+  Parts(f.term).port.UseLine(std::move(line), {}, 1);
   f.line = p;
   return p;
 }

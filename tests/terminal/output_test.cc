@@ -125,7 +125,7 @@ TEST(Primitives, NoPortPutsNothingOnTheLineButDrawsLocally) {
   SetColor(t, 14, 1);
   MoveCursor(t, 5, 10);
   PrintBoth(t, "HELLO", ";");
-  EXPECT_EQ(Parts(t).port.tx, "");
+  EXPECT_EQ(Parts(t).port.Collected(), "");
   EXPECT_EQ(RowText(Parts(t).screen, 5).substr(9, 5), "HELLO");
 }
 

@@ -183,7 +183,7 @@ TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
   f.line->carrier = false;
   // Output already collected brings the send buffer so close to a hand-over that the stream's
   // first chunk makes the port write to the line, where the carrier is found gone.
-  Parts(f.term).port.tx = std::string(kSendChunk - 4 - 1, 'x');
+  SendString(Parts(f.term).port, std::string(kSendChunk - 4 - 1, 'x'));
   try {
     ShowScreen(f.term, dir.path + "DICE.ANS", VisitMode::Remote);
     ADD_FAILURE() << "no trap fired";
@@ -235,15 +235,18 @@ TEST(ShowScreen, AHangUpBetweenTwoWritesOfALongScreenEndsTheNextPrompt) {
   SetTrapPolicy(t, test::EveryTrapCounts());
   SetIdleInterval(t, 2000);
   Port& port = Parts(t).port;
-  auto line = std::make_unique<StopsReadingAfterFirstWrite>(std::move(port.line), sv[0]);
-  StopsReadingAfterFirstWrite* stops = line.get();
-  port.line = std::move(line);
+  StopsReadingAfterFirstWrite* stops = nullptr;
+  port.WrapLine([&](std::unique_ptr<Line> inner) {
+    auto line = std::make_unique<StopsReadingAfterFirstWrite>(std::move(inner), sv[0]);
+    stops = line.get();
+    return line;
+  });
   // Output already collected: the screen's first chunk brings it to a hand-over (the first write),
   // the rest of the screen waits for the prompt's (the second).
-  port.tx = std::string(kSendChunk - 4 - 1, 'x');
+  SendString(port, std::string(kSendChunk - 4 - 1, 'x'));
   ShowScreen(t, dir.path + "DICE.ANS", VisitMode::Remote);
   EXPECT_EQ(stops->writes, 1);
-  EXPECT_FALSE(port.tx.empty());
+  EXPECT_FALSE(port.Collected().empty());
   try {
     std::string typed = ReadCallerLine(t, 1);
     ADD_FAILURE() << "no trap fired; typed \"" << typed << "\"";
@@ -251,8 +254,8 @@ TEST(ShowScreen, AHangUpBetweenTwoWritesOfALongScreenEndsTheNextPrompt) {
     EXPECT_EQ(e.kind, TrapKind::CarrierLoss);
   }
   EXPECT_EQ(stops->writes, 2);
-  EXPECT_TRUE(port.carrierLost);
-  EXPECT_TRUE(port.tx.empty());
+  EXPECT_TRUE(port.CarrierLost());
+  EXPECT_TRUE(port.Collected().empty());
   CloseLine(t);
   ::close(sv[0]);
   ::close(sv[1]);

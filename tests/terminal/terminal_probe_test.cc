@@ -12,6 +12,14 @@ namespace {
 const std::string kProbe = "\r\xc3\xa9\x1b[6n";
 const std::string kUnprobe = "\r\x1b[K";
 
+// The fake terminal's line opened again for a profile and a port digit.
+void OpenFor(test::FakeTerminal& f, TerminalProfile profile, int number) {
+  LineChoice choice;
+  choice.profile = profile;
+  Port& port = Parts(f.term).port;
+  port.UseLine(port.TakeLine(), choice, number);
+}
+
 TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
   const struct {
     const char* name;
@@ -29,10 +37,10 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakeTerminal f;
-    Parts(f.term).port.choice.profile = TerminalProfile::Auto;
+    OpenFor(f, TerminalProfile::Auto, 1);
     for (const std::string& a : c.answer) f.line->incoming.push_back(a);
     EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), c.found);
-    EXPECT_EQ(Parts(f.term).port.choice.profile, c.found);
+    EXPECT_EQ(Parts(f.term).port.Choice().profile, c.found);
     EXPECT_EQ(f.Sent(), kProbe + kUnprobe);
     std::string left;
     while (CharsWaiting(Parts(f.term).port) > 0) left += ReadChar(Parts(f.term).port);
@@ -49,13 +57,12 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
 TEST(TerminalProbe, AGivenProfileOrNoLineIsNotAsked) {
   for (TerminalProfile p : {TerminalProfile::Bbs, TerminalProfile::Modern}) {
     test::FakeTerminal f;
-    Parts(f.term).port.choice.profile = p;
+    OpenFor(f, p, 1);
     EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), std::nullopt);
     EXPECT_EQ(f.Sent(), "");
   }
   test::FakeTerminal f;
-  Parts(f.term).port.choice.profile = TerminalProfile::Auto;
-  Parts(f.term).port.number = 0;
+  OpenFor(f, TerminalProfile::Auto, 0);
   EXPECT_EQ(SettleTerminalProfile(Parts(f.term).port, f.clock), std::nullopt);
   EXPECT_EQ(f.Sent(), "");
 }

@@ -57,12 +57,12 @@ TEST(CallerLine, OptionsDropFileAndDigitBecomeOnePort) {
     if (!c.door32.empty()) args.push_back(dir.Write("DOOR32.SYS", c.door32));
     if (!c.digit.empty()) args.push_back(c.digit);
     CallerLine line = SettleCallerLine(c.options, args, SystemClock());
-    EXPECT_EQ(line.port.open, c.opened);
-    EXPECT_EQ(line.port.number, c.number);
-    EXPECT_EQ(line.port.choice.kind, c.kind);
-    EXPECT_EQ(line.port.choice.telnet, c.telnet);
+    EXPECT_EQ(line.port.IsOpen(), c.opened);
+    EXPECT_EQ(line.port.Number(), c.number);
+    EXPECT_EQ(line.port.Choice().kind, c.kind);
+    EXPECT_EQ(line.port.Choice().telnet, c.telnet);
     if (c.kind == LineChoice::Kind::Fd) {
-      EXPECT_EQ(line.port.choice.fd, sv[0]);
+      EXPECT_EQ(line.port.Choice().fd, sv[0]);
     }
     EXPECT_EQ(line.failure, c.failure);
     if (c.noteStart.empty()) {
@@ -71,7 +71,7 @@ TEST(CallerLine, OptionsDropFileAndDigitBecomeOnePort) {
       EXPECT_EQ(line.note.substr(0, c.noteStart.size()), c.noteStart);
     }
     EXPECT_EQ(line.dropFilePath.empty(), c.door32.empty());
-    if (line.port.open) ClosePort(line.port);
+    if (line.port.IsOpen()) ClosePort(line.port);
   }
   ::close(sv[0]);
   ::close(sv[1]);

@@ -145,7 +145,7 @@ TEST(IdentifyCaller, RemoteEnterWithDoorSys) {
   EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
   EXPECT_EQ(r.v.playerName, "FRANK MILLER");
   EXPECT_EQ(r.v.dataPath, ProgramDir());
-  EXPECT_EQ(Parts(r.t).port.number, 2);
+  EXPECT_EQ(Parts(r.t).port.Number(), 2);
   EXPECT_GE(r.v.playerCash, 101);
   EXPECT_EQ(r.Received(), kNoticeBytes + "\r");
   EXPECT_EQ(CharsWaiting(Parts(r.t).port), 4u);  // bytes after the first stay in the buffer
@@ -167,7 +167,7 @@ TEST(IdentifyCaller, QuitAtTheNotice) {
     EXPECT_EQ(r.v.playerCash, 0);
     EXPECT_EQ(r.v.scores.slots[1].name, "");
     EXPECT_EQ(r.Received(), kNoticeBytes + "Q");
-    EXPECT_EQ(Parts(r.t).port.number, 2);  // released only in EndVisit
+    EXPECT_EQ(Parts(r.t).port.Number(), 2);  // released only in EndVisit
   }
 }
 
@@ -186,7 +186,7 @@ TEST(IdentifyCaller, LocalKeyReleasesThePortAfterTheName) {
   r.Identify({kDoorSys, "2"});
   EXPECT_EQ(r.v.visitMode, VisitMode::Local);
   EXPECT_EQ(r.v.playerName, "FRANK MILLER");
-  EXPECT_EQ(Parts(r.t).port.number, 0);
+  EXPECT_EQ(Parts(r.t).port.Number(), 0);
   EXPECT_EQ(r.Received(), kNoticeBytes + "\r");  // the echo was sent before the release
 }
 
@@ -201,7 +201,7 @@ TEST(IdentifyCaller, NoDropFileAsksForTheName) {
     r.Identify(args);
     EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
     EXPECT_EQ(r.v.playerName, "WIZARD");
-    EXPECT_EQ(Parts(r.t).port.number, 1);
+    EXPECT_EQ(Parts(r.t).port.Number(), 1);
     EXPECT_EQ(RowText(Parts(r.t).screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
     std::string got = r.Received();
     EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "), std::string::npos);
@@ -216,7 +216,7 @@ TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
   r.Identify({});
   EXPECT_EQ(r.v.visitMode, VisitMode::Local);
   EXPECT_EQ(r.v.playerName, "SYSOP");
-  EXPECT_EQ(Parts(r.t).port.number, 0);
+  EXPECT_EQ(Parts(r.t).port.Number(), 0);
   EXPECT_EQ(r.Received(), "");
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -117,6 +118,33 @@ TEST(ListenerLog, AFailedVisitIsLoggedWithItsErrorCode) {
   EXPECT_EQ(listener.Stop(), 0);
   std::string line = LineFor(listener.output, port);
   EXPECT_NE(line.find(" error 61 "), std::string::npos) << listener.output;
+}
+
+// The listener's standard output on a pipe nobody reads after the first line: 5,000 callers told
+// "busy" write far more than the pipe holds, and the listener still serves the next caller; once
+// the pipe is read again, the dropped lines are counted in the log.
+TEST(ListenerLog, AnUnreadLogNeverStopsTheListener) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--max-callers", "1"})) << listener.output;
+  auto holder = std::make_unique<NetCaller>(listener.port());
+  ASSERT_TRUE(holder->WaitFor(kNotice));
+  constexpr int kCallers = 5000;
+  int busy = 0;
+  for (int i = 0; i < kCallers; ++i) {
+    NetCaller c(listener.port());
+    if (!c.WaitFor("all nodes busy", 5000)) break;  // the listener no longer answers
+    ++busy;
+  }
+  EXPECT_EQ(busy, kCallers);
+  holder.reset();  // the node is free again
+  ASSERT_TRUE(listener.WaitForChildren(0));
+  NetCaller next(listener.port());
+  EXPECT_TRUE(next.WaitFor(kNotice, 10000)) << next.got;
+  next.Hangup();
+  EXPECT_TRUE(listener.WaitForOutput(" log lines dropped while the log was not read", 1, 20000))
+      << listener.output.substr(listener.output.size() > 2000 ? listener.output.size() - 2000 : 0);
+  EXPECT_EQ(listener.Stop(), 0);
 }
 
 }  // namespace

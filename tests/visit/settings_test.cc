@@ -62,6 +62,20 @@ TEST(Settings, AChangedValueIsSeenInPlay) {
          ASSERT_EQ(c.door.WaitExit(), 0);
          EXPECT_NE(c.door.received.find("THANKS FOR PLAYING, BOB"), std::string::npos);
        }},
+      {"[games]\njackpot_start = 25000\n",
+       [](RemoteCaller& c) {
+         const size_t mark = c.door.received.size();
+         c.door.Send("4");
+         ASSERT_TRUE(c.door.WaitForText("Enter set #", 5000, mark));
+         CallerScreen s;
+         s.Feed(c.door.received);
+         EXPECT_NE(s.Text(22, 21, 14).find("25,005"), std::string::npos)  // after the first ticket
+             << s.Text(22, 21, 14);
+         c.door.Send("*");
+         ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, mark));
+         c.door.Send("7");
+         ASSERT_EQ(c.door.WaitExit(), 0);
+       }},
       {"[door]\nidle_seconds = 10\n",
        [](RemoteCaller& c) {
          ASSERT_EQ(c.door.WaitExit(20000), 0);
