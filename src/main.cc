@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/node_watch.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
 #include "port/hangup.h"
@@ -99,6 +100,12 @@ constexpr const char* kUsage =
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --nodes           list the visits a running listener (--listen, --listen-web or\n"
+    "                    --listen-rlogin) of the same data directory has on: node, where the\n"
+    "                    caller came from, name, balance, time on\n"
+    "  --watch NODE      the visit on NODE on this terminal as its console: the mirror with the\n"
+    "                    status line and the sysop's keys (Alt-H hang up, Alt-C chat, Up/Down\n"
+    "                    time, F1 keys); Ctrl-] detaches, and the visit goes on\n"
     "  --players         list every player: name, balance, last visit\n"
     "  --remove NAME     remove a player from the scores\n"
     "  --rename OLD NEW  give a player another name (refused when NEW is a player already)\n"
@@ -212,6 +219,8 @@ struct Options {
   std::string upkeepName;  // --remove's NAME, --rename's OLD
   bool keepBillionaires = false;
   bool printSettings = false;
+  bool listNodes = false;  // --nodes
+  int watchNode = 0;       // --watch NODE
 };
 
 // A number of callers, 1 to 10000.
@@ -235,7 +244,8 @@ struct HostCaller {
 // and board in v.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath,
-                        const HostCaller* host = nullptr, mp::VisitState v = {}) {
+                        const HostCaller* host = nullptr, mp::VisitState v = {},
+                        const std::string& nodeFrom = "") {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.Choice();
@@ -262,6 +272,8 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
   }
+  // A listener's visit offers the sysop its console through a node's socket (--nodes, --watch).
+  if (!nodeFrom.empty()) mp::OpenNodeDoor(t, mp::NodesFolder(dataPath), nodeFrom);
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
@@ -316,7 +328,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     socklen_t length = sizeof peer;
     const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
     const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -335,7 +347,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           v.givenName = caller.name;
           v.board = caller.board;
           return mp::EndingExitStatus(
-              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
+              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v), caller.board + " " + caller.peer));
         });
   }
   if (!o.web) return mp::RunListener(lo, visit);
@@ -479,6 +491,18 @@ constexpr OptionRow kOptions[] = {
      [](Options&, const std::string&, const std::string&) -> std::optional<int> {
        std::printf("moonpurse %s\n", MOONPURSE_VERSION);
        return 0;
+     }},
+    {"--nodes", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.listNodes = true;
+       return std::nullopt;
+     }},
+    {"--watch", nullptr, "a NODE number",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       const std::optional<int> n = ParseCount(value);
+       if (!n) return Usage("moonpurse: bad --watch node '%s'", value);
+       o.watchNode = *n;
+       return std::nullopt;
      }},
     {"--scores", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
@@ -733,6 +757,11 @@ int main(int argc, char** argv) {
   if (std::optional<std::string> problem = mp::LoadSettings(*dataPath, settings)) {
     std::printf("moonpurse: %s\n", problem->c_str());
     return 2;
+  }
+  if (o.listNodes || o.watchNode) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings || (o.listNodes && o.watchNode))
+      return Usage("moonpurse: %s takes no other option but --data", o.listNodes ? "--nodes" : "--watch");
+    return o.listNodes ? mp::ListNodes(*dataPath) : mp::WatchNode(*dataPath, o.watchNode);
   }
   if (o.printSettings) {
     if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())

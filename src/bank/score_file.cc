@@ -68,10 +68,13 @@ void LoadScoreTable(VisitState& v) {
 }
 
 void SaveScoreFile(VisitState& v) {
+  v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(v.stakeInPlay));
+  v.stakeInPlay = 0;
   const std::string path = ScoreFilePath(v);
-  FileLock lock(path);
+  FileLock lock(path, false, LockAtHangup::kKeepsWaiting);
   ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
   ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
+  v.balanceUnsaved = false;
   v.saved = true;
 }
 

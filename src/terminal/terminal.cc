@@ -2,6 +2,7 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "screen/ansi_interpreter.h"
 #include "port/input_poll.h"
@@ -218,8 +219,11 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
 }  // namespace
 
 bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs) {
-  const std::optional<LineEvents> found = PollInputs(p.keyboard.PollFd(), PortPollFd(p.port), timeoutMs);
+  std::vector<int> others, ready;
+  if (p.console) p.console->Watched(others);
+  const std::optional<LineEvents> found = PollInputs(p.keyboard.PollFd(), PortPollFd(p.port), others, ready, timeoutMs);
   if (!found) return false;
+  for (int fd : ready) p.console->OnReady(fd);
   if (found->gone) {
     MarkLineHungUp(p.port);
   } else if (found->active) {

@@ -4,8 +4,8 @@
 // connections from one address under the per-address limit.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,8 +104,10 @@ TEST(WebHost, AnswersEveryRequestAndReadsNoFile) {
       {"GET /" + std::string(9000, 'x'), "HTTP/1.1 400"},  // refused before the line ends
       {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade + "Sec-WebSocket-Version: 8\r\n" + key + "\r\n",
        "HTTP/1.1 400"},
-      {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade + "Sec-WebSocket-Version: 13\r\n"
-       "Sec-WebSocket-Key: not a key\r\n\r\n", "HTTP/1.1 400"},
+      {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade +
+           "Sec-WebSocket-Version: 13\r\n"
+           "Sec-WebSocket-Key: not a key\r\n\r\n",
+       "HTTP/1.1 400"},
       {"GET /ws HTTP/1.1\r\nHost: d\r\n\r\n", "HTTP/1.1 400"},
   };
   for (const Row& r : rows) {
@@ -191,7 +193,9 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   int one = 1;
   ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   ASSERT_TRUE(c.Handshake()) << c.head;
-  EXPECT_NE(c.head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"), std::string::npos) << c.head;
+  EXPECT_NE(c.head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"),
+            std::string::npos)
+      << c.head;
   ASSERT_TRUE(c.WaitForText(kNotice, 10000)) << c.received;
   EXPECT_NE(c.received.find("\x1b[2J\x1b[H"), std::string::npos);  // the modern terminal's clear
 
@@ -200,8 +204,8 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   ASSERT_TRUE(WaitForPrompt(c, kNamePrompt)) << c.received;
   // "DAX" in three fragments with a ping between them, then DEL, then "VE" and Enter.
   size_t mark = c.received.size();
-  c.SendRaw(WsFrame(kWsBinary, "D", false) + WsFrame(kWsContinuation, "A", false) + WsFrame(kWsPing, "hello") +
-            WsFrame(kWsContinuation, "X", true));
+  c.SendRaw(WsFrame(kWsBinary, "D", false) + WsFrame(kWsContinuation, "A", false) +
+            WsFrame(kWsPing, "hello") + WsFrame(kWsContinuation, "X", true));
   ASSERT_TRUE(c.WaitForText("X", 5000, mark)) << c.received.substr(mark);
   mark = c.received.size();
   c.SendKeys("\x7f");
@@ -217,7 +221,8 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   c.SendKeys("7");
   EXPECT_TRUE(c.WaitForClose(10000));
   EXPECT_EQ(c.closeCode, 1000);
-  EXPECT_NE(door.dir.Read("SCORES.DAT").find("DAVE\r\n"), std::string::npos) << door.dir.Read("SCORES.DAT");
+  EXPECT_NE(door.dir.Read("SCORES.DAT").find("DAVE\r\n"), std::string::npos)
+      << door.dir.Read("SCORES.DAT");
   EXPECT_TRUE(door.listener.WaitForOutput(" orderly ")) << door.listener.output;  // the caller log
   EXPECT_TRUE(door.listener.WaitForChildren(0));
   EXPECT_EQ(door.listener.Stop(), 0);
@@ -252,7 +257,8 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
       EXPECT_EQ(c.closeCode, r.closeCode);
     }
     EXPECT_TRUE(door.listener.WaitForChildren(0));
-    EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));  // a lost carrier saves nothing
+    // A lost carrier saves the balance as the caller left it.
+    EXPECT_EQ(door.dir.Read("SCORES.DAT").substr(0, 15), "FAULTY\r\n 500 \r\n");
     ++faults;
     EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", faults)) << door.listener.output;
   }
@@ -264,9 +270,12 @@ TEST(WebHost, SigtermEndsEveryVisitWithItsGoodbyeAndANormalClose) {
   WebDoor door;
   ASSERT_TRUE(door.started) << door.listener.output;
   std::vector<std::unique_ptr<WebSocketClient>> callers;
-  for (int i = 0; i < 3; ++i) callers.push_back(std::make_unique<WebSocketClient>(door.listener.port()));
-  ASSERT_TRUE(ReachMenu(*callers[0], "SIGNALLED")) << callers[0]->received;  // the others at the notice
-  for (int i = 1; i < 3; ++i) ASSERT_TRUE(callers[i]->Handshake() && callers[i]->WaitForText(kNotice, 10000));
+  for (int i = 0; i < 3; ++i)
+    callers.push_back(std::make_unique<WebSocketClient>(door.listener.port()));
+  ASSERT_TRUE(ReachMenu(*callers[0], "SIGNALLED"))
+      << callers[0]->received;  // the others at the notice
+  for (int i = 1; i < 3; ++i)
+    ASSERT_TRUE(callers[i]->Handshake() && callers[i]->WaitForText(kNotice, 10000));
   ASSERT_TRUE(door.listener.WaitForChildren(3));
   std::vector<size_t> marks;
   for (auto& c : callers) marks.push_back(c->received.size());
@@ -291,7 +300,9 @@ TEST(WebHost, AHundredConnectionsFromOneAddress) {
     ASSERT_TRUE(callers.back()->Handshake()) << i << ": " << callers.back()->head;
   }
   // Each hears the notice or, past the limit, the busy message and a normal close.
-  auto decided = [](const WebSocketClient& c) { return c.received.find(kNotice) != std::string::npos || c.closed; };
+  auto decided = [](const WebSocketClient& c) {
+    return c.received.find(kNotice) != std::string::npos || c.closed;
+  };
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end &&
          !std::all_of(callers.begin(), callers.end(), [&](const auto& c) { return decided(*c); })) {
