@@ -22,6 +22,14 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// "9,000", "-1,234,567".
+std::string Grouped(const std::string& digits) {
+  const size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+  std::string out = digits;
+  for (size_t at = out.size(); at > sign + 3; at -= 3) out.insert(at - 3, ",");
+  return out;
+}
+
 std::string TimeOn(long seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
@@ -41,7 +49,7 @@ std::string NodeListRow(const std::string& statusLine) {
   if (f.size() != 5) return "";
   char row[160];
   std::snprintf(row, sizeof row, "%4s  %-30.30s %-16.16s %13s %10s", f[0].c_str(), f[1].c_str(),
-                f[2].empty() ? "-" : f[2].c_str(), ("$" + f[3]).c_str(),
+                f[2].empty() ? "-" : f[2].c_str(), ("$" + Grouped(f[3])).c_str(),
                 TimeOn(std::atol(f[4].c_str())).c_str());
   return row;
 }
