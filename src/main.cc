@@ -17,6 +17,7 @@
 #include "host/node_watch.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
+#include "league/league_commands.h"
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
@@ -116,6 +117,13 @@ constexpr const char* kUsage =
     "                    with --board TAG, those of one hosted BBS; it creates no file (it\n"
     "                    locks only where a lock file exists); exit status 3 when the\n"
     "                    billionaire list was being written at every read\n"
+    "                    with --league the league's top ten and billionaires instead\n"
+    "  --league-keygen FILE  write a new secret league key to FILE (mode 0600) and print this\n"
+    "                    board's line for the league's members file\n"
+    "  --league-send     sign this board's standings and queue them for the league's hub in the\n"
+    "                    mailer's outbound\n"
+    "  --league-toss     check the league packets in the mailer's inbound and merge the good ones\n"
+    "                    into LEAGUE.DAT (the hub passes them on); see docs/LEAGUE.md\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -214,6 +222,9 @@ struct Options {
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
+  bool league = false;  // --scores --league
+  enum class LeagueCommand { None, Keygen, Send, Toss } leagueCommand = LeagueCommand::None;
+  std::string keyFile;
   std::string dataDir;  // --data; "" for the program's directory
   enum class Upkeep { None, Players, Remove, Rename, NewSeason } upkeep = Upkeep::None;
   std::string upkeepName;  // --remove's NAME, --rename's OLD
@@ -461,6 +472,17 @@ std::optional<int> TakeListen(Options& o, const std::string& given, const std::s
   return std::nullopt;
 }
 
+// One of the league's commands (only one a run); the key file's name for --league-keygen.
+std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Options::LeagueCommand command,
+                                     const std::string& keyFile) {
+  if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", given);
+  if (command == Options::LeagueCommand::Keygen && keyFile.empty())
+    return Usage("moonpurse: %s needs the key file's name", given);
+  o.leagueCommand = command;
+  o.keyFile = keyFile;
+  return std::nullopt;
+}
+
 // A prefix length of --ipv4-prefix (0-32) or --ipv6-prefix (0-128).
 std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits, bool& given) {
   char* end = nullptr;
@@ -610,6 +632,23 @@ constexpr OptionRow kOptions[] = {
     {"--max-per-address", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
        return TakeCount("--max-per-address", value, o.maxPerAddress, o.maxPerAddressGiven);
+     }},
+    {"--league", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.league = true;
+       return std::nullopt;
+     }},
+    {"--league-keygen", nullptr, "the key file's name",
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Keygen, value);
+     }},
+    {"--league-send", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Send, "");
+     }},
+    {"--league-toss", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Toss, "");
      }},
     {"--new-names-per-hour", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
@@ -789,10 +828,26 @@ int main(int argc, char** argv) {
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
   if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
+  if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
+  if (o.leagueCommand != Options::LeagueCommand::None) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+      return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
+    switch (o.leagueCommand) {
+      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(settings, *dataPath, o.keyFile);
+      case Options::LeagueCommand::Send: return mp::RunLeagueSend(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::None: break;
+    }
+  }
   if (o.scores) {
     if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || o.hostOnlyGiven ||
         !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
+    if (o.league) {
+      constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
+                                                 mp::LeagueScoresForm::Ansi};
+      return mp::PrintLeagueScores(settings, *dataPath, kForms[static_cast<int>(o.scoresForm)]);
+    }
     return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {
