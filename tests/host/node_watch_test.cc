@@ -22,6 +22,7 @@
 #include "support/caller_screen.h"
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
@@ -57,8 +58,8 @@ class Watcher {
     ASSERT_EQ(::write(pty_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    for (int64_t end = NetCaller::NowMs() + timeoutMs; !done();) {
-      if (NetCaller::NowMs() >= end) return done();
+    for (int64_t end = NowMs() + timeoutMs; !done();) {
+      if (NowMs() >= end) return done();
       pollfd p{pty_, POLLIN, 0};
       if (::poll(&p, 1, 20) > 0) {
         char buf[16384];
@@ -74,7 +75,7 @@ class Watcher {
   // The exit status, or -1 when it did not end in time.
   int WaitExit(int timeoutMs = 5000) {
     int status = 0;
-    for (int64_t end = NetCaller::NowMs() + timeoutMs; NetCaller::NowMs() < end;) {
+    for (int64_t end = NowMs() + timeoutMs; NowMs() < end;) {
       WaitFor([] { return false; }, 50);
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
@@ -123,12 +124,12 @@ struct Hosted {
 
 // Whether the caller's screen, as its terminal shows it, holds the text.
 bool Shows(NetCaller& c, const std::string& text, int timeoutMs = 5000) {
-  for (int64_t end = NetCaller::NowMs() + timeoutMs;;) {
+  for (int64_t end = NowMs() + timeoutMs;;) {
     CallerScreen seen;
     seen.Feed(c.got);
     for (int r = 1; r <= 25; ++r)
       if (seen.RowText(r).find(text) != std::string::npos) return true;
-    if (NetCaller::NowMs() >= end || !c.Pump(20)) return false;
+    if (NowMs() >= end || !c.Pump(20)) return false;
   }
 }
 

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 #include "support/web_socket_client.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
 const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 const std::string kField = "\x1b[47m _ ";  // the input field, drawn after each prompt
 const std::string kBusy = "all nodes busy\r\n";

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kTime = "12-25-2026 20:15:00.00";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // The log's lines with each length replaced by "L".
 std::vector<std::string> Lines(const std::string& log) {

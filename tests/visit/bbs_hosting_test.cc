@@ -23,23 +23,15 @@
 
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kBusy = "all nodes busy\r\n";
-const std::string kNul(1, '\0');
 // IAC WILL ECHO, IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY.
 const std::string kOpening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb" + kNul + "\xff\xfd" + kNul;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // --- the caller on a cooked pty as standard input/output -----------------------------------------
 

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // A loopback port where nothing listens: one the kernel gave out and that was closed again.
 int ClosedPort() {

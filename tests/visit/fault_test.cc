@@ -24,15 +24,15 @@
 #include "games/jackpot_file.h"
 #include "store/data_file.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kToday = "03-09-2024";
 const std::string kFixedTime = kToday + " 12:34:56.78";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 
 // A data directory as a running BBS has it: players, billionaires and today's jackpot.
 void SeedDataFiles(const DataDir& dir) {
@@ -46,12 +46,6 @@ DoorOptions Remote() {
   o.args = {"1"};
   o.env = {{"MOONPURSE_TIME", kFixedTime}};
   return o;
-}
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // The files a visit left that were not there before or changed. Lock files may stay behind (an

@@ -23,14 +23,14 @@
 #include "store/data_file.h"
 #include "support/door_process.h"
 #include "support/planted_files.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kToday = "03-09-2024";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 const std::string kSecret = "SECRET";
 const std::string kScores = "ALICE\r\n 5000 \r\nBOB\r\n 700 \r\n";
 
@@ -43,12 +43,6 @@ DoorOptions Remote(std::vector<std::string> args = {"1"}) {
 
 std::string ErrorRecord(int code) {
   return " \r\n" + kToday + "            ERROR CODE:  " + std::to_string(code) + " \r\n";
-}
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // CPU used by this test's reaped children, in ms: a door's whole run once WaitExit has reaped it.

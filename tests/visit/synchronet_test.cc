@@ -18,13 +18,12 @@
 
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kMenu = "Enter the number of your choice:";
 const std::string kDoorsMenu = "uit: ";  // "Which or Quit: ", a colour change before the Q
 
 std::string KitFolder() {
@@ -125,7 +124,7 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   ASSERT_TRUE(Step(c, kDoorsMenu, "1", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
   const size_t doorStart = at;
-  ASSERT_TRUE(Step(c, kMenu, "7", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "7", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "THANKS FOR PLAYING, LUCKY LUKE,!", "", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kDoorsMenu, "", at)) << c.got.substr(at);
   EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 17), "LUCKY LUKE\r\n 500 ");
@@ -135,7 +134,7 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   // ends the door within moments and stores nothing.
   c.Send("2");
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
-  ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
   EXPECT_EQ(c.got.find('\xff', doorStart), std::string::npos)
@@ -196,7 +195,7 @@ TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
   ASSERT_TRUE(Step(c, kDoorsMenu, "3", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
   const size_t doorStart = at;
-  ASSERT_TRUE(Step(c, kMenu, "7", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "7", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "THANKS FOR PLAYING, LUCKY LUKE,!", "", at)) << c.got.substr(at);
   EXPECT_EQ(c.got.find("ENTER YOUR NAME OR HANDLE", doorStart), std::string::npos);
   ASSERT_TRUE(Step(c, kDoorsMenu, "", at)) << c.got.substr(at);
@@ -208,7 +207,7 @@ TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
   // free again.
   c.Send("3");
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
-  ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
   ASSERT_FALSE(server.Children().empty()) << "the door server's visit is not running";

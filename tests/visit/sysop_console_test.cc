@@ -9,13 +9,11 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kMenuPrompt = "Enter the number of your choice:";
-const std::string kNul(1, '\0');
 
 // A DOOR.SYS of 52 lines: the name on line 10, seconds left on 18, minutes left on 19.
 std::string DoorSys(const std::string& name, const std::string& seconds,

@@ -6,13 +6,11 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kMenuPrompt = "Enter the number of your choice:";
-const std::string kNul(1, '\0');
 
 // SCORES.DAT as a save writes it for one player: his entry, then the empty slots of the file it
 // replaced (all 50 of a new one; 49 when he had the first).
