@@ -29,7 +29,8 @@ class Console : public ConsoleHook {
 
   void BeforeBlock() override {
     ShowDueTimeWarning(t_);
-    if (state.warningUntilMs && *state.warningUntilMs <= Parts(t_).clock->MonotonicMs()) RestoreWarningRow(t_);
+    if (state.warningUntilMs && *state.warningUntilMs <= Parts(t_).clock->MonotonicMs())
+      RestoreWarningRow(t_);
     RefreshStatusLine(t_);
   }
 

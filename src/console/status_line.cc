@@ -48,7 +48,8 @@ const ConsoleState kNoConsole;
 std::string KeyList(const ConsoleState& s) {
   std::string list = SysopKeyList();
   const std::string f1 = "F1 keys";
-  if (s.watched && list.find(f1) != std::string::npos) list.replace(list.find(f1), f1.size(), kDetachLabel);
+  if (s.watched && list.find(f1) != std::string::npos)
+    list.replace(list.find(f1), f1.size(), kDetachLabel);
   return list;
 }
 
@@ -62,7 +63,8 @@ std::string StatusLineText(Terminal& t) {
   TerminalParts& p = Parts(t);
   ConsoleState* console = ConsoleOf(t);
   const int64_t now = p.clock->MonotonicMs();
-  if (console && console->keyListUntilMs && now >= *console->keyListUntilMs) console->keyListUntilMs.reset();
+  if (console && console->keyListUntilMs && now >= *console->keyListUntilMs)
+    console->keyListUntilMs.reset();
   const ConsoleState& s = console ? *console : kNoConsole;
   if (s.keyListUntilMs) return " " + KeyList(s);
   const VisitState* v = s.caller;

@@ -17,7 +17,8 @@ std::optional<LineEvents> PollInputs(int keyboardFd, int lineFd, std::optional<i
 
 std::optional<LineEvents> PollInputs(int keyboardFd, int lineFd, const std::vector<int>& others,
                                      std::vector<int>& ready, std::optional<int64_t> timeoutMs) {
-  const int timeout = timeoutMs ? static_cast<int>(std::clamp<int64_t>(*timeoutMs, 0, 1000000)) : -1;
+  const int timeout =
+      timeoutMs ? static_cast<int>(std::clamp<int64_t>(*timeoutMs, 0, 1000000)) : -1;
   std::vector<pollfd> fds;
   int line = -1;
   if (keyboardFd >= 0) fds.push_back({keyboardFd, POLLIN, 0});

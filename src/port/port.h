@@ -12,8 +12,8 @@
 
 #include "common/clock.h"
 #include "port/hangup.h"
-#include "port/line_choice.h"
 #include "port/line.h"
+#include "port/line_choice.h"
 
 namespace mp {
 
