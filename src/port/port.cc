@@ -228,6 +228,12 @@ void FlushOutput(Port& port) {
   if (!ok) port.RaiseEvent();
 }
 
+void AwaitOutputSent(Port& port, int maxMs) {
+  if (!port.line_) return;
+  FlushOutput(port);
+  if (!port.carrierLost_) port.line_->AwaitOutputSent(maxMs);
+}
+
 void DropDtr(Port& port) {
   if (!port.line_) return;
   FlushOutput(port);

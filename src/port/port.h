@@ -67,6 +67,10 @@ class Port {
   friend void SendString(Port& port, std::string_view text);
   friend void FlushOutput(Port& port);
   friend void DropDtr(Port& port);
+  friend void AwaitOutputSent(Port& port, int maxMs);
+  // Hands the collected output to the line and waits (at most maxMs) until the line has passed it
+  // on; nothing is waited for on a line whose carrier is gone.
+  void AwaitOutputSent(Port& port, int maxMs);
   friend void PumpInput(Port& port);
   friend void PumpTypeAhead(Port& port);
   friend int PortPollFd(const Port& port);

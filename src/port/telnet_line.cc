@@ -78,6 +78,7 @@ class TelnetLine : public Line {
   bool Drained() const override { return held_.empty() && inner_->Drained(); }
   bool CarrierPresent() override { return !failed_ && inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
+  void AwaitOutputSent(int maxMs) override { inner_->AwaitOutputSent(maxMs); }
   void Close() override { inner_->Close(); }
   void OnWait() override { inner_->OnWait(); }
   long WriteCalls() const override { return inner_->WriteCalls(); }
