@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 
@@ -91,7 +92,7 @@ std::string WithoutEscapes(const std::string& raw) {
 
 bool PlainStep(NetCaller& c, const std::string& text, const std::string& keys, size_t& from,
                int timeoutMs) {
-  const int64_t end = NetCaller::NowMs() + timeoutMs;
+  const int64_t end = NowMs() + timeoutMs;
   for (;;) {
     const std::string plain = WithoutEscapes(c.got);
     if (size_t at = plain.find(text, from); at != std::string::npos) {
@@ -99,7 +100,7 @@ bool PlainStep(NetCaller& c, const std::string& text, const std::string& keys, s
       if (!keys.empty()) c.Send(keys);
       return true;
     }
-    if (NetCaller::NowMs() >= end || !c.Pump(20)) return false;
+    if (NowMs() >= end || !c.Pump(20)) return false;
   }
 }
 
