@@ -353,6 +353,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           choice.fd = fd;
           choice.rlogin = true;
           choice.rloginArrived = caller.arrived;
+          choice.text = "rlogin " + caller.board;  // the line, as the status line and system log name it
           choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
           mp::VisitState v;
           v.givenName = caller.name;

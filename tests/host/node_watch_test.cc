@@ -174,7 +174,7 @@ TEST(NodeWatch, ThreeVisitsListedOneWatchedChattedWithAndLetGo) {
   // Bob's visit on the sysop's terminal: the mirror is Bob's screen, with the status line below.
   Watcher w(h.dir, h.NodeOf("BOB"));
   ASSERT_TRUE(w.WaitForText(kMenu)) << w.got;
-  ASSERT_TRUE(w.WaitForText(" BOB |")) << w.got;
+  ASSERT_TRUE(w.WaitForText(" BOB | rlogin BBS1 | no limit | $500 | F1 keys")) << w.got;
   std::string mirror, caller;
   EXPECT_TRUE(MirrorMatches(w, bob, mirror, caller)) << mirror << "\n---\n" << caller;
   size_t at = bob.got.size();
@@ -184,9 +184,14 @@ TEST(NodeWatch, ThreeVisitsListedOneWatchedChattedWithAndLetGo) {
   bob.Send("\r");
   ASSERT_TRUE(bob.WaitFor(kMenu, 5000, at));
 
+  // F1 lists the sysop's keys, the watcher's detach key with them.
+  size_t seen = w.got.size();
+  w.Send("\x1bOP");
+  EXPECT_TRUE(w.WaitForText("Alt-C chat (Esc ends)  Ctrl-] detach", seen)) << w.got.substr(seen);
+
   // A chat both ways.
   at = bob.got.size();
-  size_t seen = w.got.size();
+  seen = w.got.size();
   w.Send(
       "\x1b"
       "c");
