@@ -167,15 +167,6 @@ void PumpTypeAhead(Port& port) {
   PumpInput(port);
 }
 
-void FlushInput(Port& port) {
-  PumpTypeAhead(port);
-  port.rxHead_ = port.rxCount_ = 0;
-  if (port.xoffSent_) {
-    port.xoffSent_ = false;
-    port.SendControl(kXon);
-  }
-}
-
 size_t CharsWaiting(Port& port) {
   if (!port.line_) return 0;
   PumpInput(port);

@@ -61,7 +61,6 @@ class Port {
   friend bool OpenPort(Port& port, const LineChoice& choice, int number);
   friend void SettleProfile(Port& port, TerminalProfile found);
   friend void ClosePort(Port& port);
-  friend void FlushInput(Port& port);
   friend size_t CharsWaiting(Port& port);
   friend char ReadChar(Port& port);
   friend void SendString(Port& port, std::string_view text);
@@ -145,9 +144,6 @@ bool OpenPort(Port& port, const LineChoice& choice, int number);
 void SettleProfile(Port& port, TerminalProfile found);
 // Flushes what is collected, restores the line and releases it.
 void ClosePort(Port& port);
-// Discards what the caller typed ahead: the buffered bytes, and what the line holds unless it was
-// drained since the caller was last shown anything.
-void FlushInput(Port& port);
 // Takes in what the line is known to hold, then answers the number of buffered bytes; 0, with the
 // carrier-loss event raised, when the line has shown its end (an end of file, a hang-up, a read or
 // write error, or a scripted line's carrier dropped). No system call unless the line is readable.
