@@ -28,6 +28,8 @@ TEST(Console, TheSysopsKeysAreTakenOnlyWhereTheConsoleIsInstalled) {
       SCOPED_TRACE(testing::Message()
                    << (installed ? "console " : "bare ") << testing::PrintToString(k.unit));
       Terminal t;
+      FixedClock clock;  // the limit the sysop gives is read at the moment it was given
+      SetClock(t, clock);
       if (installed) InstallConsole(t);
       TerminalParts& p = Parts(t);
       p.keyboard.Take(k.bytes);

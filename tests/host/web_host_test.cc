@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/process_cpu.h"
 #include "support/prompts.h"
 #include "support/scripted_caller.h"
 #include "support/web_socket_client.h"
@@ -152,6 +153,72 @@ TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
   pollfd p{idle.back(), POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 100), 0);
   for (int fd : idle) ::close(fd);
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
+// A slowloris from 300 addresses, one connection each, keeps the reception full; a slow browser
+// from an address that sorts before all of theirs sends its request a few bytes at a time while
+// the flood goes on. The reception lets go of the longest waiters, so the browser gets its page,
+// five times out of five.
+TEST(WebHost, ASlowBrowserGetsInUnderASlowloris) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  std::vector<int> idle;
+  int next = 0;
+  auto flood = [&](int n) {
+    for (int i = 0; i < n; ++i, ++next) {
+      const std::string from = "127.0." + std::to_string(1 + next / 250) + "." + std::to_string(1 + next % 250);
+      idle.push_back(ConnectLoopback(door.listener.port(), from.c_str()));
+      ASSERT_GE(idle.back(), 0) << from;
+    }
+  };
+  flood(300);
+  int pages = 0;
+  const std::string request = "GET / HTTP/1.1\r\nHost: d\r\n\r\n";
+  for (int round = 0; round < 5; ++round) {
+    WebSocketClient browser(door.listener.port());
+    ::close(browser.fd);
+    browser.fd = ConnectLoopback(door.listener.port(), "127.0.0.1");
+    ASSERT_GE(browser.fd, 0);
+    for (size_t at = 0; at < request.size(); at += 4) {
+      browser.SendRaw(request.substr(at, 4));
+      flood(5);  // 40 more connections while the request trickles in, well under the 256 places
+      browser.Pump(5);
+    }
+    browser.WaitForClose(10000);
+    pages += browser.head.rfind("HTTP/1.1 200 OK", 0) == 0;
+  }
+  EXPECT_EQ(pages, 5);
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
+// Empty continuation frames without end: past the frames a message may have, the caller is
+// closed with 1008 at once, the visit ends as a carrier loss, and the flood costs the door a
+// few milliseconds of CPU (before, a core ran flat out until the caller stopped).
+TEST(WebHost, AFloodOfEmptyFramesIsClosedAtOnceAtASmallCost) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  WebSocketClient c(door.listener.port());
+  ASSERT_TRUE(ReachMenu(c, "FLOODER")) << c.received;
+  const double cpuBefore = ProcessTreeCpuMs(door.listener.pid());
+  std::string chunk = WsFrame(kWsBinary, "", false);
+  for (int i = 0; i < 10000; ++i) chunk += WsFrame(kWsContinuation, "", false);
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsedMs = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (!c.closed && elapsedMs() < 10000) {
+    c.SendRaw(chunk);
+    c.Pump(0);
+  }
+  EXPECT_TRUE(c.WaitForClose(5000));
+  EXPECT_EQ(c.closeCode, 1008);
+  EXPECT_LT(elapsedMs(), 5000);
+  EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", 1)) << door.listener.output;
+  ASSERT_TRUE(door.listener.WaitForChildren(0));
+  const double cpuMs = ProcessTreeCpuMs(door.listener.pid()) - cpuBefore;
+  EXPECT_LT(cpuMs, 1000) << "the flood cost " << cpuMs << " ms of CPU";
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
