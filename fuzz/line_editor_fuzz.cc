@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto line = std::make_unique<BurstLine>();
   line->clock = &f.clock;
   f.line = line.get();
-  Parts(f.term).port.line = std::move(line);
+  Parts(f.term).port.UseLine(std::move(line), {}, 1);
   // Each burst is a length byte and that many bytes: what one read of the line may bring.
   for (size_t i = 1; i < size;) {
     size_t n = data[i++] % 64 + 1;

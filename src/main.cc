@@ -14,8 +14,10 @@
 #include "console/console.h"
 #include "games/random_source.h"
 #include "host/listener.h"
+#include "host/node_watch.h"
 #include "host/rlogin_host.h"
 #include "host/web_host.h"
+#include "league/league_commands.h"
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
@@ -101,6 +103,12 @@ constexpr const char* kUsage =
     "                    program's own\n"
     "  --settings        print the settings in force (MOONPURSE.INI with every default and a\n"
     "                    comment per setting) and exit\n"
+    "  --nodes           list the visits a running listener (--listen, --listen-web or\n"
+    "                    --listen-rlogin) of the same data directory has on: node, where the\n"
+    "                    caller came from, name, balance, time on\n"
+    "  --watch NODE      the visit on NODE on this terminal as its console: the mirror with the\n"
+    "                    status line and the sysop's keys (Alt-H hang up, Alt-C chat, Up/Down\n"
+    "                    time, F1 keys); Ctrl-] detaches, and the visit goes on\n"
     "  --players         list every player: name, balance, last visit\n"
     "  --remove NAME     remove a player from the scores\n"
     "  --rename OLD NEW  give a player another name (refused when NEW is a player already)\n"
@@ -111,6 +119,13 @@ constexpr const char* kUsage =
     "                    with --board TAG, those of one hosted BBS; it creates no file (it\n"
     "                    locks only where a lock file exists); exit status 3 when the\n"
     "                    billionaire list was being written at every read\n"
+    "                    with --league the league's top ten and billionaires instead\n"
+    "  --league-keygen FILE  write a new secret league key to FILE (mode 0600) and print this\n"
+    "                    board's line for the league's members file\n"
+    "  --league-send     sign this board's standings and queue them for the league's hub in the\n"
+    "                    mailer's outbound\n"
+    "  --league-toss     check the league packets in the mailer's inbound and merge the good ones\n"
+    "                    into LEAGUE.DAT (the hub passes them on); see docs/LEAGUE.md\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "\n"
@@ -211,11 +226,16 @@ struct Options {
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
   bool scoresFormGiven = false;
+  bool league = false;  // --scores --league
+  enum class LeagueCommand { None, Keygen, Send, Toss } leagueCommand = LeagueCommand::None;
+  std::string keyFile;
   std::string dataDir;  // --data; "" for the program's directory
   enum class Upkeep { None, Players, Remove, Rename, NewSeason } upkeep = Upkeep::None;
   std::string upkeepName;  // --remove's NAME, --rename's OLD
   bool keepBillionaires = false;
   bool printSettings = false;
+  bool listNodes = false;  // --nodes
+  int watchNode = 0;       // --watch NODE
 };
 
 // A number of callers, 1 to 10000.
@@ -239,7 +259,8 @@ struct HostCaller {
 // and board in v.
 mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
                         const mp::Settings& settings, const std::string& dataPath,
-                        const HostCaller* host = nullptr, mp::VisitState v = {}) {
+                        const HostCaller* host = nullptr, mp::VisitState v = {},
+                        const std::string& nodeFrom = "") {
   mp::InstallDoorSignals();
   mp::CallerLine line = mp::SettleCallerLine(choice, args, mp::SystemClock(), dataPath);
   const mp::LineChoice settled = line.port.Choice();
@@ -266,6 +287,8 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     v.callerNetwork = host->network;
     v.newNamesPerHour = host->newNamesPerHour;
   }
+  // A listener's visit offers the sysop its console through a node's socket (--nodes, --watch).
+  if (!nodeFrom.empty()) mp::OpenNodeDoor(t, mp::NodesFolder(dataPath), nodeFrom);
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   mp::FinishConsole(t);
@@ -320,7 +343,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     socklen_t length = sizeof peer;
     const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
     const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host));
+    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -334,12 +357,13 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           choice.fd = fd;
           choice.rlogin = true;
           choice.rloginArrived = caller.arrived;
+          choice.text = "rlogin " + caller.board;  // the line, as the status line and system log name it
           choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
           mp::VisitState v;
           v.givenName = caller.name;
           v.board = caller.board;
           return mp::EndingExitStatus(
-              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v)));
+              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v), caller.board + " " + caller.peer));
         });
   }
   if (!o.web) return mp::RunListener(lo, visit);
@@ -453,6 +477,17 @@ std::optional<int> TakeListen(Options& o, const std::string& given, const std::s
   return std::nullopt;
 }
 
+// One of the league's commands (only one a run); the key file's name for --league-keygen.
+std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Options::LeagueCommand command,
+                                     const std::string& keyFile) {
+  if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", given);
+  if (command == Options::LeagueCommand::Keygen && keyFile.empty())
+    return Usage("moonpurse: %s needs the key file's name", given);
+  o.leagueCommand = command;
+  o.keyFile = keyFile;
+  return std::nullopt;
+}
+
 // A prefix length of --ipv4-prefix (0-32) or --ipv6-prefix (0-128).
 std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits, bool& given) {
   char* end = nullptr;
@@ -483,6 +518,18 @@ constexpr OptionRow kOptions[] = {
      [](Options&, const std::string&, const std::string&) -> std::optional<int> {
        std::printf("moonpurse %s\n", MOONPURSE_VERSION);
        return 0;
+     }},
+    {"--nodes", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.listNodes = true;
+       return std::nullopt;
+     }},
+    {"--watch", nullptr, "a NODE number",
+     [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
+       const std::optional<int> n = ParseCount(value);
+       if (!n) return Usage("moonpurse: bad --watch node '%s'", value);
+       o.watchNode = *n;
+       return std::nullopt;
      }},
     {"--scores", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
@@ -590,6 +637,23 @@ constexpr OptionRow kOptions[] = {
     {"--max-per-address", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
        return TakeCount("--max-per-address", value, o.maxPerAddress, o.maxPerAddressGiven);
+     }},
+    {"--league", nullptr, nullptr,
+     [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
+       o.league = true;
+       return std::nullopt;
+     }},
+    {"--league-keygen", nullptr, "the key file's name",
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Keygen, value);
+     }},
+    {"--league-send", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Send, "");
+     }},
+    {"--league-toss", nullptr, nullptr,
+     [](Options& o, const std::string& given, const std::string&) {
+       return TakeLeagueCommand(o, given, Options::LeagueCommand::Toss, "");
      }},
     {"--new-names-per-hour", nullptr, "a number",
      [](Options& o, const std::string&, const std::string& value) {
@@ -743,6 +807,11 @@ int main(int argc, char** argv) {
     std::printf("moonpurse: %s\n", problem->c_str());
     return 2;
   }
+  if (o.listNodes || o.watchNode) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings || (o.listNodes && o.watchNode))
+      return Usage("moonpurse: %s takes no other option but --data", o.listNodes ? "--nodes" : "--watch");
+    return o.listNodes ? mp::ListNodes(*dataPath) : mp::WatchNode(*dataPath, o.watchNode);
+  }
   if (o.printSettings) {
     if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty())
       return Usage("moonpurse: %s takes no other option but --data", "--settings");
@@ -769,10 +838,26 @@ int main(int argc, char** argv) {
   if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
   if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
+  if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
+  if (o.leagueCommand != Options::LeagueCommand::None) {
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+      return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
+    switch (o.leagueCommand) {
+      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(settings, *dataPath, o.keyFile);
+      case Options::LeagueCommand::Send: return mp::RunLeagueSend(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::None: break;
+    }
+  }
   if (o.scores) {
     if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || o.hostOnlyGiven ||
         !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
+    if (o.league) {
+      constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
+                                                 mp::LeagueScoresForm::Ansi};
+      return mp::PrintLeagueScores(settings, *dataPath, kForms[static_cast<int>(o.scoresForm)]);
+    }
     return PrintScores(o, *dataPath);
   }
   if (!o.listen.empty()) {

@@ -81,9 +81,12 @@ std::string ApplyScoreEntries(std::string content, const std::vector<std::string
 // then (store/queued_save.h): the flush of each node's entry runs outside the lock, and one
 // holder's replacement carries the saves of all the nodes that quit meanwhile.
 void SaveScoreFile(VisitState& v) {
+  v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(v.stakeInPlay));
+  v.stakeInPlay = 0;
   std::string entry;
   AppendEntry(entry, v.playerName, v.playerCash);
-  SaveQueued(ScoreFilePath(v), entry, ApplyScoreEntries);
+  SaveQueued(ScoreFilePath(v), entry, ApplyScoreEntries, LockAtHangup::kKeepsWaiting);
+  v.balanceUnsaved = false;
   v.saved = true;
 }
 

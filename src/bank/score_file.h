@@ -1,5 +1,5 @@
 // SCORES.DAT in the data directory: every player's balance, richest first. It is read once when the caller
-// is known and rewritten once at the orderly end of a visit, with the caller's live balance placed
+// is known and rewritten once at the end of a visit (however it ends, but for a failure), with the caller's live balance placed
 // among the others.
 //
 // The file: per entry a name line (the name's bytes) and a cash line (a number item, " 650 "),
@@ -50,8 +50,10 @@ void LoadScoreTable(VisitState& v);
 // placed in turn as a save places its caller.
 std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries);
 
-// Rewrites the file with the caller at v.playerCash, durably before it returns; a failure throws
-// its RunError and leaves the old file whole (and the caller's balance out of it).
+// Rewrites the file with the caller at v.playerCash, less the stake of a round in play (which is
+// lost), durably before it returns, and marks the balance saved; a failure throws its RunError and
+// leaves the old file whole (and the caller's balance out of it). The lock wait goes on after a
+// hang-up: the caller's balance is saved whichever way the visit ends.
 void SaveScoreFile(VisitState& v);
 
 }  // namespace mp

@@ -8,13 +8,11 @@ namespace mp {
 
 // The door's error codes, as written in the error log.
 enum ErrorCode : int {
-  kErrBadArgument = 5,     // e.g. a cursor position off the screen
+  kErrBadArgument = 5,  // e.g. a cursor position off the screen
   kErrOverflow = 6,
   kErrOutOfMemory = 7,
-  kErrDivisionByZero = 11,
   kErrBadFileNumber = 52,
   kErrFileNotFound = 53,
-  kErrBadFileMode = 54,
   kErrFileAlreadyOpen = 55,
   kErrDeviceIo = 57,
   kErrDiskFull = 61,
@@ -24,8 +22,6 @@ enum ErrorCode : int {
   kErrTooManyFiles = 67,
   kErrDeviceUnavailable = 68,
   kErrPermissionDenied = 70,
-  kErrDiskNotReady = 71,
-  kErrMedia = 72,
   kErrPathAccess = 75,
   kErrPathNotFound = 76,
 };

@@ -64,6 +64,12 @@ struct VisitState {
   // purses (scores, billionaires, jackpot) live in a folder of that name in dataPath.
   std::optional<std::string> givenName;
   std::string board;
+  // What the round under way loses if it is lost (a Hangman bet once a guess is made); 0 between
+  // rounds. A visit that ends mid-round counts the round as lost: the save takes it first.
+  int32_t stakeInPlay = 0;
+  // The caller's balance was loaded and is not yet in the score file: every ending but a failure
+  // saves it.
+  bool balanceUnsaved = false;
 };
 
 // The folder of the purse files: the data directory, or a hosted BBS's own folder in it.

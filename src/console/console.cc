@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "console/node_door.h"
 #include "console/status_line.h"
 #include "console/sysop_chat.h"
 #include "console/sysop_keys.h"
@@ -17,7 +18,9 @@ class Console : public ConsoleHook {
  public:
   explicit Console(Terminal& t) : t_(t) {}
 
-  bool TakeKey(const std::string& unit) override { return TakeSysopKey(t_, unit); }
+  bool TakeKey(const std::string& unit) override {
+    return (door && door->TakeKey(unit)) || TakeSysopKey(t_, unit);
+  }
 
   std::optional<int64_t> RunRequested() override {
     if (!state.chatRequested) return std::nullopt;
@@ -26,7 +29,8 @@ class Console : public ConsoleHook {
 
   void BeforeBlock() override {
     ShowDueTimeWarning(t_);
-    if (state.warningUntilMs && *state.warningUntilMs <= Parts(t_).clock->MonotonicMs()) RestoreWarningRow(t_);
+    if (state.warningUntilMs && *state.warningUntilMs <= Parts(t_).clock->MonotonicMs())
+      RestoreWarningRow(t_);
     RefreshStatusLine(t_);
   }
 
@@ -48,7 +52,20 @@ class Console : public ConsoleHook {
     if (presenter.HasStatusRow()) presenter.SetStatus(StatusLineText(t_));
   }
 
+  void Watched(std::vector<int>& fds) override {
+    if (!door) return;
+    door->DetachIfAsked();
+    door->Watched(fds);
+    state.watched = door->watched();
+  }
+
+  void OnReady(int fd) override {
+    if (door) door->OnReady(fd);
+    state.watched = door && door->watched();
+  }
+
   ConsoleState state;
+  std::unique_ptr<NodeDoor> door;
 
  private:
   Terminal& t_;
@@ -57,6 +74,14 @@ class Console : public ConsoleHook {
 }  // namespace
 
 void InstallConsole(Terminal& t) { InstallConsoleHook(t, std::make_unique<Console>(t)); }
+
+int OpenNodeDoor(Terminal& t, const std::string& folder, const std::string& from) {
+  auto* console = dynamic_cast<Console*>(Parts(t).console.get());
+  if (!console) return 0;
+  console->door = std::make_unique<NodeDoor>(t, folder, from);
+  if (console->door->node() == 0) console->door.reset();
+  return console->door ? console->door->node() : 0;
+}
 
 ConsoleState* ConsoleOf(Terminal& t) {
   auto* console = dynamic_cast<Console*>(Parts(t).console.get());

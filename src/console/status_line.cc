@@ -2,6 +2,7 @@
 #include "console/status_line.h"
 
 #include "console/console.h"
+#include "console/node_door.h"
 #include "console/sysop_keys.h"
 #include "terminal/money.h"
 #include "terminal/terminal_parts.h"
@@ -42,6 +43,16 @@ std::string TimeText(const TerminalParts& p) {
 
 const ConsoleState kNoConsole;
 
+// The sysop's keys; on a watcher's console the detach key takes the place of F1 (the key that
+// shows the list), so that the row still holds it.
+std::string KeyList(const ConsoleState& s) {
+  std::string list = SysopKeyList();
+  const std::string f1 = "F1 keys";
+  if (s.watched && list.find(f1) != std::string::npos)
+    list.replace(list.find(f1), f1.size(), kDetachLabel);
+  return list;
+}
+
 }  // namespace
 
 void ShowCallerOnStatusLine(Terminal& t, const VisitState* v) {
@@ -52,9 +63,10 @@ std::string StatusLineText(Terminal& t) {
   TerminalParts& p = Parts(t);
   ConsoleState* console = ConsoleOf(t);
   const int64_t now = p.clock->MonotonicMs();
-  if (console && console->keyListUntilMs && now >= *console->keyListUntilMs) console->keyListUntilMs.reset();
+  if (console && console->keyListUntilMs && now >= *console->keyListUntilMs)
+    console->keyListUntilMs.reset();
   const ConsoleState& s = console ? *console : kNoConsole;
-  if (s.keyListUntilMs) return " " + SysopKeyList();
+  if (s.keyListUntilMs) return " " + KeyList(s);
   const VisitState* v = s.caller;
   std::string text = " ";
   text += v && !v->playerName.empty() ? v->playerName : std::string("-");

@@ -54,7 +54,8 @@ void Rubout(TerminalParts& p, Chat& chat) {
 void Type(TerminalParts& p, Chat& chat, char c, Attr attr) {
   if (static_cast<int>(chat.line.size()) >= kChatWrapColumn) {
     std::vector<Cell> word;
-    auto blank = std::find_if(chat.line.rbegin(), chat.line.rend(), [](const Cell& x) { return x.ch == ' '; });
+    auto blank = std::find_if(chat.line.rbegin(), chat.line.rend(),
+                              [](const Cell& x) { return x.ch == ' '; });
     if (c != ' ' && blank != chat.line.rbegin() && blank != chat.line.rend()) {
       word.assign(blank.base(), chat.line.end());
       for (size_t i = 0; i < word.size(); ++i) Rubout(p, chat);

@@ -15,8 +15,12 @@ bool TakeSysopKey(Terminal& t, const std::string& unit) {
     if (*key.unit != unit) continue;
     switch (key.action) {
       case SysopAction::HangUp: p.sysopHangupMarked = true; break;
-      case SysopAction::MoreTime: ChangeLimit(p.timeLimit, kSysopTimeStepMinutes, p.clock->MonotonicMs()); break;
-      case SysopAction::LessTime: ChangeLimit(p.timeLimit, -kSysopTimeStepMinutes, p.clock->MonotonicMs()); break;
+      case SysopAction::MoreTime:
+        ChangeLimit(p.timeLimit, kSysopTimeStepMinutes, p.clock->MonotonicMs());
+        break;
+      case SysopAction::LessTime:
+        ChangeLimit(p.timeLimit, -kSysopTimeStepMinutes, p.clock->MonotonicMs());
+        break;
       case SysopAction::Chat:
         if (s->inChat) {
           s->chatEndRequested = true;
@@ -24,7 +28,9 @@ bool TakeSysopKey(Terminal& t, const std::string& unit) {
           s->chatRequested = true;
         }
         break;
-      case SysopAction::ShowKeys: s->keyListUntilMs = p.clock->MonotonicMs() + kKeyListShownMs; break;
+      case SysopAction::ShowKeys:
+        s->keyListUntilMs = p.clock->MonotonicMs() + kKeyListShownMs;
+        break;
     }
     return true;
   }

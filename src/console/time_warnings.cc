@@ -33,7 +33,8 @@ void ShowDueTimeWarning(Terminal& t) {
   c->warningRow = p.screen.row == kScreenRows ? kScreenRows - 1 : kScreenRows;
   std::string text = TimeWarningText(*minutesLeft);
   text.resize(kScreenCols - 1, ' ');  // the last column is left alone: some terminals scroll there
-  for (int col = 1; col <= kScreenCols; ++col) c->rowUnderWarning[col - 1] = p.screen.At(c->warningRow, col);
+  for (int col = 1; col <= kScreenCols; ++col)
+    c->rowUnderWarning[col - 1] = p.screen.At(c->warningRow, col);
   for (int col = 1; col < kScreenCols; ++col)
     p.screen.At(c->warningRow, col) = Cell{static_cast<uint8_t>(text[col - 1]), kWarningAttr};
   if (p.port.Number() == 0) ++p.screen.bells;  // no caller's line: the player is at the console
@@ -52,7 +53,8 @@ void RestoreWarningRow(Terminal& t) {
   ConsoleState* c = ConsoleOf(t);
   if (!c || !c->warningUntilMs) return;
   c->warningUntilMs.reset();
-  for (int col = 1; col <= kScreenCols; ++col) p.screen.At(c->warningRow, col) = c->rowUnderWarning[col - 1];
+  for (int col = 1; col <= kScreenCols; ++col)
+    p.screen.At(c->warningRow, col) = c->rowUnderWarning[col - 1];
   SendString(p.port, RenderRowAnsi(p.screen, c->warningRow));
   FlushOutput(p.port);
   p.presenter.Present(p.screen);

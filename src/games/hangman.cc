@@ -128,6 +128,7 @@ Next Quit(Terminal& t, VisitState& v, const HangmanGame& g) {
   PrintAt(t, place::kSecondLine, "Quit anyway? (Y/n) ");
   if (HasN(ReadCallerLine(t, 1))) return Next::Reprompt;
   ForfeitBet(v.playerCash, g);
+  v.stakeInPlay = 0;
   return Next::Leave;
 }
 
@@ -139,7 +140,9 @@ Next GuessWord(Terminal& t, VisitState& v, HangmanGame& g, const HangmanRules& r
   MoveCursor(t, place::kPrompt.row, 36);
   const std::string answer = ReadCallerLine(t, static_cast<int>(g.word.size()));
   std::string result;
-  if (const int64_t win = SettleWordGuess(v.playerCash, g, answer, rules)) {
+  const int64_t win = SettleWordGuess(v.playerCash, g, answer, rules);
+  v.stakeInPlay = 0;
+  if (win) {
     result = "THAT IS CORRECT!! You win $" + SignedDecimal(win) + " ( $" +
              std::to_string(rules.wordBonus) + " BONUS for guessing)";
     DrawWord(t, g.word);
@@ -183,8 +186,9 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess, const HangmanRu
         PausePrompt(t, "SORRY..YOU CAN'T CHANGE YOUR BET AFTER THE GAME HAS STARTED!", 2, 5);
       }
       return Next::Reprompt;
-    case '!': return GuessWord(t, v, g, rules);
+    case '!': v.stakeInPlay = g.bet; return GuessWord(t, v, g, rules);
     default:
+      v.stakeInPlay = g.bet;  // from the first guess on, the bet is lost unless the word is found
       g.lastGuess = guess;
       GuessLetter(t, v, g, guess, rules);
       return Next::EndTest;
@@ -194,6 +198,7 @@ Next Act(Terminal& t, VisitState& v, HangmanGame& g, char guess, const HangmanRu
 Next EndByLetters(Terminal& t, VisitState& v, HangmanGame& g) {
   std::string result;
   SettleByLetters(v.playerCash, g);
+  v.stakeInPlay = 0;
   if (AllFound(g)) {
     result = "CONGRATULATIONS, " + v.playerName + ", You guessed the word! ";
   } else {

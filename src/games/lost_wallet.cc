@@ -2,6 +2,7 @@
 // painted at the board's places, and the marks cleared for the next hunt.
 #include "games/lost_wallet.h"
 
+#include <algorithm>
 #include <array>
 
 #include "bank/billionaires.h"
@@ -94,12 +95,17 @@ bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots,
     PrintAt(t, s.row, s.column, TryMark(h.tries));
     const bool found = JudgeGuess(h);
     if (found) {
+      // A caller who hangs up at the news of his own (smaller) wallet still gets it.
+      v.stakeInPlay =
+          std::max<int64_t>(0, static_cast<int64_t>(v.playerCash) -
+                                   CashAfterFind(v.playerCash, h.walletCash, h.walletIsYours));
       ShowFind(t, h);
     } else {
       ClearMessageRows(t);
       PrintAt(t, place::kResult, "THE WALLET IS FURTHER " + h.verticalHint + h.horizontalHint);
     }
     EndTry(h, v.playerCash, found, rules);
+    v.stakeInPlay = 0;
     ShowPurses(t, v, h);
     if (found) return true;
   }

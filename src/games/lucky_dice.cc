@@ -49,6 +49,7 @@ void TryAgainAt(Terminal& t, int column) {
 }
 
 void Roll(Terminal& t, RandomSource& rng, VisitState& v, DiceGame& g, const DiceRules& rules) {
+  v.stakeInPlay = g.bet;  // a visit that ends while the dice fall loses the bet
   SetColor(t, 0, 7);
   g.matchingDice = 0;
   for (int k = 1; k <= 3; ++k) {
@@ -64,6 +65,7 @@ void Roll(Terminal& t, RandomSource& rng, VisitState& v, DiceGame& g, const Dice
   PrintBoth(t, s.won ? "WON $" : "LOST $", ";");
   PrintBoth(t, std::to_string(s.amount), ";");
   v.playerCash = s.cash;
+  v.stakeInPlay = 0;
   if (v.playerCash < 1) g.quitRequested = true;
   SetColor(t, 0, 7);
   DrawMoneyAt(t, place::kCash, v.playerCash);

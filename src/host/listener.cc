@@ -15,15 +15,18 @@
 #include "port/child_processes.h"
 #include "port/log_output.h"
 #include "port/system_clock.h"
+#include "store/data_file.h"
 
 namespace mp {
 
 namespace {
 
-constexpr int kMaxLingering = 1024;     // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
-constexpr int64_t kLogDrainMs = 1000;   // how long the last log lines may take at the stop
-constexpr int64_t kStopGraceMs = 5000;  // how long children get to say goodbye at the stop
+constexpr int kMaxLingering = 1024;  // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;  // how long a busy caller may take to read its line
+// How long children get at the stop to save and say goodbye: a save may wait for another node's
+// lock up to its own deadline.
+int64_t StopGraceMs() { return LockWaitMs() + 3000; }
+constexpr int64_t kLogDrainMs = 1000;  // how long the last log lines may take at the stop
 
 int64_t NowMs() { return SystemClock().MonotonicMs(); }
 
@@ -252,7 +255,7 @@ class Listener {
     ServeLingering(true);
     if (options_.reception) options_.reception->CloseAll();
     for (const auto& [pid, visit] : children_) ChildProcesses::AskToStop(pid);
-    int64_t end = NowMs() + kStopGraceMs;
+    int64_t end = NowMs() + StopGraceMs();
     while (!children_.empty() && NowMs() < end) {
       WaitForAny({{processes_.signalFd(), false}}, NowMs() + 100, SystemClock());
       processes_.TakeSignals();

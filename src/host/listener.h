@@ -70,7 +70,8 @@ struct ListenerOptions {
 // network being the caller's as NetworkKey writes it; callers beyond maxCallers, or beyond
 // maxPerAddress from one network, get their busy text (kAllNodesBusy)
 // and are closed. Ended children are reaped as they end; at the stop every child is sent SIGTERM
-// and waited for (killed after a few seconds). Returns the program's exit status: 0, or 1 when the address cannot be
+// and waited for while it saves and says goodbye (killed after the lock wait and a few seconds);
+// a child also gets SIGTERM when the listener dies, so its visit still ends in order. Returns the program's exit status: 0, or 1 when the address cannot be
 // bound (with a message on standard output).
 
 using ListenerVisit = std::function<int(int fd, const std::string& network)>;

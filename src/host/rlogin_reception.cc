@@ -96,6 +96,7 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
   caller.board = c.board->tag;
   caller.terminal = c.reader.start().terminal;
   caller.arrived = c.reader.rest();
+  caller.peer = AddressText(c.peer);
   Arrival a;
   a.fd = c.fd;
   a.peer = c.peer;

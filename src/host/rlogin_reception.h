@@ -23,6 +23,7 @@ struct RloginCaller {
   std::string board;     // the board's tag
   std::string terminal;  // the terminal type and speed as sent
   std::string arrived;   // the caller's bytes that came with the start
+  std::string peer;      // the board\'s address and port
 };
 
 class RloginReception : public Reception {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -68,11 +69,16 @@ bool ChildProcesses::TakeSignals() {
 pid_t ChildProcesses::StartCaller(const std::function<void()>& letGo,
                                   const std::function<int()>& run) {
   std::fflush(nullptr);
+  const pid_t host = ::getpid();
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   // The child: the host's signals, descriptors and terminal left behind, then the visit.
   for (int sig : kStopSignals) signal(sig, SIG_DFL);
   signal(SIGCHLD, SIG_DFL);
+  // A host killed outright still has its callers' visits end in order (saved, with the goodbye):
+  // each gets SIGTERM when the host dies; one whose host is already gone ends at once.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != host) _exit(0);
   ::close(fd_);
   sigset_t set = HostSignals();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);

@@ -2,16 +2,21 @@
 // serial device. A tty is put in raw mode for the visit; the descriptors are made non-blocking so
 // that no read or write can hang the door, and everything is put back at close.
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "port/fd_line.h"
@@ -29,6 +34,22 @@ FdKind KindOf(int fd) {
   if (fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)) return FdKind::Socket;
   if (isatty(fd)) return FdKind::Tty;
   return FdKind::Other;
+}
+
+constexpr int kPtyGraceMs = 250;   // for the BBS behind a pty to read the goodbye
+constexpr int kQueueCheckMs = 10;  // between looks at an output queue still draining
+
+bool IsPtySlave(int fd) {
+  struct stat st;
+  constexpr unsigned kFirstPtySlaveMajor = 136, kPtySlaveMajors = 8;
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= kFirstPtySlaveMajor &&
+         major(st.st_rdev) < kFirstPtySlaveMajor + kPtySlaveMajors;
+}
+
+int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 class FdLine : public Line {
@@ -123,6 +144,25 @@ class FdLine : public Line {
     }
   }
 
+  void AwaitOutputSent(int maxMs) override {
+    if (closed_ || gone_ || kind_ == FdKind::Other) return;
+    if (kind_ == FdKind::Tty && IsPtySlave(out_)) {
+      // A pty tells nothing of what its master has read: the BBS on the other side gets a moment
+      // to carry the last bytes, cut short when it hangs up.
+      WaitForHangup(std::min(maxMs, kPtyGraceMs));
+      return;
+    }
+    const int64_t deadline = MonotonicMs() + maxMs;
+    for (;;) {
+      int queued = 0;
+      if (::ioctl(out_, kind_ == FdKind::Socket ? SIOCOUTQ : TIOCOUTQ, &queued) != 0 || queued <= 0)
+        return;
+      const int64_t left = deadline - MonotonicMs();
+      if (left <= 0 || WaitForHangup(static_cast<int>(std::min<int64_t>(left, kQueueCheckMs))))
+        return;
+    }
+  }
+
   void Close() override {
     if (closed_) return;
     closed_ = true;
@@ -136,6 +176,17 @@ class FdLine : public Line {
   }
 
   long WriteCalls() const override { return writes_; }
+
+ private:
+  // Blocks up to ms; true when the line turned out hung up (the caller, or the BBS, is gone).
+  bool WaitForHangup(int ms) {
+    pollfd p{out_, 0, 0};
+    if (::poll(&p, 1, ms) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      gone_ = true;
+      return true;
+    }
+    return false;
+  }
 
  private:
   int in_, out_;

@@ -84,9 +84,10 @@ bool HangupWatch::VisitOver() const {
 // flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
 // every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
 // door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
-LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs) {
-  if (VisitOver()) return LockWaitEnd::kHungUp;
-  LineSignals line(line_);
+LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs, LockAtHangup atHangup) {
+  const bool endsAtHangup = atHangup == LockAtHangup::kEndsTheWait;
+  if (endsAtHangup && VisitOver()) return LockWaitEnd::kHungUp;
+  LineSignals line(endsAtHangup ? line_ : -1);
   struct sigaction sa {
   }, old{};
   sa.sa_handler = OnLockDeadline;
@@ -108,7 +109,7 @@ LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs) {
   ::timer_settime(timer, 0, &when, nullptr);
   LockWaitEnd outcome = LockWaitEnd::kLocked;
   for (;;) {
-    if (VisitOver()) {
+    if (endsAtHangup && VisitOver()) {
       outcome = LockWaitEnd::kHungUp;
       break;
     }

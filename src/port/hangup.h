@@ -24,8 +24,9 @@ class HangupWatch final : public LockWaiter {
   // True once a hang-up signal came, or the watched line is hung up (closed by the caller, or
   // failed); nothing is read.
   bool VisitOver() const;
-  // The wait ends at its deadline, at a hang-up signal, or when something happens on the line.
-  LockWaitEnd WaitForLock(int lockFd, int waitMs) override;
+  // The wait ends at its deadline, at a hang-up signal, or when something happens on the line
+  // (those two only with LockAtHangup::kEndsTheWait).
+  LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup) override;
 
  private:
   int line_;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace mp {
 
@@ -17,5 +18,8 @@ struct LineEvents {
 // arrived, or timeoutMs passed (none: no timeout). None when nothing can ever arrive (no
 // descriptor at all and no timeout) or the poll failed; an interrupted poll finds nothing.
 std::optional<LineEvents> PollInputs(int keyboardFd, int lineFd, std::optional<int64_t> timeoutMs);
+// The same, waiting also on `others` for reading; `ready` gets those of them that had something.
+std::optional<LineEvents> PollInputs(int keyboardFd, int lineFd, const std::vector<int>& others,
+                                     std::vector<int>& ready, std::optional<int64_t> timeoutMs);
 
 }  // namespace mp

@@ -32,6 +32,10 @@ class Line {
   virtual void DropDtr() = 0;
   // Restores what was changed at open (tty modes) and releases the descriptors the line owns.
   virtual void Close() = 0;
+  // Waits, at most maxMs, until the kernel has passed on everything written (the output queue of a
+  // tty or socket is empty): a BBS that stops carrying the line the moment the door exits would
+  // drop the rest. Returns at once on a line that is gone.
+  virtual void AwaitOutputSent(int maxMs) { (void)maxMs; }
   // Called each time the door is about to block waiting for input (a seam for scripted lines).
   virtual void OnWait() {}
   // Number of write() calls made, for the benchmarks.

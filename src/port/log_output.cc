@@ -11,7 +11,8 @@ namespace mp {
 
 bool LogOutput::Open(const std::string& path) {
   if (!path.empty()) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                 0644);
     return fd_ >= 0;
   }
   // A pipe or a terminal opened anew has a file description of its own, so making it non-blocking
@@ -65,7 +66,8 @@ void LogOutput::Flush() {
     lines_.pop_front();
     offset_ = 0;
     if (lines_.empty() && dropped_ > 0) {
-      Queue("moonpurse: " + std::to_string(dropped_) + " log lines dropped while the log was not read\n");
+      Queue("moonpurse: " + std::to_string(dropped_) +
+            " log lines dropped while the log was not read\n");
       dropped_ = 0;
     }
   }

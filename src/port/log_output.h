@@ -32,8 +32,8 @@ class LogOutput {
   void Queue(std::string line);
   int fd_ = 1;
   std::deque<std::string> lines_;
-  size_t bytes_ = 0;    // queued bytes
-  size_t offset_ = 0;   // of the first line, already written
+  size_t bytes_ = 0;      // queued bytes
+  size_t offset_ = 0;     // of the first line, already written
   uint64_t dropped_ = 0;  // since the count was last logged
   uint64_t droppedInAll_ = 0;
 };

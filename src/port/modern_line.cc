@@ -35,6 +35,7 @@ class ModernLine : public Line {
   }
   bool CarrierPresent() override { return inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
+  void AwaitOutputSent(int maxMs) override { inner_->AwaitOutputSent(maxMs); }
   void Close() override { inner_->Close(); }
   void OnWait() override { inner_->OnWait(); }
   long WriteCalls() const override { return inner_->WriteCalls(); }

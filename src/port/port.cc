@@ -167,15 +167,6 @@ void PumpTypeAhead(Port& port) {
   PumpInput(port);
 }
 
-void FlushInput(Port& port) {
-  PumpTypeAhead(port);
-  port.rxHead_ = port.rxCount_ = 0;
-  if (port.xoffSent_) {
-    port.xoffSent_ = false;
-    port.SendControl(kXon);
-  }
-}
-
 size_t CharsWaiting(Port& port) {
   if (!port.line_) return 0;
   PumpInput(port);
@@ -226,6 +217,12 @@ void FlushOutput(Port& port) {
   port.tx_.clear();
   port.AfterSend();
   if (!ok) port.RaiseEvent();
+}
+
+void AwaitOutputSent(Port& port, int maxMs) {
+  if (!port.line_) return;
+  FlushOutput(port);
+  if (!port.carrierLost_) port.line_->AwaitOutputSent(maxMs);
 }
 
 void DropDtr(Port& port) {

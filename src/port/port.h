@@ -12,8 +12,8 @@
 
 #include "common/clock.h"
 #include "port/hangup.h"
-#include "port/line_choice.h"
 #include "port/line.h"
+#include "port/line_choice.h"
 
 namespace mp {
 
@@ -61,12 +61,15 @@ class Port {
   friend bool OpenPort(Port& port, const LineChoice& choice, int number);
   friend void SettleProfile(Port& port, TerminalProfile found);
   friend void ClosePort(Port& port);
-  friend void FlushInput(Port& port);
   friend size_t CharsWaiting(Port& port);
   friend char ReadChar(Port& port);
   friend void SendString(Port& port, std::string_view text);
   friend void FlushOutput(Port& port);
   friend void DropDtr(Port& port);
+  friend void AwaitOutputSent(Port& port, int maxMs);
+  // Hands the collected output to the line and waits (at most maxMs) until the line has passed it
+  // on; nothing is waited for on a line whose carrier is gone.
+  void AwaitOutputSent(Port& port, int maxMs);
   friend void PumpInput(Port& port);
   friend void PumpTypeAhead(Port& port);
   friend int PortPollFd(const Port& port);
@@ -141,9 +144,6 @@ bool OpenPort(Port& port, const LineChoice& choice, int number);
 void SettleProfile(Port& port, TerminalProfile found);
 // Flushes what is collected, restores the line and releases it.
 void ClosePort(Port& port);
-// Discards what the caller typed ahead: the buffered bytes, and what the line holds unless it was
-// drained since the caller was last shown anything.
-void FlushInput(Port& port);
 // Takes in what the line is known to hold, then answers the number of buffered bytes; 0, with the
 // carrier-loss event raised, when the line has shown its end (an end of file, a hang-up, a read or
 // write error, or a scripted line's carrier dropped). No system call unless the line is readable.

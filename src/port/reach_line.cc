@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,10 +20,16 @@ namespace mp {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 10000;
+constexpr int64_t kConnectTimeoutMs = 10000;  // over every address the name has, not each
 
-// Connects to one address, waiting at most the time-out; the socket, or -1 with errno set.
-int ConnectOne(const addrinfo& a) {
+int64_t MonotonicMs() {
+  timespec ts;
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Connects to one address, waiting until the deadline at most; the socket, or -1 with errno set.
+int ConnectOne(const addrinfo& a, int64_t deadlineMs) {
   int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol);
   if (fd < 0) return -1;
   if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
@@ -31,7 +41,8 @@ int ConnectOne(const addrinfo& a) {
     }
     pollfd p{fd, POLLOUT, 0};
     int r;
-    while ((r = ::poll(&p, 1, kConnectTimeoutMs)) < 0 && errno == EINTR) {
+    while ((r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, deadlineMs - MonotonicMs())))) < 0 &&
+           errno == EINTR) {
     }
     int err = ETIMEDOUT;
     socklen_t len = sizeof err;
@@ -59,12 +70,14 @@ bool Connect(LineChoice& choice, std::string& why) {
     return false;
   }
   int err = 0;
-  for (addrinfo* a = found; a; a = a->ai_next) {
-    choice.fd = ConnectOne(*a);
+  const int64_t deadline = MonotonicMs() + kConnectTimeoutMs;
+  for (addrinfo* a = found; a && MonotonicMs() < deadline; a = a->ai_next) {
+    choice.fd = ConnectOne(*a, deadline);
     if (choice.fd >= 0) break;
     err = errno;
   }
   ::freeaddrinfo(found);
+  if (choice.fd < 0 && err == 0) err = ETIMEDOUT;
   if (choice.fd < 0) {
     why = "cannot connect to " + choice.host + " port " + choice.service + ": " + std::strerror(err);
     return false;

@@ -87,6 +87,16 @@ void RegisterTtyRestore(int fd, const termios& original) {
   savedCount.store(n + 1);
 }
 
+void UnregisterTtyRestore(int fd) {
+  int n = savedCount.load();
+  for (int i = 0; i < n; ++i) {
+    if (saved[i].fd != fd) continue;
+    saved[i] = saved[n - 1];
+    savedCount.store(n - 1);
+    return;
+  }
+}
+
 void RestoreAllTtys() {
   int n = savedCount.load();
   for (int i = n - 1; i >= 0; --i) tcsetattr(saved[i].fd, TCSANOW, &saved[i].mode);

@@ -20,5 +20,7 @@ bool TakeTerminalResized();
 void RegisterTtyRestore(int fd, const termios& original);
 // Puts every registered terminal back (async-signal-safe).
 void RestoreAllTtys();
+// Forgets a terminal registered above (one the door no longer holds).
+void UnregisterTtyRestore(int fd);
 
 }  // namespace mp

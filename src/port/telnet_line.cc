@@ -23,6 +23,7 @@ constexpr telnet_telopt_t kOptions[] = {
 };
 
 constexpr size_t kMaxHeld = 65536;
+constexpr size_t kMaxCommandBytes = 16384;  // raw bytes one read takes when they decode to nothing
 
 class TelnetLine : public Line {
  public:
@@ -48,7 +49,9 @@ class TelnetLine : public Line {
 
   // Decoded bytes are never more than raw ones (the stream is never inflated), so at most cap raw
   // bytes are read. A read that held only protocol commands is followed by another, unless it
-  // drained the line.
+  // drained the line or kMaxCommandBytes of commands have been read: a caller who sends nothing
+  // but commands (IAC NOP without end) gets nothing decoded, and the door's deadlines, time-outs
+  // and hang-up checks run between reads as they do for any other caller.
   size_t ReadAvailable(char* buf, size_t cap) override {
     if (failed_ || cap == 0) return 0;
     out_ = buf;
@@ -56,10 +59,12 @@ class TelnetLine : public Line {
     outCount_ = std::min(held_.size(), cap);
     held_.copy(buf, outCount_);
     held_.erase(0, outCount_);
-    while (outCount_ == 0 && !failed_) {
+    size_t rawRead = 0;
+    while (outCount_ == 0 && !failed_ && rawRead < kMaxCommandBytes) {
       std::string raw(cap, '\0');
-      size_t n = inner_->ReadAvailable(raw.data(), cap);
+      size_t n = inner_->ReadAvailable(raw.data(), std::min(cap, kMaxCommandBytes - rawRead));
       if (n == 0) break;
+      rawRead += n;
       DisarmCompression(guard_, raw.data(), n);
       telnet_recv(telnet_, raw.data(), n);
       SendPending();
@@ -78,6 +83,7 @@ class TelnetLine : public Line {
   bool Drained() const override { return held_.empty() && inner_->Drained(); }
   bool CarrierPresent() override { return !failed_ && inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
+  void AwaitOutputSent(int maxMs) override { inner_->AwaitOutputSent(maxMs); }
   void Close() override { inner_->Close(); }
   void OnWait() override { inner_->OnWait(); }
   long WriteCalls() const override { return inner_->WriteCalls(); }

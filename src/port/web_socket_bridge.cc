@@ -19,6 +19,9 @@
 #include <cerrno>
 #include <chrono>
 
+#include "port/system_clock.h"
+#include "port/web_socket_frames.h"
+
 namespace mp {
 
 namespace {
@@ -32,10 +35,69 @@ constexpr size_t kMaxMessage = 16384;  // a caller's keys come a few bytes at a 
 constexpr auto kHandshakeTime = std::chrono::seconds(10);
 constexpr auto kSilenceTime = std::chrono::seconds(60);  // pinged after half of it
 
+// The caller's socket under the WebSocket library, with every byte read through the frame counter
+// first: a caller past its bounds gets a close with code 1008 (policy violation) written here, and
+// the library sees the connection end, which ends the visit as a carrier loss.
+class CountedSocket {
+ public:
+  using executor_type = asio::ip::tcp::socket::executor_type;
+  explicit CountedSocket(asio::io_context& ioc) : socket_(ioc) {}
+  executor_type get_executor() { return socket_.get_executor(); }
+  asio::ip::tcp::socket& socket() { return socket_; }
+  void close(error_code& ec) { socket_.close(ec); }
+  bool over() const { return over_; }
+
+  template <class Buffers, class Handler>
+  void async_read_some(const Buffers& buffers, Handler&& handler) {
+    socket_.async_read_some(buffers, [this, buffers, h = std::forward<Handler>(handler)](error_code ec, size_t n) mutable {
+      if (!ec && !Count(buffers, n)) {
+        over_ = true;
+        static const unsigned char kPolicyClose[] = {0x88, 0x02, 0x03, 0xf0};  // close, code 1008
+        error_code ignored;
+        asio::write(socket_, asio::buffer(kPolicyClose), ignored);
+        socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        ec = asio::error::connection_aborted;
+        n = 0;
+      }
+      h(ec, n);
+    });
+  }
+
+  template <class Buffers, class Handler>
+  void async_write_some(const Buffers& buffers, Handler&& handler) {
+    socket_.async_write_some(buffers, std::forward<Handler>(handler));
+  }
+
+  template <class Handler>
+  friend void async_teardown(beast::role_type role, CountedSocket& s, Handler&& handler) {
+    websocket::async_teardown(role, s.socket_, std::forward<Handler>(handler));
+  }
+  friend void beast_close_socket(CountedSocket& s) {
+    error_code ec;
+    s.socket_.close(ec);
+  }
+
+ private:
+  template <class Buffers>
+  bool Count(const Buffers& buffers, size_t n) {
+    const int64_t now = SystemClock().MonotonicMs();
+    for (auto b = asio::buffer_sequence_begin(buffers); b != asio::buffer_sequence_end(buffers) && n > 0; ++b) {
+      const asio::mutable_buffer part = *b;
+      const size_t take = std::min(n, part.size());
+      if (!counter_.Feed(static_cast<const unsigned char*>(part.data()), take, now)) return false;
+      n -= take;
+    }
+    return true;
+  }
+  asio::ip::tcp::socket socket_;
+  FrameCounter counter_;
+  bool over_ = false;
+};
+
 class Bridge {
  public:
   Bridge(int callerFd, int visitFd, pid_t visitPid)
-      : ws_(asio::ip::tcp::socket(ioc_)),
+      : ws_(ioc_),
         visit_(ioc_),
         signals_(ioc_, SIGTERM, SIGINT, SIGHUP),
         pid_(visitPid) {
@@ -43,7 +105,7 @@ class Bridge {
     socklen_t len = sizeof a;
     ::getsockname(callerFd, reinterpret_cast<sockaddr*>(&a), &len);
     error_code ec;
-    ws_.next_layer().assign(a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
+    ws_.next_layer().socket().assign(a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
                             callerFd, ec);
     visit_.assign(visitFd, ec);
   }
@@ -127,7 +189,7 @@ class Bridge {
   }
 
   asio::io_context ioc_;
-  websocket::stream<asio::ip::tcp::socket> ws_;
+  websocket::stream<CountedSocket> ws_;
   asio::posix::stream_descriptor visit_;
   asio::signal_set signals_;
   pid_t pid_;

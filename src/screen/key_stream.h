@@ -30,7 +30,9 @@ class KeyStream {
   // Bytes that arrived at nowMs; the keys they complete join the queue.
   void Feed(std::string_view bytes, int64_t nowMs);
   // A held sequence no byte followed for the wait is over at nowMs.
-  bool Overdue(int64_t nowMs) const { return decoder_.Pending() && nowMs >= heldSinceMs_ + kEscapeWaitMs; }
+  bool Overdue(int64_t nowMs) const {
+    return decoder_.Pending() && nowMs >= heldSinceMs_ + kEscapeWaitMs;
+  }
   // With no key queued, an overdue held sequence becomes its key.
   void ExpireIfOverdue(int64_t nowMs);
   // When a held sequence becomes a key unless more bytes come; none when nothing is held.

@@ -85,10 +85,10 @@ mode_t PrivateFileMode(const std::string& path) {
 namespace {
 
 // flock blocks without a time-out of its own: the handed waiter does the waiting.
-LockWaitEnd WaitForLock(int fd, int waitMs) {
+LockWaitEnd WaitForLock(int fd, int waitMs, LockAtHangup atHangup = LockAtHangup::kEndsTheWait) {
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWaitEnd::kLocked;
   if (errno != EWOULDBLOCK) return LockWaitEnd::kFailed;
-  if (LockWaiter* waiter = HandedLockWaiter()) return waiter->WaitForLock(fd, waitMs);
+  if (LockWaiter* waiter = HandedLockWaiter()) return waiter->WaitForLock(fd, waitMs, atHangup);
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) return LockWaitEnd::kFailed;
   }
@@ -259,7 +259,7 @@ int ReplaceLockFile(const std::string& name, mode_t mode) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, bool existingOnly) {
+FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup) {
   const std::string lock = path + ".LCK";
   const mode_t mode = PrivateFileMode(path);
   const size_t slash = path.rfind('/');
@@ -298,7 +298,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly) {
       ::close(fd_);
       continue;
     }
-    LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs());
+    LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs(), atHangup);
     if (outcome == LockWaitEnd::kLocked) {
       if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
       ::close(fd_);

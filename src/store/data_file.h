@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/lock_wait.h"
 #include "store/safe_file.h"
 
 namespace mp {
@@ -89,7 +90,10 @@ class FileLock {
  public:
   // existingOnly: a reader outside any visit (--scores) locks only where a lock file exists, and
   // never creates or replaces one; without one it reads unlocked (held() is false).
-  explicit FileLock(const std::string& path, bool existingOnly = false);
+  // atHangup: kKeepsWaiting for the caller's balance at the end of a visit, whose wait a hang-up
+  // does not cut short (it goes on to its deadline).
+  explicit FileLock(const std::string& path, bool existingOnly = false,
+                    LockAtHangup atHangup = LockAtHangup::kEndsTheWait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

@@ -7,11 +7,16 @@ namespace mp {
 
 enum class LockWaitEnd { kLocked, kTimedOut, kHungUp, kFailed };
 
+// Whether a hang-up ends the wait: it does for most locks, but not for the one that saves the
+// caller's balance at the end of a visit, which a hang-up must not cost (that wait goes on to
+// its deadline).
+enum class LockAtHangup { kEndsTheWait, kKeepsWaiting };
+
 class LockWaiter {
  public:
   virtual ~LockWaiter() = default;
   // Blocks on an exclusive flock of lockFd for at most waitMs. kFailed leaves errno set.
-  virtual LockWaitEnd WaitForLock(int lockFd, int waitMs) = 0;
+  virtual LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup) = 0;
 };
 
 // Hands the lock waits their waiter, or none (nullptr): without one, a lock another node holds is

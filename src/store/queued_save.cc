@@ -119,7 +119,8 @@ std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
   return apply(current.value_or(""), entries);
 }
 
-void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply) {
+void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
+                LockAtHangup atHangup) {
   RemoveStaleTemporaries(path, ".qtmp");
   const std::string tmp = path + ".qtmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
@@ -142,7 +143,7 @@ void SaveQueued(const std::string& path, const std::string& entry, const ApplyEn
     FailFromErrno();
   }
   try {
-    FileLock lock(path);
+    FileLock lock(path, false, atHangup);
     // Gone: a holder applied it while this node waited, and the file holding it is durable.
     if (!PathExists(name)) return;
     CommitWaitingEntries(path, apply);

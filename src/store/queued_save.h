@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "store/data_file.h"
+
 namespace mp {
 
 // The data file's content with the entries applied in order (each entry as SaveQueued got it).
@@ -23,7 +25,9 @@ using ApplyEntries =
 // Queues entry for the data file at path and sees it committed, as described above. A failure
 // (the lock's wait, a write) throws RunError as the file layer does, and withdraws the entry
 // unless a holder has applied it already.
-void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply);
+// atHangup: as for FileLock.
+void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
+                LockAtHangup atHangup = LockAtHangup::kEndsTheWait);
 
 // With the data file's lock held: commits every waiting entry and returns the content that is now
 // the file's ("" for none). For a holder that changes the file in its own way after.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mp {
 
@@ -26,6 +27,10 @@ class ConsoleHook {
   virtual void AfterWait() = 0;
   // At each flush of both screens, before the local screen is shown.
   virtual void OnFlush() = 0;
+  // Descriptors the console waits on for reading at each of the terminal's polls (a door the
+  // sysop may knock at); none by default. OnReady is called, after the poll, for each one ready.
+  virtual void Watched(std::vector<int>& fds) { (void)fds; }
+  virtual void OnReady(int fd) { (void)fd; }
 };
 
 }  // namespace mp

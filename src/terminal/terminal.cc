@@ -2,11 +2,12 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "screen/ansi_interpreter.h"
 #include "port/input_poll.h"
 #include "port/signals.h"
 #include "port/system_clock.h"
+#include "screen/ansi_interpreter.h"
 #include "terminal/caller_keys.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
@@ -24,7 +25,8 @@ Terminal::Terminal() : parts_(std::make_unique<TerminalParts>()) {
   p.clock = &SystemClock();
   p.policy = &DefaultTrapPolicy();
   p.keyboard.UseClock(p.clock);
-  p.keyboard.SetFilter([&p](const std::string& unit) { return p.console && p.console->TakeKey(unit); });
+  p.keyboard.SetFilter(
+      [&p](const std::string& unit) { return p.console && p.console->TakeKey(unit); });
   p.timeLimit.startMs = p.clock->MonotonicMs();
   p.port.clock = p.clock;
   p.port.onCarrierLoss = [this] { RaiseCarrierLoss(*this); };
@@ -74,11 +76,17 @@ void SetClock(Terminal& t, Clock& clock) {
   p.timeLimit.startMs = clock.MonotonicMs();
 }
 
-void InstallConsoleHook(Terminal& t, std::unique_ptr<ConsoleHook> console) { Parts(t).console = std::move(console); }
+void InstallConsoleHook(Terminal& t, std::unique_ptr<ConsoleHook> console) {
+  Parts(t).console = std::move(console);
+}
 
-void SetMinuteLength(Terminal& t, int64_t ms) { Parts(t).timeLimit.minuteMs = std::max<int64_t>(1, ms); }
+void SetMinuteLength(Terminal& t, int64_t ms) {
+  Parts(t).timeLimit.minuteMs = std::max<int64_t>(1, ms);
+}
 void CountTimeFrom(Terminal& t, int64_t startMs) { Parts(t).timeLimit.startMs = startMs; }
-void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds) { SetLimitSeconds(Parts(t).timeLimit, seconds); }
+void SetTimeLimit(Terminal& t, std::optional<int64_t> seconds) {
+  SetLimitSeconds(Parts(t).timeLimit, seconds);
+}
 
 std::optional<int64_t> TimeLeftSeconds(const Terminal& t) {
   return SecondsLeft(Parts(t).timeLimit, Parts(t).clock->MonotonicMs());
@@ -86,7 +94,8 @@ std::optional<int64_t> TimeLeftSeconds(const Terminal& t) {
 
 bool TimeUpDue(Terminal& t) {
   TerminalParts& p = Parts(t);
-  return p.policy->Counts(TrapCause::TimeLimit) && LimitExpired(p.timeLimit, p.clock->MonotonicMs());
+  return p.policy->Counts(TrapCause::TimeLimit) &&
+         LimitExpired(p.timeLimit, p.clock->MonotonicMs());
 }
 
 void ShiftTimersAfterPause(Terminal& t, int64_t pausedMs) {
@@ -112,6 +121,11 @@ void ReleaseLine(Terminal& t) {
 }
 
 void HangUpLine(Terminal& t) { DropDtr(Parts(t).port); }
+
+void AwaitGoodbyeSent(Terminal& t) {
+  constexpr int kGoodbyeWaitMs = 1000;
+  AwaitOutputSent(Parts(t).port, kGoodbyeWaitMs);
+}
 
 void HurryLineAfterHangupSignal(Terminal& t) {
   if (HangupSignalled() && Parts(t).port.GetLine()) Parts(t).port.GetLine()->writeTimeoutMs = 500;
@@ -175,7 +189,8 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
   TerminalParts& p = Parts(t);
   for (;;) {
     p.keyboard.Pump();
-    if (const std::optional<int64_t> paused = p.console ? p.console->RunRequested() : std::nullopt) {
+    if (const std::optional<int64_t> paused =
+            p.console ? p.console->RunRequested() : std::nullopt) {
       if (deadlineMs) *deadlineMs += *paused;  // the countdown stood still
       continue;
     }
@@ -218,8 +233,12 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
 }  // namespace
 
 bool PollInputs(TerminalParts& p, std::optional<int64_t> timeoutMs) {
-  const std::optional<LineEvents> found = PollInputs(p.keyboard.PollFd(), PortPollFd(p.port), timeoutMs);
+  std::vector<int> others, ready;
+  if (p.console) p.console->Watched(others);
+  const std::optional<LineEvents> found =
+      PollInputs(p.keyboard.PollFd(), PortPollFd(p.port), others, ready, timeoutMs);
   if (!found) return false;
+  for (int fd : ready) p.console->OnReady(fd);
   if (found->gone) {
     MarkLineHungUp(p.port);
   } else if (found->active) {
@@ -278,13 +297,17 @@ void RaiseCarrierLoss(Terminal& t) {
 void StepBoundary(Terminal& t) {
   TerminalParts& p = Parts(t);
   const TrapPolicy& policy = *p.policy;
-  if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal)) throw TrapFired{TrapKind::CarrierLoss};
-  if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier)) throw TrapFired{TrapKind::CarrierLoss};
-  if (p.sysopHangupMarked && policy.Counts(TrapCause::SysopHangup)) throw TrapFired{TrapKind::CarrierLoss};
+  if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal))
+    throw TrapFired{TrapKind::CarrierLoss};
+  if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier))
+    throw TrapFired{TrapKind::CarrierLoss};
+  if (p.sysopHangupMarked && policy.Counts(TrapCause::SysopHangup))
+    throw TrapFired{TrapKind::CarrierLoss};
   if (p.inactivityDeadline && policy.Counts(TrapCause::Inactivity) &&
       p.clock->MonotonicMs() >= *p.inactivityDeadline)
     p.inactivityMarked = true;
-  if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity)) throw TrapFired{TrapKind::Inactivity};
+  if (p.inactivityMarked && policy.Counts(TrapCause::Inactivity))
+    throw TrapFired{TrapKind::Inactivity};
   if (TimeUpDue(t)) throw TrapFired{TrapKind::TimeLimit};
 }
 

@@ -61,6 +61,9 @@ void CloseLine(Terminal& t);
 void ReleaseLine(Terminal& t);
 // Drops DTR (a modem hangs up; a socket is shut down).
 void HangUpLine(Terminal& t);
+// Waits, at most a second, until the goodbye has left for the caller (a BBS may stop carrying the
+// line the moment the door exits); not on a dead line.
+void AwaitGoodbyeSent(Terminal& t);
 // After a hang-up signal the BBS wants the node back now: writes to the line then give up within
 // half a second.
 void HurryLineAfterHangupSignal(Terminal& t);

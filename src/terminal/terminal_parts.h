@@ -25,7 +25,8 @@ struct TerminalParts {
   LocalScreen screen;
   ConsolePresenter presenter;
   LocalKeyboard keyboard;
-  KeyStream callerKeys{KeySource::Caller};  // the caller's bytes as keys, a cut sequence kept between reads
+  KeyStream callerKeys{
+      KeySource::Caller};  // the caller's bytes as keys, a cut sequence kept between reads
   Clock* clock = nullptr;
   const TrapPolicy* policy = nullptr;
   // The facts of the traps: what was found, and the countdown while input is awaited.

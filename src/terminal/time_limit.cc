@@ -26,7 +26,8 @@ void SetLimitSeconds(TimeLimit& limit, std::optional<int64_t> seconds) {
   }
   // Seconds times the length of a minute over 60, in an order that neither overflows nor loses
   // the seconds of a limit of a few minutes.
-  limit.deadlineMs = limit.startMs + *seconds / 60 * limit.minuteMs + *seconds % 60 * limit.minuteMs / 60;
+  limit.deadlineMs =
+      limit.startMs + *seconds / 60 * limit.minuteMs + *seconds % 60 * limit.minuteMs / 60;
 }
 
 void ChangeLimit(TimeLimit& limit, int minutes, int64_t nowMs) {
@@ -77,7 +78,8 @@ std::optional<int> TakeDueWarning(TimeLimit& limit, int64_t nowMs) {
 std::optional<int64_t> NextWarningMs(const TimeLimit& limit) {
   if (!limit.deadlineMs) return std::nullopt;
   for (int w : kWarningMinutes)
-    if (limit.warnedLevel == 0 || w < limit.warnedLevel) return *limit.deadlineMs - w * limit.minuteMs;
+    if (limit.warnedLevel == 0 || w < limit.warnedLevel)
+      return *limit.deadlineMs - w * limit.minuteMs;
   return std::nullopt;
 }
 

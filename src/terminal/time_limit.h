@@ -23,7 +23,9 @@ struct TimeLimit {
 };
 
 // The whole minutes a time left shows as, rounded up (59 s left shows as 1 minute).
-inline int64_t MinutesShown(int64_t leftMs, int64_t minuteMs) { return (leftMs + minuteMs - 1) / minuteMs; }
+inline int64_t MinutesShown(int64_t leftMs, int64_t minuteMs) {
+  return (leftMs + minuteMs - 1) / minuteMs;
+}
 
 // The limit in seconds from the start (none: no limit); the warnings and the expiry start over.
 void SetLimitSeconds(TimeLimit& limit, std::optional<int64_t> seconds);

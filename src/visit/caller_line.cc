@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "store/host_paths.h"
 #include "common/run_error.h"
+#include "store/host_paths.h"
 #include "terminal/terminal_probe.h"
 #include "visit/door32.h"
 #include "visit/drop_files.h"
@@ -44,8 +44,8 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return out;
 }
 
-CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args, Clock& clock,
-                            const std::string& dataPath) {
+CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args,
+                            Clock& clock, const std::string& dataPath) {
   CallerLine line;
   line.startedMs = clock.MonotonicMs();
   const CallerCommandLine command = ParseCommandLine(args);

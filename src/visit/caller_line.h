@@ -39,7 +39,7 @@ struct CallerLine {
 // (a visit that ends at once with an error is asked nothing); a failure there or in a DOOR32.SYS
 // is kept for the visit, which ends with it as it starts.
 // dataPath is the data directory to check; "" for the program's own.
-CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args, Clock& clock,
-                            const std::string& dataPath = "");
+CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args,
+                            Clock& clock, const std::string& dataPath = "");
 
 }  // namespace mp

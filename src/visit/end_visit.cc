@@ -20,6 +20,7 @@ void EndVisit(Terminal& t, VisitState& v) {
   if (v.bbsName.empty()) v.bbsName = "your favorite BBS....please wait...";
   PrintBoth(t, "Now returning to " + v.bbsName + "..." + '\0', ";");
   FlushBoth(t);
+  AwaitGoodbyeSent(t);  // the goodbye reaches the caller before the hang-up and the exit
   if (v.visitMode == VisitMode::Remote && v.carrierState == CarrierState::Off) HangUpLine(t);
   CloseLine(t);
 }

@@ -12,6 +12,8 @@
 #include "games/lost_wallet.h"
 #include "games/lotto.h"
 #include "games/lucky_dice.h"
+#include "league/league_screen.h"
+#include "league/league_setup.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
@@ -52,13 +54,14 @@ bool Leave(Terminal&, RandomSource&, VisitState& v, const GamesSettings&) {
 
 // The menu's choices: the key, its action, and for a game the label's row on the menu screen and
 // whether the sysop has it open. The four games come first, in the order of the visit's
-// gamesPlayed counts. ENTER alone leaves like "7".
+// gamesPlayed counts. ENTER alone leaves like "7". "L" is there only on a board in a league.
 struct MenuEntry {
   std::string_view key;
   MenuAction run;
   std::string_view label = {};          // a game's name on the menu screen
   int row = 0;                          // the row of that label
   bool GamesSettings::*open = nullptr;  // a game the sysop may close
+  bool league = false;                  // a choice of a board in a league only
 };
 
 constexpr int kLabelColumn = 13;
@@ -105,12 +108,18 @@ constexpr MenuEntry kMenu[] = {
        ShowInformationPages(t, v);
        return true;
      }},
+    {"L",
+     [](Terminal& t, RandomSource&, VisitState& v, const GamesSettings&) {
+       ShowLeague(t, v.dataPath);
+       return true;
+     },
+     {}, 0, nullptr, true},
     {"", Leave},
 };
 
-const MenuEntry* FindChoice(std::string_view key) {
+const MenuEntry* FindChoice(std::string_view key, bool league) {
   for (const MenuEntry& e : kMenu)
-    if (e.key == key) return &e;
+    if (e.key == key && (league || !e.league)) return &e;
   return nullptr;
 }
 
@@ -137,7 +146,7 @@ void RefuseClosedGame(Terminal& t, const MenuEntry& e) {
 }
 
 // One pass of the menu; false when the visit is over.
-bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games) {
+bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games, bool league) {
   if (v.playerCash <= 0) {
     PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
     v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";
@@ -155,7 +164,7 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
     PrintBoth(t, "Enter the number of your choice:         ", ";");
     MoveCursor(t, 2, 39);
     SetColor(t, 7, 0);
-    const MenuEntry* choice = FindChoice(ReadCallerLine(t, 1));
+    const MenuEntry* choice = FindChoice(ReadCallerLine(t, 1), league);
     if (choice == nullptr) {
       PrintBoth(t, "\a", ";");
       continue;
@@ -172,7 +181,8 @@ bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings
 }  // namespace
 
 void MainMenuLoop(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games) {
-  while (MenuPass(t, v, rng, games)) {
+  const bool league = LeagueIsSet(v.dataPath);
+  while (MenuPass(t, v, rng, games, league)) {
   }
 }
 

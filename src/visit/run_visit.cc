@@ -1,9 +1,11 @@
-// The spine of a visit, and how each way out reaches the goodbye.
+// The spine of a visit, and how each way out reaches the goodbye: every one but a failure saves
+// the caller's balance first.
 #include "visit/run_visit.h"
 
 #include <new>
 #include <optional>
 
+#include "bank/score_file.h"
 #include "bank/player_visits.h"
 #include "common/run_error.h"
 #include "console/status_line.h"
@@ -61,6 +63,7 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, con
     case VisitMode::Undecided: break;
   }
   if (!StartCounted(t, v, settings.door.playsPerDay)) return;
+  v.balanceUnsaved = true;  // from here on every ending but a failure saves the caller's balance
   traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng, settings.games);
@@ -115,6 +118,10 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
         case EndingKind::Error: OnRunError(t, v, traps, ending.code); break;
         case EndingKind::Orderly: break;
       }
+      // Whatever ended the visit, the caller keeps what he has (a round in play lost), as he would
+      // by leaving: a hang-up never undoes a loss or loses a win. A failure saves nothing: it may
+      // have left the files in doubt.
+      if (v.balanceUnsaved && !traps.errorHandled) SaveScoreFile(v);
       EndVisit(t, v);
       break;
     } catch (...) {

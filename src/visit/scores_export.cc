@@ -11,7 +11,7 @@
 #include "common/run_error.h"
 #include "common/text.h"
 #include "games/jackpot_file.h"
-#include "screen/cp437.h"
+#include "screen/json_string.h"
 #include "terminal/caller_capture.h"
 #include "terminal/money.h"
 
@@ -39,25 +39,6 @@ std::optional<std::string> ReadLocked(const std::string& path) {
 constexpr int kReadTries = 3;
 
 bool WholeRecords(const std::string& content) { return content.empty() || content.back() == '\n'; }
-
-// A JSON string that is safe inside an HTML page's <script> as well: the control bytes a screen
-// drops are dropped, and <, > and & are written as escapes.
-void AppendJsonString(std::string& out, std::string_view cp437) {
-  out += '"';
-  for (char c : Cp437TextToUtf8(ShownText(cp437, cp437.size()))) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '<' || c == '>' || c == '&') {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned char>(c));
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 }  // namespace
 

@@ -2,11 +2,10 @@
 #include <string>
 
 #include "common/clock.h"
-#include "store/data_file.h"
 #include "common/numbers.h"
-#include "bank/score_file.h"
 #include "common/run_error.h"
 #include "port/system_log.h"
+#include "store/data_file.h"
 #include "visit/trap_handlers.h"
 
 namespace mp {
@@ -48,7 +47,6 @@ void OnInactivity(VisitState& v, VisitTraps& traps) {
 void OnTimeUp(VisitState& v, VisitTraps& traps) {
   traps.timeUpHandled = true;
   v.exitMessage = std::string("Your time on the BBS has run out.") + '\0';
-  SaveScoreFile(v);
 }
 
 void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
@@ -65,8 +63,8 @@ void OnRunError(Terminal& t, VisitState& v, VisitTraps& traps, int code) {
   }
   // The system journal gets every record too: a data directory the door cannot write still
   // leaves a trace.
-  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" + NodeText(t, v) +
-                               "); " + outcome);
+  SendToSystemLog(kSyslogError, date + " ERROR CODE: " + std::to_string(code) + " (" +
+                                    NodeText(t, v) + "); " + outcome);
 }
 
 }  // namespace mp

@@ -154,7 +154,7 @@ async function main() {
     check(at >= 0 && Number(lines[at + 1]) === cash, `SCORES.DAT holds WEBBY at ${cash}: ${JSON.stringify(lines.slice(at, at + 2))}`);
 
     // A second caller closes the page at the main menu: the visit ends as a carrier loss, in the
-    // caller log, and saves nothing.
+    // caller log, and the balance is saved as if the caller had left.
     const tab = await browser.newPage();
     await tab.goto(`http://127.0.0.1:${port}/`);
     await waitForPrompt(tab, "Press [Q] to Quit, or [ENTER] to Play...", false);
@@ -168,7 +168,9 @@ async function main() {
     const deadline = Date.now() + STEP_MS;
     while (!/ carrier /.test(output()) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
     check(/ carrier /.test(output()), "a closed page is a carrier loss in the caller log");
-    check(!fs.readFileSync(path.join(dir, "SCORES.DAT"), "latin1").includes("TABBY"), "and saves nothing");
+    const saved = fs.readFileSync(path.join(dir, "SCORES.DAT"), "latin1").split("\r\n");
+    const tabby = saved.indexOf("TABBY");
+    check(tabby >= 0 && Number(saved[tabby + 1]) === 500, `and saves the balance (${JSON.stringify(saved.slice(tabby, tabby + 2))})`);
   } finally {
     await browser.close();
     proc.kill("SIGTERM");

@@ -4,11 +4,10 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // The end of an input field's drawing: its slots, then the cursor back on the first slot. Keys
 // typed before it are flushed by the door, so every key waits for the next field.

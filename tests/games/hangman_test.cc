@@ -29,8 +29,8 @@ TEST(HangmanWords, ListChosenByTheBalance) {
     const char* list;
   };
   const Case cases[] = {
-      {0, "WORDS1.LST"},          {4999999, "WORDS1.LST"},  {5000000, "WORDS2.LST"},
-      {500000000, "WORDS2.LST"},  {500000001, "WORDS3.LST"}, {999999999, "WORDS3.LST"},
+      {0, "WORDS1.LST"},         {4999999, "WORDS1.LST"},   {5000000, "WORDS2.LST"},
+      {500000000, "WORDS2.LST"}, {500000001, "WORDS3.LST"}, {999999999, "WORDS3.LST"},
   };
   for (const Case& c : cases) EXPECT_STREQ(WordListFor(c.cash), c.list) << c.cash;
 }
@@ -46,9 +46,9 @@ TEST(HangmanWords, TheWordIsTheLineAfterTheOffsetsLine) {
     const char* word;
   };
   const Case cases[] = {
-      {kList, 1, "APPLE"},   // in the first line, which is never drawn itself
-      {kList, 9, "APPLE"},   // on a CR: the next line
-      {kList, 10, "PEAR"},   // on an LF: the line after
+      {kList, 1, "APPLE"},  // in the first line, which is never drawn itself
+      {kList, 9, "APPLE"},  // on a CR: the next line
+      {kList, 10, "PEAR"},  // on an LF: the line after
       {kList, 13, "PEAR"},
       {kList, 16, "PEAR"},
       {kList, 22, "FIG"},
@@ -58,12 +58,13 @@ TEST(HangmanWords, TheWordIsTheLineAfterTheOffsetsLine) {
       {"WORDLIST\r\nAPPLE\r\nPEAR", 12, "PEAR"},  // last line without CR LF
       {"WORDLIST\r\nAPPLE\r\nPEAR", 19, "PEAR"},
       {"WORDLIST\r\nAPPLE\r\n\r\n", 12, "APPLE"},  // an empty last line is no word
-      {"WORDLIST\r\n   KIWI\r\n", 3, "KIWI"},       // leading blanks go
+      {"WORDLIST\r\n   KIWI\r\n", 3, "KIWI"},      // leading blanks go
       {"WORDLIST\r\nlime\r\n", 3, "lime"},
-      {"WORDLIST-WORDLIST-WORDLIST\r\n", 3, ""},   // no word at all
+      {"WORDLIST-WORDLIST-WORDLIST\r\n", 3, ""},  // no word at all
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadWordAt(c.list, c.offset, [] { return false; }), c.word) << c.list << " @" << c.offset;
+    EXPECT_EQ(ReadWordAt(c.list, c.offset, [] { return false; }), c.word)
+        << c.list << " @" << c.offset;
   }
 }
 
@@ -86,8 +87,9 @@ TEST(HangmanWords, PickDrawsTheOffsetFromTheReseededSource) {
   // Header of 10 bytes, then ten words of 4 letters, 6 bytes each: length 70. At 12:34:56.78 from
   // a fresh source the draw is 6463939 / 2^24 = 0.38528..; floor(0.38528 * 50) + 1 = 20, inside
   // the third line (bytes 17-22), so the word is the fourth line.
-  s.Write("WORDS1.LST", "WORDLIST\r\nAAAA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\nFFFF\r\nGGGG\r\nHHHH\r\n"
-                        "IIII\r\nJJJJ\r\n");
+  s.Write("WORDS1.LST",
+          "WORDLIST\r\nAAAA\r\nBBBB\r\nCCCC\r\nDDDD\r\nEEEE\r\nFFFF\r\nGGGG\r\nHHHH\r\n"
+          "IIII\r\nJJJJ\r\n");
   EXPECT_EQ(PickHangmanWord(s.f.term, s.rng, 500, s.dir), "CCCC");
   EXPECT_EQ(s.rng.state, 6463939u);
 }
@@ -109,7 +111,8 @@ TEST(HangmanWords, PickReadsTheListOfTheBalance) {
 }
 
 TEST(HangmanWords, AMissingOrTooShortListIsBadRecordNumber) {
-  for (const char* content : {static_cast<const char*>(nullptr), "", "WORD\r\n", "WORDLIST\r\nABCDEFGH\r\n"}) {
+  for (const char* content :
+       {static_cast<const char*>(nullptr), "", "WORD\r\n", "WORDLIST\r\nABCDEFGH\r\n"}) {
     GameSession s;
     if (content) s.Write("WORDS1.LST", content);  // the last one is exactly 20 bytes
     try {
@@ -125,7 +128,8 @@ TEST(HangmanWords, ShippedListsKeepTheirRules) {
   for (const char* name : {"WORDS1.LST", "WORDS2.LST", "WORDS3.LST"}) {
     std::ifstream in(std::string(MOONPURSE_SOURCE_DIR) + "/data/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     EXPECT_GT(content.size(), 20u) << name;
     EXPECT_LE(content.size(), 32787u) << name;
     ASSERT_GE(content.size(), 2u);
@@ -140,7 +144,8 @@ TEST(HangmanWords, ShippedListsKeepTheirRules) {
       line.pop_back();
       ASSERT_FALSE(line.empty()) << name;
       EXPECT_LE(line.size(), 22u) << name << ": " << line;
-      for (char c : line) EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(c))) << name << ": " << line;
+      for (char c : line)
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(c))) << name << ": " << line;
       last = line;
       ++words;
     }
@@ -170,26 +175,84 @@ struct GameCase {
 
 TEST(HangmanGame, WholeGames) {
   const GameCase cases[] = {
-      {"letters, ENTER plays the first untried letter", "BANANA", 250, {"\r", "X", "B", "N", "N"}, 700,
+      {"letters, ENTER plays the first untried letter",
+       "BANANA",
+       250,
+       {"\r", "X", "B", "N", "N"},
+       700,
        "CONGRATULATIONS, TESTER, You guessed the word! "},
-      {"naming the word pays the payoff and $50", "MOON", 250, {"X", "!", "M", "O", "O", "N", "N"}, 750,
+      {"naming the word pays the payoff and $50",
+       "MOON",
+       250,
+       {"X", "!", "M", "O", "O", "N", "N"},
+       750,
        "THAT IS CORRECT!! You win $ 250 ( $50 BONUS for guessing)"},
-      {"a wrong name costs the bet", "MOON", 250, {"X", "X", "!", "\r", "N"}, 250, "SORRY...the word was MOON"},
-      {"a command key as the name costs the bet", "MOON", 250, {"!", "*", "N"}, 250, "SORRY...the word was MOON"},
-      {"nine misses hang", "MOON", 250, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "N"}, 250,
+      {"a wrong name costs the bet",
+       "MOON",
+       250,
+       {"X", "X", "!", "\r", "N"},
+       250,
+       "SORRY...the word was MOON"},
+      {"a command key as the name costs the bet",
+       "MOON",
+       250,
+       {"!", "*", "N"},
+       250,
+       "SORRY...the word was MOON"},
+      {"nine misses hang",
+       "MOON",
+       250,
+       {"A", "B", "C", "D", "E", "F", "G", "H", "I", "N"},
+       250,
        "SORRY, TESTER ...YOU'VE BEEN HUNG!  (the word was MOON)"},
-      {"quitting after a miss forfeits the bet", "MOON", 250, {"X", "*", "Y"}, 250,
+      {"quitting after a miss forfeits the bet",
+       "MOON",
+       250,
+       {"X", "*", "Y"},
+       250,
        "If you quit now, you must forfeit your bet!!"},
       {"ENTER alone also quits", "MOON", 250, {"X", "*", "\r"}, 250, "If you quit now"},
-      {"N stays in the game", "MOON", 250, {"X", "*", "N", "M", "O", "N", "N"}, 700, "CONGRATULATIONS"},
-      {"quitting before a miss is free, after correct letters too", "MOON", 250, {"M", "*"}, 500,
+      {"N stays in the game",
+       "MOON",
+       250,
+       {"X", "*", "N", "M", "O", "N", "N"},
+       700,
+       "CONGRATULATIONS"},
+      {"quitting before a miss is free, after correct letters too",
+       "MOON",
+       250,
+       {"M", "*"},
+       500,
        "Enter a command, or guess a letter :"},
-      {"a revealed letter again costs nothing", "MOON", 250, {"M", "M", "O", "N", "N"}, 750, "CONGRATULATIONS"},
-      {"keys outside A-Z are read again", "MOON", 250, {"1", "#", "M", "O", "N", "N"}, 750, "CONGRATULATIONS"},
-      {"a bet of 0 still pays the bonus", "MOON", 0, {"$", "0", "\r", "!", "M", "O", "O", "N", "N"}, 550,
+      {"a revealed letter again costs nothing",
+       "MOON",
+       250,
+       {"M", "M", "O", "N", "N"},
+       750,
+       "CONGRATULATIONS"},
+      {"keys outside A-Z are read again",
+       "MOON",
+       250,
+       {"1", "#", "M", "O", "N", "N"},
+       750,
+       "CONGRATULATIONS"},
+      {"a bet of 0 still pays the bonus",
+       "MOON",
+       0,
+       {"$", "0", "\r", "!", "M", "O", "O", "N", "N"},
+       550,
        "THAT IS CORRECT!! You win $ 50 ( $50 BONUS"},
-      {"$ and ENTER bet all the cash", "MOON", 500, {"$", "\r", "X", "*", "Y"}, 0, "If you quit now"},
-      {"an amount above the cash bets all of it", "MOON", 500, {"$", "9", "9", "9", "M", "O", "N", "N"}, 1000,
+      {"$ and ENTER bet all the cash",
+       "MOON",
+       500,
+       {"$", "\r", "X", "*", "Y"},
+       0,
+       "If you quit now"},
+      {"an amount above the cash bets all of it",
+       "MOON",
+       500,
+       {"$", "9", "9", "9", "M", "O", "N", "N"},
+       1000,
        "CONGRATULATIONS"},
   };
   for (const GameCase& c : cases) {
@@ -205,16 +268,9 @@ TEST(HangmanGame, WholeGames) {
   }
 }
 
-// Plays until the script runs out, which the fake line turns into the inactivity trap: a way to look
-// at the screen in the middle of a game.
 void PlayUntilSilence(GameSession& s, const std::vector<std::string>& keys) {
-  for (const auto& k : keys) s.f.line->incoming.push_back(k);
-  try {
-    PlayHangman(s.f.term, s.rng, s.v);
-    ADD_FAILURE() << "the game ended before its script";
-  } catch (const TrapFired& e) {
-    EXPECT_EQ(e.kind, TrapKind::Inactivity);
-  }
+  s.Type(keys);
+  test::PlayUntilSilence([&] { PlayHangman(s.f.term, s.rng, s.v); });
 }
 
 TEST(HangmanGame, BoardDuringAGame) {
@@ -293,7 +349,8 @@ TEST(HangmanGame, ARevealedLetterAgainWarnsOnRow3ForOneMoreGuess) {
       EXPECT_EQ(screen.Text(3, 4, static_cast<int>(warning.size())), warning) << c.keys.size();
       EXPECT_EQ(screen.Fg(3, 4), 12);
     } else {
-      EXPECT_EQ(screen.Text(3, 4, static_cast<int>(warning.size())), std::string(warning.size(), ' '));
+      EXPECT_EQ(screen.Text(3, 4, static_cast<int>(warning.size())),
+                std::string(warning.size(), ' '));
     }
     // the bell rings on the sysop's console only
     EXPECT_EQ(s.f.Sent().find('\a'), std::string::npos);
@@ -331,7 +388,8 @@ TEST(HangmanGame, BetRefusedThenAllTheCashThenNoChangeAfterAMiss) {
   s.f.Type({"$", "-", "5", "\r", "9", "9", "9", "X", "$", "\r", "!", "M", "O", "O", "N", "N"});
   PlayHangman(s.f.term, s.rng, s.v);
   EXPECT_EQ(s.Unread(), 0u);
-  EXPECT_EQ(s.v.playerCash, 500 + 400 + 50);  // a bet of 500 after one miss pays 400, plus the bonus
+  EXPECT_EQ(s.v.playerCash,
+            500 + 400 + 50);  // a bet of 500 after one miss pays 400, plus the bonus
 }
 
 TEST(HangmanGame, PlayAgainStartsANewWordWithHalfTheNewCash) {

@@ -13,14 +13,15 @@
 
 #include "common/run_error.h"
 #include "games/game_session.h"
+#include "screen/grid.h"
 #include "support/hooked_line.h"
 #include "support/remote_caller.h"
-#include "screen/grid.h"
 #include "terminal/screens.h"
 
 namespace mp {
 namespace {
 
+using test::Keys;
 using test::ReadFile;
 
 TEST(LostWalletBoard, MarksAndGridPlaces) {
@@ -62,14 +63,6 @@ std::string Line(const std::string& rowItem, const std::string& columnItem) {
   return rowItem + std::string(14 - rowItem.size(), ' ') + columnItem + "\r\n";
 }
 
-// Each key one unit, as typed: "a1" -> "a", "1".
-std::vector<std::string> Keys(std::initializer_list<std::string> entries) {
-  std::vector<std::string> keys;
-  for (const std::string& e : entries)
-    for (char c : e) keys.emplace_back(1, c);
-  return keys;
-}
-
 class LostWalletGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,9 +72,7 @@ class LostWalletGame : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(oldCwd); }
 
-  void Type(const std::vector<std::string>& keys) {
-    for (const auto& k : keys) s.f.line->incoming.push_back(k);
-  }
+  void Type(const std::vector<std::string>& keys) { s.Type(keys); }
   void Play(double seconds) {
     s.f.clock.wall.secondsSinceMidnight = seconds;
     PlayLostWallet(s.f.term, s.rng, s.v);
@@ -247,16 +238,6 @@ TEST_F(LostWalletGame, ABillionAtTheStartOfAHuntEntersTheListAndRestartsAt500) {
   EXPECT_EQ(s.v.playerCash, 500);
   EXPECT_NE(ReadFile(s.dir + "BILLION.DAT").find("TESTER\r\n"), std::string::npos);
   EXPECT_EQ(s.Caller().Text(22, 20, 14), "           500");
-}
-
-TEST_F(LostWalletGame, AnUnscriptedCallerTimesOut) {
-  Type(Keys({"a1"}));
-  try {
-    Play(0.0);
-    FAIL() << "the game returned";
-  } catch (const TrapFired& t) {
-    EXPECT_EQ(t.kind, TrapKind::Inactivity);
-  }
 }
 
 // Over the real binary, with the clock standing at midnight so the wallet is someone else's at

@@ -22,6 +22,7 @@
 namespace mp {
 namespace {
 
+using test::Keys;
 using test::ReadFile;
 
 TEST(JackpotFile, TheLine) {
@@ -68,14 +69,6 @@ TEST(JackpotFile, TheJackpotATurnSaves) {
 
 // --- Whole games -----------------------------------------------------------------------------
 
-// Each key one unit, as typed: "05" -> "0", "5".
-std::vector<std::string> Keys(std::initializer_list<std::string> entries) {
-  std::vector<std::string> keys;
-  for (const std::string& e : entries)
-    for (char c : e) keys.emplace_back(1, c);
-  return keys;
-}
-
 // The draws were worked out apart from the door's code: from the starting state at 00:00:00.30
 // (six reseeds from the same clock value) they are 05 02 36 10 01 38.
 class LottoPlay : public ::testing::Test {
@@ -84,9 +77,7 @@ class LottoPlay : public ::testing::Test {
     s.f.clock.wall = {2024, 3, 9, 0.30};
     SetIdleInterval(s.f.term, 1000);
   }
-  void Type(const std::vector<std::string>& keys) {
-    for (const auto& k : keys) s.f.line->incoming.push_back(k);
-  }
+  void Type(const std::vector<std::string>& keys) { s.Type(keys); }
   void Play() { PlayLotto(s.f.term, s.rng, s.v); }
   std::string Jackpot() { return ReadFile(s.dir + "JACKPOT.DAT"); }
   size_t Count(const std::string& needle) {
@@ -278,16 +269,6 @@ TEST_F(LottoPlay, TheNextTurnBuysIntoTheSavedJackpot) {
   EXPECT_EQ(Jackpot(), " 1000005 " + std::string(5, ' ') + "03-09-2024\r\n");
   EXPECT_EQ(s.Caller().Text(22, 21, 14), "     1,000,010");
   EXPECT_EQ(s.v.playerCash, 490);
-}
-
-TEST_F(LottoPlay, AnUnscriptedCallerTimesOut) {
-  Type(Keys({"05"}));
-  try {
-    Play();
-    FAIL() << "the game returned";
-  } catch (const TrapFired& t) {
-    EXPECT_EQ(t.kind, TrapKind::Inactivity);
-  }
 }
 
 // Over the real binary at 00:00:00.30 (draws 05 02 36 10 01 38): menu "4", two matches on one

@@ -29,18 +29,14 @@ void Play(GameSession& s, std::initializer_list<std::string> keys) {
   EXPECT_EQ(s.Unread(), 0u);
 }
 
-// Plays until the script runs out, which the fake line turns into the inactivity trap.
 void PlayUntilSilence(GameSession& s, std::initializer_list<std::string> keys) {
   s.f.Type(keys);
-  try {
-    PlayLuckyDice(s.f.term, s.rng, s.v);
-    ADD_FAILURE() << "the game ended before its script";
-  } catch (const TrapFired& e) {
-    EXPECT_EQ(e.kind, TrapKind::Inactivity);
-  }
+  test::PlayUntilSilence([&] { PlayLuckyDice(s.f.term, s.rng, s.v); });
 }
 
-std::string Face(int row, int value) { return CallerScreen::Utf8FromCp437(kDiceFaces[value - 1][row]); }
+std::string Face(int row, int value) {
+  return CallerScreen::Utf8FromCp437(kDiceFaces[value - 1][row]);
+}
 
 TEST(LuckyDiceGame, BetChangeLuckyNumberChangeAndALossToNothing) {
   GameSession s;
@@ -48,7 +44,7 @@ TEST(LuckyDiceGame, BetChangeLuckyNumberChangeAndALossToNothing) {
            "4", "0", "0",        // a bet of 400 out of 500
            "N", "7", "\r", "5",  // 7 and ENTER refused, then 5
            "\r",                 // 3 2 1: no 5, 500 - 400 leaves 100
-           "\r"});               // 3 2 1 again: the bet of 400 takes the last 100, and the game ends
+           "\r"});  // 3 2 1 again: the bet of 400 takes the last 100, and the game ends
   EXPECT_EQ(s.v.playerCash, 0);
   const CallerScreen& c = s.Caller();
   EXPECT_EQ(c.Text(2, 4, 41), "0 DICE MATCHED YOUR NUMBER; YOU LOST $400");
@@ -58,7 +54,8 @@ TEST(LuckyDiceGame, BetChangeLuckyNumberChangeAndALossToNothing) {
   const int faces[] = {3, 2, 1};
   for (int k = 1; k <= 3; ++k)
     for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(c.Text(13 + r, 48 + 8 * k, 3), Face(r, faces[k - 1])) << "die " << k << " row " << r;
+      EXPECT_EQ(c.Text(13 + r, 48 + 8 * k, 3), Face(r, faces[k - 1]))
+          << "die " << k << " row " << r;
       EXPECT_EQ(c.Fg(13 + r, 48 + 8 * k), 0);
       EXPECT_EQ(c.Bg(13 + r, 48 + 8 * k), 7);
     }
@@ -106,9 +103,12 @@ TEST(LuckyDiceGame, AWinIsTheBetTimesTheMatchesSquared) {
   };
   const Case cases[] = {
       {45296.78, {"X", "\r", "*"}, 1500, "1 DICE MATCHED YOUR NUMBER; YOU WON $500"},  // 3 2 1
-      {43408.50, {"\r", "*"}, 3000, "2 DICE MATCHED YOUR NUMBER; YOU WON $2000"},     // 3 3 2
+      {43408.50, {"\r", "*"}, 3000, "2 DICE MATCHED YOUR NUMBER; YOU WON $2000"},      // 3 3 2
       {45296.78, {"B", "\r", "\r", "*"}, 2000, "1 DICE MATCHED YOUR NUMBER; YOU WON $1000"},
-      {45296.78, {"B", "9", "9", "9", "9", "\r", "*"}, 2000, "1 DICE MATCHED YOUR NUMBER; YOU WON $1000"},
+      {45296.78,
+       {"B", "9", "9", "9", "9", "\r", "*"},
+       2000,
+       "1 DICE MATCHED YOUR NUMBER; YOU WON $1000"},
       {45296.78, {"B", "0", "\r", "\r", "*"}, 1000, "1 DICE MATCHED YOUR NUMBER; YOU WON $0"},
       {45296.78, {"N", "4", "\r", "*"}, 500, "0 DICE MATCHED YOUR NUMBER; YOU LOST $500"},
   };

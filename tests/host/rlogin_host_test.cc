@@ -11,15 +11,14 @@
 
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
 const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:";
-const std::string kMenu = "Enter the number of your choice:";
 const std::string kWindow = "\xff\xffss\0\x19\0\x50\0\0\0\0"s;  // 25 rows, 80 columns
 
 struct DoorServer {
@@ -47,7 +46,7 @@ void ReachMenu(NetCaller& c, const std::vector<std::string>& pieces) {
   ASSERT_TRUE(c.WaitFor(kNotice)) << c.got;
   EXPECT_EQ(c.got.substr(0, 1), "\0"s) << "the start is answered by one NUL";
   c.Send("\r\0"s);
-  ASSERT_TRUE(c.WaitFor(kMenu, 5000, c.got.find(kNotice))) << c.got;
+  ASSERT_TRUE(c.WaitFor(kMenuPrompt, 5000, c.got.find(kNotice))) << c.got;
   EXPECT_EQ(c.got.find(kNamePrompt), std::string::npos);
 }
 
@@ -159,7 +158,7 @@ TEST(RloginHost, WindowSizeMessagesAreNoKeysAndCrNulIsOneEnter) {
   EXPECT_EQ(c.got.find('\a', at), std::string::npos) << "a window-size byte was taken as a key";
   at = c.got.size();
   c.Send("\r\0"s + kWindow);
-  ASSERT_TRUE(c.WaitFor(kMenu, 5000, at)) << c.got.substr(at);
+  ASSERT_TRUE(c.WaitFor(kMenuPrompt, 5000, at)) << c.got.substr(at);
   ::usleep(300000);  // a second Enter, had the NUL been one, would leave the door here
   c.Send("7");
   ASSERT_TRUE(c.WaitFor("THANKS FOR PLAYING, LUCKY LUKE,!", 5000, at)) << c.got.substr(at);

@@ -4,8 +4,8 @@
 // connections from one address under the per-address limit.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/process_cpu.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 #include "support/web_socket_client.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
 const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
 const std::string kField = "\x1b[47m _ ";  // the input field, drawn after each prompt
 const std::string kBusy = "all nodes busy\r\n";
@@ -104,8 +105,10 @@ TEST(WebHost, AnswersEveryRequestAndReadsNoFile) {
       {"GET /" + std::string(9000, 'x'), "HTTP/1.1 400"},  // refused before the line ends
       {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade + "Sec-WebSocket-Version: 8\r\n" + key + "\r\n",
        "HTTP/1.1 400"},
-      {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade + "Sec-WebSocket-Version: 13\r\n"
-       "Sec-WebSocket-Key: not a key\r\n\r\n", "HTTP/1.1 400"},
+      {"GET /ws HTTP/1.1\r\nHost: d\r\n" + upgrade +
+           "Sec-WebSocket-Version: 13\r\n"
+           "Sec-WebSocket-Key: not a key\r\n\r\n",
+       "HTTP/1.1 400"},
       {"GET /ws HTTP/1.1\r\nHost: d\r\n\r\n", "HTTP/1.1 400"},
   };
   for (const Row& r : rows) {
@@ -153,6 +156,72 @@ TEST(WebHost, IdleConnectionsFromOneHostKeepNoOtherOut) {
   EXPECT_EQ(door.listener.Stop(), 0);
 }
 
+// A slowloris from 300 addresses, one connection each, keeps the reception full; a slow browser
+// from an address that sorts before all of theirs sends its request a few bytes at a time while
+// the flood goes on. The reception lets go of the longest waiters, so the browser gets its page,
+// five times out of five.
+TEST(WebHost, ASlowBrowserGetsInUnderASlowloris) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  std::vector<int> idle;
+  int next = 0;
+  auto flood = [&](int n) {
+    for (int i = 0; i < n; ++i, ++next) {
+      const std::string from = "127.0." + std::to_string(1 + next / 250) + "." + std::to_string(1 + next % 250);
+      idle.push_back(ConnectLoopback(door.listener.port(), from.c_str()));
+      ASSERT_GE(idle.back(), 0) << from;
+    }
+  };
+  flood(300);
+  int pages = 0;
+  const std::string request = "GET / HTTP/1.1\r\nHost: d\r\n\r\n";
+  for (int round = 0; round < 5; ++round) {
+    WebSocketClient browser(door.listener.port());
+    ::close(browser.fd);
+    browser.fd = ConnectLoopback(door.listener.port(), "127.0.0.1");
+    ASSERT_GE(browser.fd, 0);
+    for (size_t at = 0; at < request.size(); at += 4) {
+      browser.SendRaw(request.substr(at, 4));
+      flood(5);  // 40 more connections while the request trickles in, well under the 256 places
+      browser.Pump(5);
+    }
+    browser.WaitForClose(10000);
+    pages += browser.head.rfind("HTTP/1.1 200 OK", 0) == 0;
+  }
+  EXPECT_EQ(pages, 5);
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
+// Empty continuation frames without end: past the frames a message may have, the caller is
+// closed with 1008 at once, the visit ends as a carrier loss, and the flood costs the door a
+// few milliseconds of CPU (before, a core ran flat out until the caller stopped).
+TEST(WebHost, AFloodOfEmptyFramesIsClosedAtOnceAtASmallCost) {
+  WebDoor door;
+  ASSERT_TRUE(door.started) << door.listener.output;
+  WebSocketClient c(door.listener.port());
+  ASSERT_TRUE(ReachMenu(c, "FLOODER")) << c.received;
+  const double cpuBefore = ProcessTreeCpuMs(door.listener.pid());
+  std::string chunk = WsFrame(kWsBinary, "", false);
+  for (int i = 0; i < 10000; ++i) chunk += WsFrame(kWsContinuation, "", false);
+  const auto start = std::chrono::steady_clock::now();
+  auto elapsedMs = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (!c.closed && elapsedMs() < 10000) {
+    c.SendRaw(chunk);
+    c.Pump(0);
+  }
+  EXPECT_TRUE(c.WaitForClose(5000));
+  EXPECT_EQ(c.closeCode, 1008);
+  EXPECT_LT(elapsedMs(), 5000);
+  EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", 1)) << door.listener.output;
+  ASSERT_TRUE(door.listener.WaitForChildren(0));
+  const double cpuMs = ProcessTreeCpuMs(door.listener.pid()) - cpuBefore;
+  EXPECT_LT(cpuMs, 1000) << "the flood cost " << cpuMs << " ms of CPU";
+  EXPECT_EQ(door.listener.Stop(), 0);
+}
+
 TEST(WebHost, AWebSocketFromAForeignPageIsRefusedAndLogged) {
   WebDoor door({"--web-origin", "https://bbs.example.org"});
   ASSERT_TRUE(door.started) << door.listener.output;
@@ -191,7 +260,9 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   int one = 1;
   ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   ASSERT_TRUE(c.Handshake()) << c.head;
-  EXPECT_NE(c.head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"), std::string::npos) << c.head;
+  EXPECT_NE(c.head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"),
+            std::string::npos)
+      << c.head;
   ASSERT_TRUE(c.WaitForText(kNotice, 10000)) << c.received;
   EXPECT_NE(c.received.find("\x1b[2J\x1b[H"), std::string::npos);  // the modern terminal's clear
 
@@ -200,8 +271,8 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   ASSERT_TRUE(WaitForPrompt(c, kNamePrompt)) << c.received;
   // "DAX" in three fragments with a ping between them, then DEL, then "VE" and Enter.
   size_t mark = c.received.size();
-  c.SendRaw(WsFrame(kWsBinary, "D", false) + WsFrame(kWsContinuation, "A", false) + WsFrame(kWsPing, "hello") +
-            WsFrame(kWsContinuation, "X", true));
+  c.SendRaw(WsFrame(kWsBinary, "D", false) + WsFrame(kWsContinuation, "A", false) +
+            WsFrame(kWsPing, "hello") + WsFrame(kWsContinuation, "X", true));
   ASSERT_TRUE(c.WaitForText("X", 5000, mark)) << c.received.substr(mark);
   mark = c.received.size();
   c.SendKeys("\x7f");
@@ -217,7 +288,8 @@ TEST(WebHost, AVisitWithSplitFragmentedAndInterleavedFrames) {
   c.SendKeys("7");
   EXPECT_TRUE(c.WaitForClose(10000));
   EXPECT_EQ(c.closeCode, 1000);
-  EXPECT_NE(door.dir.Read("SCORES.DAT").find("DAVE\r\n"), std::string::npos) << door.dir.Read("SCORES.DAT");
+  EXPECT_NE(door.dir.Read("SCORES.DAT").find("DAVE\r\n"), std::string::npos)
+      << door.dir.Read("SCORES.DAT");
   EXPECT_TRUE(door.listener.WaitForOutput(" orderly ")) << door.listener.output;  // the caller log
   EXPECT_TRUE(door.listener.WaitForChildren(0));
   EXPECT_EQ(door.listener.Stop(), 0);
@@ -252,7 +324,8 @@ TEST(WebHost, ABrowsersFaultsEndTheVisitAsACarrierLoss) {
       EXPECT_EQ(c.closeCode, r.closeCode);
     }
     EXPECT_TRUE(door.listener.WaitForChildren(0));
-    EXPECT_FALSE(door.dir.Exists("SCORES.DAT"));  // a lost carrier saves nothing
+    // A lost carrier saves the balance as the caller left it.
+    EXPECT_EQ(door.dir.Read("SCORES.DAT").substr(0, 15), "FAULTY\r\n 500 \r\n");
     ++faults;
     EXPECT_TRUE(door.listener.WaitForOutput(" carrier ", faults)) << door.listener.output;
   }
@@ -264,9 +337,12 @@ TEST(WebHost, SigtermEndsEveryVisitWithItsGoodbyeAndANormalClose) {
   WebDoor door;
   ASSERT_TRUE(door.started) << door.listener.output;
   std::vector<std::unique_ptr<WebSocketClient>> callers;
-  for (int i = 0; i < 3; ++i) callers.push_back(std::make_unique<WebSocketClient>(door.listener.port()));
-  ASSERT_TRUE(ReachMenu(*callers[0], "SIGNALLED")) << callers[0]->received;  // the others at the notice
-  for (int i = 1; i < 3; ++i) ASSERT_TRUE(callers[i]->Handshake() && callers[i]->WaitForText(kNotice, 10000));
+  for (int i = 0; i < 3; ++i)
+    callers.push_back(std::make_unique<WebSocketClient>(door.listener.port()));
+  ASSERT_TRUE(ReachMenu(*callers[0], "SIGNALLED"))
+      << callers[0]->received;  // the others at the notice
+  for (int i = 1; i < 3; ++i)
+    ASSERT_TRUE(callers[i]->Handshake() && callers[i]->WaitForText(kNotice, 10000));
   ASSERT_TRUE(door.listener.WaitForChildren(3));
   std::vector<size_t> marks;
   for (auto& c : callers) marks.push_back(c->received.size());
@@ -291,7 +367,9 @@ TEST(WebHost, AHundredConnectionsFromOneAddress) {
     ASSERT_TRUE(callers.back()->Handshake()) << i << ": " << callers.back()->head;
   }
   // Each hears the notice or, past the limit, the busy message and a normal close.
-  auto decided = [](const WebSocketClient& c) { return c.received.find(kNotice) != std::string::npos || c.closed; };
+  auto decided = [](const WebSocketClient& c) {
+    return c.received.find(kNotice) != std::string::npos || c.closed;
+  };
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < end &&
          !std::all_of(callers.begin(), callers.end(), [&](const auto& c) { return decided(*c); })) {

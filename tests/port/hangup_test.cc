@@ -49,7 +49,7 @@ TEST(HangupWatch, ALockWaitEndsAtTheFirstOfReleaseDeadlineAndHangUp) {
     ASSERT_GE(lockFd, 0);
     HangupWatch watch(c.watchLine ? line[0] : -1);
     const int waitMs = c.event == Event::kNothing || !c.watchLine ? 300 : 30000;
-    EXPECT_EQ(watch.WaitForLock(lockFd, waitMs), c.expected)
+    EXPECT_EQ(watch.WaitForLock(lockFd, waitMs, LockAtHangup::kEndsTheWait), c.expected)
         << static_cast<int>(c.event) << " watching the line: " << c.watchLine;
     ::close(lockFd);
     ::close(line[0]);

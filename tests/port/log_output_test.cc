@@ -51,7 +51,8 @@ TEST(LogOutput, AStalledPipeDropsAndCountsInsteadOfWaiting) {
     log.Flush();
   }
   got += ReadAll(p[0]);
-  const std::string note = "moonpurse: " + std::to_string(dropped) + " log lines dropped while the log was not read\n";
+  const std::string note =
+      "moonpurse: " + std::to_string(dropped) + " log lines dropped while the log was not read\n";
   ASSERT_GE(got.size(), note.size());
   EXPECT_EQ(got.substr(got.size() - note.size()), note);
   EXPECT_EQ(got.size() - note.size(), (kLines - dropped) * (line.size() + 1));  // whole lines only

@@ -44,7 +44,9 @@ struct SocketCaller {
     }
     return got;
   }
-  void Type(std::string_view s) { ASSERT_EQ(::write(caller, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void Type(std::string_view s) {
+    ASSERT_EQ(::write(caller, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  }
   // What the door's input wait does: poll the line, and mark it readable when poll says so.
   void DoorWaits() {
     pollfd p{PortPollFd(port), POLLIN, 0};
@@ -73,38 +75,24 @@ TEST(Port, ALargeScreenLeavesInFourKilobyteWrites) {
   EXPECT_LE(c.port.GetLine()->WriteCalls(), 3);
 }
 
-TEST(Port, ReceivedBytesAreBufferedAndFlushInputDropsTypeAhead) {
+TEST(Port, ReceivedBytesAreBufferedAndReadInOrder) {
   SocketCaller c;
   c.Type("abc");
   ::usleep(20000);
   EXPECT_EQ(CharsWaiting(c.port), 3u);
   EXPECT_EQ(ReadChar(c.port), 'a');
-  FlushInput(c.port);
+  EXPECT_EQ(CharsWaiting(c.port), 2u);
+  EXPECT_EQ(ReadChar(c.port), 'b');
+  EXPECT_EQ(ReadChar(c.port), 'c');
   EXPECT_EQ(CharsWaiting(c.port), 0u);
   EXPECT_EQ(ReadChar(c.port), 0);
 }
 
-// Keys typed while the caller looks at what the door last sent are type-ahead for the next field,
-// even when the door has not waited since: FlushInput asks the line for them.
-TEST(Port, FlushInputDropsWhatWasTypedAfterTheLastOutput) {
-  SocketCaller c;
-  EXPECT_EQ(CharsWaiting(c.port), 0u);
-  SendString(c.port, "a screen");
-  FlushOutput(c.port);
-  EXPECT_EQ(c.ReadCaller(8), "a screen");
-  c.Type("typed ahead");
-  ::usleep(20000);
-  FlushInput(c.port);
-  EXPECT_EQ(CharsWaiting(c.port), 0u);
-  c.Type("k");
-  c.DoorWaits();
-  EXPECT_EQ(CharsWaiting(c.port), 1u);
-  EXPECT_EQ(ReadChar(c.port), 'k');
-}
-
 TEST(Port, XonXoffNeverReachReadCharAndXoffHoldsOutput) {
   SocketCaller c;
-  c.Type("a\x13" "b");
+  c.Type(
+      "a\x13"
+      "b");
   ::usleep(20000);
   EXPECT_EQ(CharsWaiting(c.port), 2u);
   EXPECT_TRUE(c.port.HeldByCaller());

@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "port/hangup.h"
 #include "common/run_error.h"
-#include "support/door_process.h"
+#include "port/hangup.h"
 #include "port/signals.h"
+#include "support/door_process.h"
 
 namespace mp {
 namespace {
@@ -116,10 +116,9 @@ TEST(DataFile, ALockDiesWithItsProcess) {
 TEST(DataFile, TheTemporaryFileIsCreatedAnewAndTheModeKept) {
   TempDir d;
   const std::string path = d.path + "SCORES.DAT";
-  {
-    std::ofstream(d.path + "OTHER") << "other";
-  }
-  ASSERT_EQ(::link((d.path + "OTHER").c_str(), (path + ".tmp" + std::to_string(::getpid())).c_str()), 0);
+  { std::ofstream(d.path + "OTHER") << "other"; }
+  ASSERT_EQ(
+      ::link((d.path + "OTHER").c_str(), (path + ".tmp" + std::to_string(::getpid())).c_str()), 0);
   ReplaceFileAtomically(path, "new");
   EXPECT_EQ(ReadWholeFile(d.path + "OTHER"), "other");
   EXPECT_EQ(ReadWholeFile(path), "new");
@@ -184,6 +183,33 @@ TEST(DataFile, ALockWaitEndsAtItsDeadlineOrAtAHangUp) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
+}
+
+// The lock of the caller's balance at the end of a visit: a hang-up signal does not end its wait,
+// which gets the lock once the other holder lets go.
+TEST(DataFile, ALockThatAHangUpMustNotCostKeepsWaiting) {
+  TempDir d;
+  const std::string file = d.path + "SCORES.DAT";
+  pid_t holder = HoldLock(file);
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    InstallDoorSignals();
+    try {
+      FileLock mine(file, false, LockAtHangup::kKeepsWaiting);
+      _exit(HangupSignalled() ? 0 : 2);
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  usleep(100000);
+  kill(waiter, SIGTERM);
+  usleep(100000);
+  int status = -1;
+  EXPECT_EQ(waitpid(waiter, &status, WNOHANG), 0) << "the wait ended at the signal";
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  waitpid(waiter, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

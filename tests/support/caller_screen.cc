@@ -80,7 +80,7 @@ VTermScreenCell CellAt(VTermScreen* screen, int row, int col) {
 
 }  // namespace
 
-CallerScreen::CallerScreen(Emulation emulation) : emulation_(emulation), vt_(vterm_new(25, 80)) {
+CallerScreen::CallerScreen(Emulation emulation, int rows) : emulation_(emulation), vt_(vterm_new(rows, 80)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, KeepReplies, &replies_);
   screen_ = vterm_obtain_screen(vt_);

@@ -27,7 +27,8 @@ enum class Emulation { BbsTerminal, Xterm };
 
 class CallerScreen {
  public:
-  explicit CallerScreen(Emulation emulation = Emulation::BbsTerminal);
+  // rows: the terminal's height (a sysop's terminal with a status row under the 25 of the door).
+  explicit CallerScreen(Emulation emulation = Emulation::BbsTerminal, int rows = 25);
   ~CallerScreen();
   CallerScreen(const CallerScreen&) = delete;
   CallerScreen& operator=(const CallerScreen&) = delete;

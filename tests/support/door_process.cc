@@ -26,16 +26,11 @@
 #include <stdexcept>
 
 #include "store/data_file.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 
 namespace {
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void CopyFile(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/door_process.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 
@@ -25,11 +26,6 @@ struct NetCaller {
   NetCaller(const NetCaller&) = delete;
   NetCaller& operator=(const NetCaller&) = delete;
 
-  static int64_t NowMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  }
   void Send(const std::string& s) {
     if (fd >= 0) {
       EXPECT_EQ(::send(fd, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size()));

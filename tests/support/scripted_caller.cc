@@ -11,8 +11,6 @@
 
 namespace mp::test {
 
-const std::string kMenuPrompt = "Enter the number of your choice:";
-
 namespace {
 
 // What ReadCallerLine draws first: the field's black-on-white slots.

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 
 namespace mp::test {
-
-extern const std::string kMenuPrompt;
 
 struct ScriptStep {
   std::string prompt;  // raw bytes to wait for, after what the last step saw

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_line.h"
+#include "support/prompts.h"
 
 namespace mp {
 namespace {
 
-const std::string kProbe = "\r\xc3\xa9\x1b[6n";
-const std::string kUnprobe = "\r\x1b[K";
+using test::kProbe;
+using test::kUnprobe;
 
 // The fake terminal's line opened again for a profile and a port digit.
 void OpenFor(test::FakeTerminal& f, TerminalProfile profile, int number) {

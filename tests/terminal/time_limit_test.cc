@@ -73,10 +73,12 @@ TEST(TimeLimit, TheSysopsChanges) {
     int warnedAfter;
   } cases[] = {
       {"more than no limit is no limit", std::nullopt, 0, 1000, 5, std::nullopt, 0},
-      {"less than no limit is five minutes from now", std::nullopt, 0, 1000, -5, 1000 + 5 * kMin, 0},
+      {"less than no limit is five minutes from now", std::nullopt, 0, 1000, -5, 1000 + 5 * kMin,
+       0},
       {"taking more than is left leaves none", 600000, 1, 590000, -5, 590000, 1},
       {"given back above every warning: all come again", 600000, 1, 590000, 5, 900000, 0},
-      {"given back to three minutes: the two-minute one comes again", 600000, 2, 500000, 1, 660000, 3},
+      {"given back to three minutes: the two-minute one comes again", 600000, 2, 500000, 1, 660000,
+       3},
       {"given back within the same warning: nothing comes again", 600000, 3, 430000, 0, 600000, 3},
   };
   for (const auto& c : cases) {

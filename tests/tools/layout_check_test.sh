@@ -8,10 +8,12 @@
 #   screen, store               the screen model; the data files (neither includes the other)
 #   port                        every OS call; it may include screen and store (it implements
 #                               the lock wait store/ is handed, and presents screens)
-#   settings, terminal, console, bank, games, visit, host, then src/*.cc (the program)
+#   settings, terminal, console, bank, games, league (beside games), visit, host, then src/*.cc
+#   (the program)
 # A folder that does not exist yet is simply not there to check.
 set -eu
 src=$1/src
+status=0
 
 # What each folder may include, besides itself.
 allowed='common:
@@ -23,9 +25,10 @@ terminal:common screen store port settings
 console:common screen store port settings terminal
 bank:common screen store port settings terminal console
 games:common screen store port settings terminal console bank
-visit:common screen store port settings terminal console bank games
-host:common screen store port settings terminal console bank games visit
-program:common screen store port settings terminal console bank games visit host'
+league:common screen store port settings terminal console bank
+visit:common screen store port settings terminal console bank games league
+host:common screen store port settings terminal console bank games visit league
+program:common screen store port settings terminal console bank games visit host league'
 
 # OS headers (descriptors, termios, sockets, signals, poll, fork, syslog, and the like) and the
 # socket and signal parts of Boost.Asio.
@@ -67,4 +70,16 @@ find "$src" -type f \( -name '*.h' -o -name '*.cc' \) | sort | xargs awk -v src=
     }
   }
   END { exit bad }
-' && echo "the floors hold"
+' && echo "the floors hold" || status=1
+
+# The league's packet format, signatures, members, settings and table are pure: bytes and text in,
+# fields out, no file call of their own.
+for unit in ftn_address league_date league_packet packet_signing league_members league_settings league_table bso_names; do
+  for f in "$src/league/$unit.h" "$src/league/$unit.cc"; do
+    if [ -f "$f" ] && grep -nE '#include "(port|store)/' "$f"; then
+      echo "the league's unit $unit is not pure" >&2
+      status=1
+    fi
+  done
+done
+exit $status

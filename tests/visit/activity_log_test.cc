@@ -6,13 +6,13 @@
 #include <string>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kTime = "12-25-2026 20:15:00.00";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // The log's lines with each length replaced by "L".
 std::vector<std::string> Lines(const std::string& log) {
@@ -21,7 +21,8 @@ std::vector<std::string> Lines(const std::string& log) {
   while (pos < log.size()) {
     size_t end = log.find('\n', pos);
     if (end == std::string::npos) end = log.size();
-    out.push_back(std::regex_replace(log.substr(pos, end - pos), std::regex("length=[0-9]+\\.[0-9]s$"), "length=L"));
+    out.push_back(std::regex_replace(log.substr(pos, end - pos),
+                                     std::regex("length=[0-9]+\\.[0-9]s$"), "length=L"));
     pos = end + 1;
   }
   return out;
@@ -67,12 +68,18 @@ TEST(ActivityLog, OneLinePerVisitOrderlyNewNameAndHangUp) {
     }
     ASSERT_EQ(door.WaitExit(), 0);
   }
-  EXPECT_EQ(Lines(dir.Read("MOONPURSE.LOG")),
-            (std::vector<std::string>{
-                kStamp + "new=yes before=500 after=500 saved=yes games=dice:1 ended=orderly length=L",
-                kStamp + "new=no before=500 after=500 saved=yes games=none ended=orderly length=L",
-                kStamp + "new=no before=500 after=500 saved=no games=none ended=carrier length=L",
-            }));
+  EXPECT_EQ(
+      Lines(dir.Read("MOONPURSE.LOG")),
+      (
+          std::
+              vector<std::string>{
+                  kStamp +
+                      "new=yes before=500 after=500 saved=yes games=dice:1 ended=orderly length=L",
+                  kStamp +
+                      "new=no before=500 after=500 saved=yes games=none ended=orderly length=L",
+                  kStamp + "new=no before=500 after=500 saved=yes games=none ended=carrier "
+                           "length=L",  // a hang-up saves too
+              }));
 }
 
 TEST(ActivityLog, TheDaysVisitsUsedUpEndTheVisitBeforeTheMenu) {
@@ -89,13 +96,17 @@ TEST(ActivityLog, TheDaysVisitsUsedUpEndTheVisitBeforeTheMenu) {
     ASSERT_EQ(door.WaitExit(), 0);
     const bool refused = visit == 2;
     EXPECT_EQ(door.received.find(kMenuPrompt) == std::string::npos, refused);
-    EXPECT_EQ(door.received.find("SORRY, BOB, YOU HAVE PLAYED 2 TIMES TODAY. COME BACK TOMORROW!") != std::string::npos,
-              refused);
+    EXPECT_EQ(
+        door.received.find("SORRY, BOB, YOU HAVE PLAYED 2 TIMES TODAY. COME BACK TOMORROW!") !=
+            std::string::npos,
+        refused);
   }
   EXPECT_FALSE(dir.Exists("MOONPURSE.LOG"));
   const std::vector<std::string> lines = Lines(dir.Read("PLAY.LOG"));
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], kStamp + "new=no before=500 after=500 saved=no games=none ended=visits-used-up length=L");
+  EXPECT_EQ(
+      lines[2],
+      kStamp + "new=no before=500 after=500 saved=no games=none ended=visits-used-up length=L");
   // The next day counts afresh.
   DoorProcess door(dir);
   ASSERT_TRUE(GiveName(door, "12-26-2026 08:00:00.00"));

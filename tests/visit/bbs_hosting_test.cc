@@ -22,24 +22,17 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/process_cpu.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kBusy = "all nodes busy\r\n";
-const std::string kNul(1, '\0');
 // IAC WILL ECHO, IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY.
 const std::string kOpening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb" + kNul + "\xff\xfd" + kNul;
-
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // --- the caller on a cooked pty as standard input/output -----------------------------------------
 
@@ -284,6 +277,63 @@ TEST(Listener, ARealTelnetClientPlaysAVisitToTheGoodbye) {
   EXPECT_NE(log.find("PLAYED"), std::string::npos) << log;
   EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 10), "BOB\r\n 500 ");
   EXPECT_TRUE(listener.WaitForChildren(0));
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
+// Forty addresses of one network (a /24 here, as the sysop sets the prefix; an IPv6 /64 by
+// default) count as one host: four are served, the rest hear the busy line; another network is
+// served beside them.
+TEST(Listener, FortyAddressesOfOneNetworkAreLimitedAsOne) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({"--ipv4-prefix", "24", "--max-per-address", "4"})) << listener.output;
+  std::vector<std::unique_ptr<NetCaller>> callers;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string from = "127.0.9." + std::to_string(i);
+    callers.push_back(std::make_unique<NetCaller>(listener.port(), from.c_str()));
+    ASSERT_GE(callers.back()->fd, 0);
+  }
+  int served = 0, busy = 0;
+  for (auto& c : callers) {
+    c->telnet = true;
+    ASSERT_TRUE(c->WaitFor(kNotice, 10000) || c->WaitForClose(10000)) << c->got;
+    served += c->got.find(kNotice) != std::string::npos;
+    busy += c->got.find("all nodes busy") != std::string::npos;
+  }
+  EXPECT_EQ(served, 4);
+  EXPECT_EQ(busy, 36);
+  NetCaller other(listener.port(), "127.0.10.1");
+  other.telnet = true;
+  EXPECT_TRUE(other.WaitFor(kNotice, 10000)) << other.got;
+  callers.clear();
+  other.Hangup();
+  EXPECT_EQ(listener.Stop(), 0);
+}
+
+// A caller who sends nothing but telnet commands (IAC NOP, without end) from the first byte,
+// through the terminal probe and the notice: the reads return after a bounded amount, so the
+// inactivity time-out ends the visit on time; the CPU it cost is read from /proc.
+TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start({}, {{"MOONPURSE_IDLE_SECONDS", "2"}})) << listener.output;
+  const double cpuBefore = ProcessTreeCpuMs(listener.pid());
+  NetCaller c(listener.port());
+  std::string chunk;
+  for (int i = 0; i < 32768; ++i) chunk += "\xff\xf1";
+  const int64_t start = NowMs();
+  while (!c.closed && NowMs() - start < 30000) {
+    if (::send(c.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    c.Pump(0);
+  }
+  EXPECT_TRUE(c.WaitForClose(5000));
+  const int64_t lasted = NowMs() - start;
+  EXPECT_LT(lasted, 15000) << "the visit outlived its idle bound";
+  EXPECT_TRUE(listener.WaitForOutput(" inactivity ", 1)) << listener.output;
+  ASSERT_TRUE(listener.WaitForChildren(0));
+  const double cpuMs = ProcessTreeCpuMs(listener.pid()) - cpuBefore;
+  EXPECT_LT(cpuMs, static_cast<double>(lasted)) << "the flood cost " << cpuMs << " ms of CPU in " << lasted << " ms";
+  RecordProperty("flood_cpu_ms", std::to_string(static_cast<int>(cpuMs)));
   EXPECT_EQ(listener.Stop(), 0);
 }
 

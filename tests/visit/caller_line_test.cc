@@ -38,18 +38,21 @@ TEST(CallerLine, OptionsDropFileAndDigitBecomeOnePort) {
     std::optional<int> failure;
     std::string noteStart;
   } cases[] = {
-      {"no arguments: no line", none, "", "", true, 0, LineChoice::Kind::Default, false, std::nullopt, ""},
-      {"the digit opens the options' line", onFd, "", "3", true, 3, LineChoice::Kind::Fd, false, std::nullopt, ""},
-      {"DOOR32.SYS: telnet on its socket", none, "2\r\n" + fd + "\r\n", "", true, 1, LineChoice::Kind::Fd, true,
+      {"no arguments: no line", none, "", "", true, 0, LineChoice::Kind::Default, false,
        std::nullopt, ""},
-      {"DOOR32.SYS: serial on its socket", none, "1\r\n" + fd + "\r\n", "5", true, 1, LineChoice::Kind::Fd, false,
+      {"the digit opens the options' line", onFd, "", "3", true, 3, LineChoice::Kind::Fd, false,
        std::nullopt, ""},
-      {"DOOR32.SYS: the options' line wins", onFd, "2\r\n-1\r\n", "", true, 1, LineChoice::Kind::Fd, false,
-       std::nullopt, ""},
-      {"DOOR32.SYS: telnet without a handle", none, "2\r\n-1\r\n", "", true, 0, LineChoice::Kind::Default, false,
-       std::nullopt, "DOOR32.SYS: comm handle -1 is not an open socket or tty.\nA BBS that listens"},
-      {"DOOR32.SYS: one line only", none, "2\r\n", "1", false, 0, LineChoice::Kind::Default, false, kErrReadPastEnd,
-       ""},
+      {"DOOR32.SYS: telnet on its socket", none, "2\r\n" + fd + "\r\n", "", true, 1,
+       LineChoice::Kind::Fd, true, std::nullopt, ""},
+      {"DOOR32.SYS: serial on its socket", none, "1\r\n" + fd + "\r\n", "5", true, 1,
+       LineChoice::Kind::Fd, false, std::nullopt, ""},
+      {"DOOR32.SYS: the options' line wins", onFd, "2\r\n-1\r\n", "", true, 1, LineChoice::Kind::Fd,
+       false, std::nullopt, ""},
+      {"DOOR32.SYS: telnet without a handle", none, "2\r\n-1\r\n", "", true, 0,
+       LineChoice::Kind::Default, false, std::nullopt,
+       "DOOR32.SYS: comm handle -1 is not an open socket or tty.\nA BBS that listens"},
+      {"DOOR32.SYS: one line only", none, "2\r\n", "1", false, 0, LineChoice::Kind::Default, false,
+       kErrReadPastEnd, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

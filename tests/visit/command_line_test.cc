@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // A loopback port where nothing listens: one the kernel gave out and that was closed again.
 int ClosedPort() {
@@ -35,24 +33,31 @@ TEST(CommandLine, ALineTheDoorCannotHaveEndsAtOnceWithStatusTwo) {
   const Row rows[] = {
       {{"--line", "fd:99", "1"}, "moonpurse: --line fd:99: descriptor 99 is not open"},
       {{"--line", "fd:99"}, "moonpurse: --line fd:99: descriptor 99 is not open"},
-      {{"--line", "/dev/nosuch", "1"}, "moonpurse: --line /dev/nosuch: cannot open /dev/nosuch: No such file or directory"},
-      {{"--line", "/dev/nosuch"}, "moonpurse: --line /dev/nosuch: cannot open /dev/nosuch: No such file or directory"},
-      {{"--line", "/dev/null", "1"}, "moonpurse: --line /dev/null: /dev/null is not a terminal device"},
+      {{"--line", "/dev/nosuch", "1"},
+       "moonpurse: --line /dev/nosuch: cannot open /dev/nosuch: No such file or directory"},
+      {{"--line", "/dev/nosuch"},
+       "moonpurse: --line /dev/nosuch: cannot open /dev/nosuch: No such file or directory"},
+      {{"--line", "/dev/null", "1"},
+       "moonpurse: --line /dev/null: /dev/null is not a terminal device"},
       {{"--line", refused, "1"},
        "moonpurse: --line " + refused + ": cannot connect to 127.0.0.1 port " + refused.substr(18) +
            ": Connection refused"},
-      {{"--line", refused}, "moonpurse: --line " + refused + ": cannot connect to 127.0.0.1 port " +
-                                refused.substr(18) + ": Connection refused"},
+      {{"--line", refused},
+       "moonpurse: --line " + refused + ": cannot connect to 127.0.0.1 port " + refused.substr(18) +
+           ": Connection refused"},
       {{"--line", "connect:127.0.0.1", "1"}, "moonpurse: bad --line value 'connect:127.0.0.1'"},
       {{"--line", "connect::23", "1"}, "moonpurse: bad --line value 'connect::23'"},
       {{"--line", "connect:127.0.0.1:0", "1"}, "moonpurse: bad --line value 'connect:127.0.0.1:0'"},
-      {{"--line", "connect:127.0.0.1:65536"}, "moonpurse: bad --line value 'connect:127.0.0.1:65536'"},
+      {{"--line", "connect:127.0.0.1:65536"},
+       "moonpurse: bad --line value 'connect:127.0.0.1:65536'"},
       {{"--line", "connect:127.0.0.1:2x"}, "moonpurse: bad --line value 'connect:127.0.0.1:2x'"},
       {{"--line", "fd:x", "1"}, "moonpurse: bad --line value 'fd:x'"},
       {{"--line"}, "moonpurse: --line needs a value (stdio, fd:N, a device or connect:HOST:PORT)"},
       {{"--ansi"}, "moonpurse: --json/--ansi goes with --scores"},
-      {{"--scores", "--json", "--ansi"}, "moonpurse: --ansi and the other form cannot both be given"},
-      {{"--scores", "--line", "stdio"}, "moonpurse: --scores takes no --line, --listen, drop file or port"},
+      {{"--scores", "--json", "--ansi"},
+       "moonpurse: --ansi and the other form cannot both be given"},
+      {{"--scores", "--line", "stdio"},
+       "moonpurse: --scores takes no --line, --listen, drop file or port"},
       // A flag takes no "=value"; an option with a value takes one either way.
       {{"--telnet=1", "1"}, "moonpurse: unknown option '--telnet=1'"},
       {{"--nosuch", "1"}, "moonpurse: unknown option '--nosuch'"},
@@ -94,7 +99,8 @@ TEST(ConnectLine, TheConnectionIsTheCallersLineForAWholeVisit) {
   RemoteCaller c(o);
   ASSERT_TRUE(c.ReachMenu()) << c.door.received;
   // No telnet on it: the first bytes are the notice's own.
-  EXPECT_EQ(c.door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u) << c.door.received;
+  EXPECT_EQ(c.door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u)
+      << c.door.received;
   c.door.Send("7");
   EXPECT_EQ(c.door.WaitExit(), 0);
   EXPECT_NE(c.door.received.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
@@ -104,7 +110,8 @@ TEST(ConnectLine, TheConnectionIsTheCallersLineForAWholeVisit) {
 TEST(ConnectLine, ADoor32WithNoHandleIsServedOverTheConnectionWithTelnetWhenAsked) {
   DataDir dir;
   // Comm type 2 and handle -1, as a BBS writes it that waits for the door to connect.
-  dir.Write("door32.sys", "2\r\n-1\r\n38400\r\nSOME BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n100\r\n60\r\n1\r\n1\r\n");
+  dir.Write("door32.sys",
+            "2\r\n-1\r\n38400\r\nSOME BBS\r\n1\r\nJohn Smith\r\nJohnny\r\n100\r\n60\r\n1\r\n1\r\n");
   DoorProcess door(dir);
   DoorOptions o;
   o.callerConnects = true;
@@ -130,7 +137,7 @@ TEST(ConnectLine, AHangUpInAGameIsACarrierLoss) {
   c.door.CloseLine();
   EXPECT_EQ(c.door.WaitExit(3000), 0);
   EXPECT_TRUE(c.door.WaitForConsole("Loss of Carrier has been detected.")) << c.door.console;
-  EXPECT_FALSE(c.dir.Exists("SCORES.DAT"));
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");  // saved all the same
 }
 
 }  // namespace

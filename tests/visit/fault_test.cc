@@ -13,24 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "bank/score_file.h"
-#include "store/data_file.h"
 #include "games/jackpot_file.h"
+#include "store/data_file.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kToday = "03-09-2024";
 const std::string kFixedTime = kToday + " 12:34:56.78";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 
 // A data directory as a running BBS has it: players, billionaires and today's jackpot.
 void SeedDataFiles(const DataDir& dir) {
@@ -46,12 +48,6 @@ DoorOptions Remote() {
   return o;
 }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // The files a visit left that were not there before or changed. Lock files may stay behind (an
 // empty file the lock is held on, which dies with its holder). The records of who called (the
 // activity log and VISITS.DAT) are written by every visit that got so far, saved or not; the
@@ -63,7 +59,8 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
     if (name == "MOONPURSE.LOG" || name == "VISITS.DAT" || name == "VISITS.DAT.LCK") continue;
     auto old = before.find(name);
     bool lockFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
-    if (old == before.end() ? !(lockFile && content.empty()) : old->second != content) changed.push_back(name);
+    if (old == before.end() ? !(lockFile && content.empty()) : old->second != content)
+      changed.push_back(name);
   }
   for (const auto& [name, content] : before)
     if (!after.count(name)) changed.push_back(name + " (removed)");
@@ -75,9 +72,40 @@ std::string ErrorRecord(int code) {
   return " \r\n" + kToday + "            ERROR CODE:  " + digits + " \r\n";
 }
 
-TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
-  // A whole visit first, to learn how many bytes it sends before the "7" that saves.
-  size_t total = 0;
+// The score file after a visit that a hang-up or a signal ended: the other players as they were,
+// BOB (700 at the start) at one of the balances `allowed`, or the file untouched when the visit
+// ended before BOB was known (never when mustSave). Nothing else changed.
+void ExpectSaved(const std::map<std::string, std::string>& before, const DataDir& dir,
+                 const std::vector<int32_t>& allowed, bool mustSave) {
+  std::vector<std::string> changed = Changed(before, dir);
+  if (changed.empty()) {
+    EXPECT_FALSE(mustSave) << "the balance was not saved";
+    return;
+  }
+  EXPECT_EQ(changed, std::vector<std::string>{"SCORES.DAT"});
+  ScoreTable t = ParseScoreFile(dir.Read("SCORES.DAT"));
+  std::map<std::string, int32_t> cash;
+  for (int i = 1; i <= kScoreSlots; ++i)
+    if (!t.slots[i].name.empty()) cash[t.slots[i].name] = t.slots[i].cash;
+  EXPECT_EQ(cash.size(), 3u);
+  EXPECT_EQ(cash["ALICE"], 5000);
+  EXPECT_EQ(cash["CAROL"], 300);
+  EXPECT_NE(std::find(allowed.begin(), allowed.end(), cash["BOB"]), allowed.end()) << cash["BOB"];
+}
+
+// The balance the full visit leaves BOB with (its two rolls of $10 decide it).
+int32_t FullVisitBalance(const DataDir& dir) {
+  ScoreTable t = ParseScoreFile(dir.Read("SCORES.DAT"));
+  for (int i = 1; i <= kScoreSlots; ++i)
+    if (t.slots[i].name == "BOB") return t.slots[i].cash;
+  return -1;
+}
+
+TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesTheBalance) {
+  // A whole visit first, to learn how many bytes it sends before the "7" that saves, where the
+  // menu first stands and where the dice are done, and what BOB ends with.
+  size_t total = 0, menu = 0, diceDone = 0;
+  int32_t final = 0;
   {
     DataDir dir;
     SeedDataFiles(dir);
@@ -89,10 +117,16 @@ TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
     ScriptOutcome o = PlayScript(door, script);
     ASSERT_TRUE(o.completed) << "step " << o.failedStep << "\n" << door.received;
     total = door.received.size();
+    menu = door.received.find(kMenuPrompt);
+    diceDone = door.received.find(kMenuPrompt, menu + 1);
     door.Send(last.keys);
     ASSERT_EQ(door.WaitExit(), 0);
     ASSERT_GT(total, 10000u);
+    final = FullVisitBalance(dir);
   }
+  // Before the dice are done BOB has 700, what one roll of $10 makes of it (690, 710, 740, 790),
+  // that less a second roll's lost stake, or the final balance.
+  const std::vector<int32_t> duringDice = {700, 690, 710, 740, 790, 680, 730, 780, final};
   std::vector<size_t> ks = {1, 100, 400};
   for (int i = 1; i < 30; ++i) ks.push_back(total * static_cast<size_t>(i) / 30);
   ks.push_back(total);
@@ -109,7 +143,10 @@ TEST(HangUp, AtAnyByteTheDoorEndsAtOnceAndSavesNothing) {
     EXPECT_EQ(door.WaitExit(1000), 0);
     EXPECT_LT(NowMs() - closed, 1000);
     EXPECT_TRUE(DoorsRunningFrom(dir).empty());
-    EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
+    if (k > diceDone)
+      ExpectSaved(before, dir, {final}, true);
+    else
+      ExpectSaved(before, dir, duringDice, k > menu);
   }
 }
 
@@ -145,7 +182,8 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
     char buf[4096];
     for (int64_t end = NowMs() + ms; NowMs() < end;) {
       ssize_t n;
-      while ((n = ::recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0) got.append(buf, static_cast<size_t>(n));
+      while ((n = ::recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0)
+        got.append(buf, static_cast<size_t>(n));
       while (::read(master, buf, sizeof buf) > 0) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -159,7 +197,8 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
   ::send(sv[0], "\r", 1, MSG_NOSIGNAL);
   pump(150);
   ::send(sv[0], "bob\r", 4, MSG_NOSIGNAL);
-  for (int i = 0; i < 100 && got.find("Enter the number of your choice:") == std::string::npos; ++i) pump(20);
+  for (int i = 0; i < 100 && got.find("Enter the number of your choice:") == std::string::npos; ++i)
+    pump(20);
   pump(50);
   ::close(sv[0]);  // the caller hangs up at the menu
   sv[0] = -1;
@@ -188,7 +227,7 @@ TEST(HangUp, TheSysopsTerminalIsRestored) {
 }
 
 // Synchronet's way when a caller drops: SIGHUP, then SIGTERM and SIGKILL 5 s apart. The door is
-// gone after the first, wherever the visit stands.
+// gone after the first, wherever the visit stands, with the balance saved.
 TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
   struct Case {
     const char* where;
@@ -196,10 +235,20 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
     int signal;
   };
   const Case cases[] = {
-      {"at the notice", 0, SIGHUP},  {"at the name prompt", 1, SIGHUP},
-      {"at the menu", 2, SIGHUP},    {"in Lucky Dice", 5, SIGHUP},
+      {"at the notice", 0, SIGHUP},   {"at the name prompt", 1, SIGHUP},
+      {"at the menu", 2, SIGHUP},     {"in Lucky Dice", 5, SIGHUP},
       {"in the top ten", 11, SIGHUP}, {"at the menu, SIGTERM alone", 2, SIGTERM},
   };
+  int32_t final = 0;
+  {
+    DataDir dir;
+    SeedDataFiles(dir);
+    DoorProcess door(dir);
+    door.Start(Remote());
+    ASSERT_TRUE(PlayScript(door, FullVisitScript()).completed) << door.received;
+    ASSERT_EQ(door.WaitExit(), 0);
+    final = FullVisitBalance(dir);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     DataDir dir;
@@ -217,7 +266,12 @@ TEST(Signals, TheFirstSignalEndsTheDoorWhereverTheVisitIs) {
     EXPECT_EQ(door.WaitExit(1000), 0);
     EXPECT_LT(NowMs() - sent, 1000);
     EXPECT_TRUE(DoorsRunningFrom(dir).empty());
-    EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
+    // Once BOB is known his balance is saved: 700 until the dice have rolled.
+    if (c.steps >= 2)
+      ExpectSaved(before, dir,
+                  c.steps > 7 ? std::vector<int32_t>{final} : std::vector<int32_t>{700}, true);
+    else
+      EXPECT_EQ(Changed(before, dir), std::vector<std::string>{});
   }
 }
 
@@ -240,12 +294,16 @@ TEST(SaveFailure, TheOldFileStaysWholeAndTheErrorIsLogged) {
     return s;
   };
   std::vector<ScriptStep> lottoTurn = {{kMenuPrompt, "4"}};
-  for (int k = 1; k <= 6; ++k) lottoTurn.push_back({"Enter set # " + std::to_string(k) + " :", "0" + std::to_string(k)});
+  for (int k = 1; k <= 6; ++k)
+    lottoTurn.push_back({"Enter set # " + std::to_string(k) + " :", "0" + std::to_string(k)});
   lottoTurn.push_back({"Buy another ticket? (Y/n)", "N"});
   const Case cases[] = {
-      {"disk full saving SCORES.DAT", "ENOSPC:SCORES.DAT", 61, "", "", menuThen({{kMenuPrompt, "7"}})},
-      {"refused saving SCORES.DAT", "EACCES:SCORES.DAT", 70, "", "", menuThen({{kMenuPrompt, "7"}})},
-      {"device error saving SCORES.DAT", "EIO:SCORES.DAT", 57, "", "", menuThen({{kMenuPrompt, "7"}})},
+      {"disk full saving SCORES.DAT", "ENOSPC:SCORES.DAT", 61, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
+      {"refused saving SCORES.DAT", "EACCES:SCORES.DAT", 70, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
+      {"device error saving SCORES.DAT", "EIO:SCORES.DAT", 57, "", "",
+       menuThen({{kMenuPrompt, "7"}})},
       {"disk full adding a billionaire", "ENOSPC:BILLION.DAT", 61, "BOB\r\n 1000000000 \r\n", "",
        ToMenuScript("bob")},
       {"disk full shortening the billionaire list", "ENOSPC:BILLION.DAT", 61, "", billion23,
@@ -346,7 +404,8 @@ TEST(Locks, ANodeKilledHoldingTheScoreLockDoesNotBlockTheNext) {
   s.push_back({kMenuPrompt, "7"});
   ASSERT_TRUE(PlayScript(door, s).completed) << door.received;
   door.WaitFor([] { return false; }, 300);
-  EXPECT_EQ(door.received.find("THANKS FOR PLAYING"), std::string::npos) << "the save went through a held lock";
+  EXPECT_EQ(door.received.find("THANKS FOR PLAYING"), std::string::npos)
+      << "the save went through a held lock";
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   int64_t killed = NowMs();
@@ -373,7 +432,8 @@ TEST(Flood, TheDoorStaysSmallAndTheVisitGoesOn) {
 #endif
   std::string junk;
   for (int i = 0; i < 64; ++i) {
-    junk += std::string(1000, '\xff') + std::string(500, '\0') + "\x1b\x9b\xff\x1b\xfe\n\x7f\x01\x02";
+    junk +=
+        std::string(1000, '\xff') + std::string(500, '\0') + "\x1b\x9b\xff\x1b\xfe\n\x7f\x01\x02";
   }
   for (int i = 0; i < 12; ++i) door.Send(junk);  // about 1.2 MB
   std::string sequences;
@@ -395,7 +455,8 @@ TEST(Flood, TheDoorStaysSmallAndTheVisitGoesOn) {
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 4096) << "peak RSS in kB";
   }
-  ASSERT_TRUE(door.WaitFor([&] { return door.received.find("\x1b[47m _ ", mark) != std::string::npos; }));
+  ASSERT_TRUE(
+      door.WaitFor([&] { return door.received.find("\x1b[47m _ ", mark) != std::string::npos; }));
   door.Send("7");
   ASSERT_EQ(door.WaitExit(), 0);
   EXPECT_NE(door.received.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
@@ -448,14 +509,16 @@ std::string Junk(uint32_t seed, size_t n) {
 // the error trap with a record; it never crashes or loops, and what it writes reads back.
 TEST(MalformedFiles, ReadByTheRulesOrEndedThroughTheErrorTrap) {
   std::string tenThousand;
-  for (int i = 0; i < 10000; ++i) tenThousand += "P" + std::to_string(i) + "\r\n " + std::to_string(10000000 - i) + " \r\n";
+  for (int i = 0; i < 10000; ++i)
+    tenThousand += "P" + std::to_string(i) + "\r\n " + std::to_string(10000000 - i) + " \r\n";
   std::string first50;
   for (int i = 0, lines = 0; lines < 100; ++i)
     if (tenThousand[static_cast<size_t>(i)] == '\n') {
       ++lines;
       if (lines == 100) first50 = tenThousand.substr(0, static_cast<size_t>(i) + 1);
     }
-  std::string threeLongLines = std::string(30, 'A') + "\r\n" + std::string(30, 'B') + "\r\n" + std::string(30, 'C') + "\r\n";
+  std::string threeLongLines =
+      std::string(30, 'A') + "\r\n" + std::string(30, 'B') + "\r\n" + std::string(30, 'C') + "\r\n";
   struct Case {
     const char* what;
     std::string file, content;
@@ -465,13 +528,26 @@ TEST(MalformedFiles, ReadByTheRulesOrEndedThroughTheErrorTrap) {
   };
   std::vector<ScriptStep> lotto = {{kMenuPrompt, "4"}};
   const Case cases[] = {
-      {"a cash line that is not a number", "SCORES.DAT", "BOB\r\nlots\r\n", {{kMenuPrompt, "7"}}, 0,
-       "BOB\r\n 500 \r\n" + [] { std::string e; for (int i = 0; i < 49; ++i) e += "\r\n 0 \r\n"; return e; }()},
+      {"a cash line that is not a number",
+       "SCORES.DAT",
+       "BOB\r\nlots\r\n",
+       {{kMenuPrompt, "7"}},
+       0,
+       "BOB\r\n 500 \r\n" +
+           [] {
+             std::string e;
+             for (int i = 0; i < 49; ++i) e += "\r\n 0 \r\n";
+             return e;
+           }()},
       {"a missing last line", "SCORES.DAT", "ALICE\r\n 900 \r\nBOB", {{kMenuPrompt, "7"}}, 0, ""},
       {"10,000 entries", "SCORES.DAT", tenThousand, {{kMenuPrompt, "7"}}, 0, first50},
       {"binary junk scores", "SCORES.DAT", Junk(1, 5000), {{kMenuPrompt, "7"}}, 0, ""},
-      {"binary junk billionaires", "BILLION.DAT", JunkLines(2, 12, 70),
-       {{kMenuPrompt, "6"}, {"Press [ENTER] to continue...", "\r"}, {kMenuPrompt, "7"}}, 0, ""},
+      {"binary junk billionaires",
+       "BILLION.DAT",
+       JunkLines(2, 12, 70),
+       {{kMenuPrompt, "6"}, {"Press [ENTER] to continue...", "\r"}, {kMenuPrompt, "7"}},
+       0,
+       ""},
       {"a jackpot without its date", "JACKPOT.DAT", " 1000 \r\n", lotto, 62, ""},
       {"an INFO.BBS of one long line", "INFO.BBS", std::string(10000, 'x'), {}, 62, ""},
       {"an INFO.BBS too wide for the header", "INFO.BBS", threeLongLines, {}, 5, ""},

@@ -23,14 +23,14 @@
 #include "store/data_file.h"
 #include "support/door_process.h"
 #include "support/planted_files.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
+#include "support/test_clock.h"
 
 namespace mp::test {
 namespace {
 
 const std::string kToday = "03-09-2024";
-const std::string kNul(1, '\0');
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS..." + kNul;
 const std::string kSecret = "SECRET";
 const std::string kScores = "ALICE\r\n 5000 \r\nBOB\r\n 700 \r\n";
 
@@ -45,17 +45,12 @@ std::string ErrorRecord(int code) {
   return " \r\n" + kToday + "            ERROR CODE:  " + std::to_string(code) + " \r\n";
 }
 
-int64_t NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // CPU used by this test's reaped children, in ms: a door's whole run once WaitExit has reaped it.
 double ChildrenCpuMs() {
   rusage r{};
   getrusage(RUSAGE_CHILDREN, &r);
-  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+  return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
+         (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
 // From the notice to the menu's input field, nothing typed there yet.
@@ -66,7 +61,9 @@ std::vector<ScriptStep> ToMenu(const std::string& name) {
 }
 
 // Lets the door run for ms while the caller's side keeps reading.
-void Idle(DoorProcess& door, int ms) { door.WaitFor([] { return false; }, ms); }
+void Idle(DoorProcess& door, int ms) {
+  door.WaitFor([] { return false; }, ms);
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -172,9 +169,10 @@ TEST(HostileLocks, ALockFileIsTheDoorsAloneAndAWaitIsBounded) {
   EXPECT_EQ(ModeOf(dir.path() + "SCORES.DAT"), 0644u & ~umask);
 }
 
-// A lock held by another node: the BBS's signals, and the caller hanging up, end the waiting
-// visit at once, as they do anywhere else (a lost carrier: nothing saved, no error record).
-TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
+// A lock held by another node while the caller leaves: the BBS's signals, or the caller hanging
+// up, during the wait do not give the save up. Once the other node lets go the balance is saved
+// (no error record) and the visit ends as a lost carrier.
+TEST(HostileLocks, AHangUpDuringTheSavesWaitStillSaves) {
   for (int sig : {SIGTERM, SIGHUP, 0}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "the caller hangs up");
     DataDir dir;
@@ -183,6 +181,10 @@ TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
     DoorProcess door(dir);
     door.Start(Remote());
     std::vector<ScriptStep> s = ToMenuScript("bob");
+    s.push_back({kMenuPrompt, "1"});  // Hangman: a letter puts half the balance at stake
+    s.push_back({"Enter a command, or guess a letter :", "E"});
+    s.push_back({"\x1b[47m _ ", "*", false});  // the letter field again
+    s.push_back({"Quit anyway? (Y/n)", "Y"});
     s.push_back({kMenuPrompt, "7"});
     ASSERT_TRUE(PlayScript(door, s).completed) << door.received;
     Idle(door, 300);
@@ -191,15 +193,16 @@ TEST(HostileLocks, AHangUpEndsTheWaitAtOnce) {
       ::kill(door.pid(), sig);
     else
       door.CloseLine();
-    int64_t signalled = NowMs();
-    EXPECT_EQ(door.WaitExit(3000), 0);
-    EXPECT_LT(NowMs() - signalled, 1000);
+    Idle(door, 300);
+    EXPECT_EQ(dir.Read("SCORES.DAT"), kScores) << "saved while another node held the lock";
     Reap(holder);
+    EXPECT_EQ(door.WaitExit(5000), 0);
     if (sig) {
       EXPECT_NE(door.received.find("Loss of Carrier has been detected."), std::string::npos);
     }
     EXPECT_FALSE(dir.Exists("ERRMESSA.GES"));
-    EXPECT_EQ(dir.Read("SCORES.DAT"), kScores);
+    // The forfeited bet is gone: 700 less half of it.
+    EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 27), "ALICE\r\n 5000 \r\nBOB\r\n 350 \r\n");
   }
 }
 
@@ -284,7 +287,8 @@ TEST(HostileCaller, ACompress2BombIsNeverInflated) {
   door.CloseLine();
   ASSERT_EQ(door.WaitExit(), 0);
   const double cpu = ChildrenCpuMs() - cpuBefore;
-  EXPECT_LT(cpu, 0.010 * static_cast<double>(bomb.size())) << "ms of CPU for " << bomb.size() << " bytes";
+  EXPECT_LT(cpu, 0.010 * static_cast<double>(bomb.size()))
+      << "ms of CPU for " << bomb.size() << " bytes";
 }
 
 // After the caller's COMPRESS2 announcement his bytes are still read as typed: "7" leaves.
@@ -374,12 +378,18 @@ const std::vector<Planting>& Plantings() {
       {"another user's symbolic link to a private file",
        [](const std::string& at, const Victim& v) { return PlantForeignSymlink(v.path, at); }, 75},
       {"a hard link to a private file",
-       [](const std::string& at, const Victim& v) { return ::link(v.path.c_str(), at.c_str()) == 0; }, 75},
-      {"a FIFO", [](const std::string& at, const Victim&) { return ::mkfifo(at.c_str(), 0666) == 0; }, 68},
+       [](const std::string& at, const Victim& v) {
+         return ::link(v.path.c_str(), at.c_str()) == 0;
+       },
+       75},
+      {"a FIFO",
+       [](const std::string& at, const Victim&) { return ::mkfifo(at.c_str(), 0666) == 0; }, 68},
       {"another user's link to /dev/zero",
-       [](const std::string& at, const Victim&) { return PlantForeignSymlink("/dev/zero", at); }, 75},
+       [](const std::string& at, const Victim&) { return PlantForeignSymlink("/dev/zero", at); },
+       75},
       {"the door's own link to /dev/zero",
-       [](const std::string& at, const Victim&) { return ::symlink("/dev/zero", at.c_str()) == 0; }, 68},
+       [](const std::string& at, const Victim&) { return ::symlink("/dev/zero", at.c_str()) == 0; },
+       68},
   };
   return p;
 }
@@ -403,7 +413,8 @@ TEST(HostileFiles, APlantedDataFileEndsTheVisitThroughTheErrorTrap) {
   for (const Target& t : targets) {
     for (size_t k = 0; k <= Plantings().size(); ++k) {
       const bool oversized = k == Plantings().size();
-      SCOPED_TRACE(std::string(t.name) + ": " + (oversized ? "a file past its cap" : Plantings()[k].what));
+      SCOPED_TRACE(std::string(t.name) + ": " +
+                   (oversized ? "a file past its cap" : Plantings()[k].what));
       DataDir dir;
       Victim victim(dir);
       const std::string at = dir.path() + t.name;

@@ -9,13 +9,12 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
 const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:";  // the console draws no trailing blanks
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kLetterPrompt = "Enter a command, or guess a letter :";
 
 // Keys as xterm, PuTTY, SyncTERM and the Linux console send them. Up, Down and F3 are the keys

@@ -12,13 +12,10 @@
 
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 // The one log line for the caller at that port; "" when there is none (or more than one).
 std::string LineFor(const std::string& output, int port) {

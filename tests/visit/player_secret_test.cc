@@ -13,15 +13,13 @@
 #include "bank/score_file.h"
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kPassword = "Open Sesame";
 
 size_t Count(const std::string& text, const std::string& needle) {

@@ -7,12 +7,11 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kMenuPrompt = "Enter the number of your choice:";
 
 TEST(Settings, TheDoorWithItsPrintedDefaultsIsTheDoorWithoutTheFile) {
   std::string seen[2];

@@ -18,13 +18,12 @@
 
 #include "common/run_error.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 #include "visit/startup_checks.h"
 
 namespace mp::test {
 namespace {
-
-const std::string kErrorGoodbye = "a runtime error has occurred; returning to BBS...";
 
 // A unix datagram socket in a directory of its own, open to every user, as /dev/log is.
 class SyslogSink {

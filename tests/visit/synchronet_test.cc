@@ -4,112 +4,40 @@
 // its logged-on caller to over RLogin, from a module of its own. Runs when the Synchronet kit is
 // found beside the clone (../shared/bbs/synchronet, or MOONPURSE_SYNCHRONET naming its folder);
 // skipped otherwise.
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "support/bbs_kit.h"
 #include "support/door_process.h"
 #include "support/net_caller.h"
+#include "support/prompts.h"
 #include "support/scripted_caller.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kMenu = "Enter the number of your choice:";
 const std::string kDoorsMenu = "uit: ";  // "Which or Quit: ", a colour change before the Q
 
-std::string KitFolder() {
-  const char* named = std::getenv("MOONPURSE_SYNCHRONET");
-  std::string dir =
-      named && *named ? named : std::string(MOONPURSE_SOURCE_DIR) + "/../shared/bbs/synchronet";
-  struct stat st;
-  return ::stat((dir + "/run").c_str(), &st) == 0 ? dir : "";
-}
-
-// The output of a shell command and its status.
-int Shell(const std::string& cmd, std::string& out) {
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int rc = ::pclose(p);
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// One Synchronet install in a directory of its own, started on a free port, stopped at the end;
-// prepare, when given, changes the unpacked install before it starts.
-class Synchronet {
- public:
-  Synchronet(const std::string& kit, const DataDir& door,
-             const std::function<void(const std::string& root)>& prepare = nullptr)
-      : kit_(kit) {
-    char tmpl[] = "/tmp/moonpurse-sbbs-XXXXXX";
-    if (mkdtemp(tmpl)) root_ = tmpl;
-    if (prepare) {
-      if (Shell("tar -xJf '" + kit_ + "/sbbs.tar.xz' -C '" + root_ + "'", log) != 0) return;
-      prepare(root_);
-    }
-    int fd = ListenLoopback();
-    port_ = PortOf(fd);
-    ::close(fd);
-    started_ = Shell("'" + kit_ + "/run' start '" + root_ + "' " + std::to_string(port_) + " '" +
-                         door.binary() + "'",
-                     log) == 0;
-  }
-  ~Synchronet() {
-    std::string out;
-    if (started_) Shell("'" + kit_ + "/run' stop '" + root_ + "'", out);
-    if (!root_.empty()) Shell("rm -rf '" + root_ + "'", out);
-  }
-  bool started() const { return started_; }
-  int port() const { return port_; }
-  // What Synchronet's node utility says of the nodes.
-  std::string NodeList() const {
-    std::string out;
-    Shell("SBBSCTRL='" + root_ + "/ctrl' LD_LIBRARY_PATH='" + root_ + "/exec' '" + root_ +
-              "/exec/node' list",
-          out);
-    return out;
-  }
-  std::string log;
-
- private:
-  std::string kit_, root_;
-  int port_ = 0;
-  bool started_ = false;
-};
-
-// Waits for the text after `from`, then types; false (with what arrived) when it does not come.
-bool Step(NetCaller& c, const std::string& text, const std::string& keys, size_t& from,
-          int timeoutMs = 15000) {
-  if (!c.WaitFor(text, timeoutMs, from)) return false;
-  from = c.got.find(text, from) + text.size();
-  if (!keys.empty()) c.Send(keys);
-  return true;
-}
-
-bool NoDoorRunning(const DataDir& dir, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (DoorsRunningFrom(dir).empty()) return true;
-    ::usleep(50000);
-  }
-  return DoorsRunningFrom(dir).empty();
+// What Synchronet's node utility says of the nodes.
+std::string NodeList(const BbsKit& bbs) {
+  std::string out;
+  const std::string& root = bbs.root();
+  Shell(
+      "SBBSCTRL='" + root + "ctrl' LD_LIBRARY_PATH='" + root + "exec' '" + root + "exec/node' list",
+      out);
+  return out;
 }
 
 TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
-  const std::string kit = KitFolder();
+  const std::string kit = BbsKitFolder("synchronet", "MOONPURSE_SYNCHRONET");
   if (kit.empty()) GTEST_SKIP() << "no Synchronet kit beside the clone";
   DataDir dir;
-  Synchronet bbs(kit, dir);
+  BbsKit bbs(kit, dir);
   ASSERT_TRUE(bbs.started()) << bbs.log;
 
   NetCaller c(bbs.port());
@@ -125,7 +53,7 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   ASSERT_TRUE(Step(c, kDoorsMenu, "1", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
   const size_t doorStart = at;
-  ASSERT_TRUE(Step(c, kMenu, "7", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "7", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "THANKS FOR PLAYING, LUCKY LUKE,!", "", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kDoorsMenu, "", at)) << c.got.substr(at);
   EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 17), "LUCKY LUKE\r\n 500 ");
@@ -135,7 +63,7 @@ TEST(Synchronet, StdioAndSocketDoorsPlayAndAHangUpInAGameFreesTheNode) {
   // ends the door within moments and stores nothing.
   c.Send("2");
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
-  ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
   EXPECT_EQ(c.got.find('\xff', doorStart), std::string::npos)
@@ -171,13 +99,13 @@ bool DoorServerFreed(ListenerProcess& server, int timeoutMs) {
 }
 
 TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
-  const std::string kit = KitFolder();
+  const std::string kit = BbsKitFolder("synchronet", "MOONPURSE_SYNCHRONET");
   if (kit.empty()) GTEST_SKIP() << "no Synchronet kit beside the clone";
   DataDir dir;
   ListenerProcess server(dir);
   server.mode = "--listen-rlogin";
   ASSERT_TRUE(server.Start({"--rlogin-board", "SBBS=127.0.0.1"})) << server.output;
-  Synchronet bbs(kit, dir, [&](const std::string& root) {
+  BbsKit bbs(kit, dir, [&](const std::string& root) {
     std::ofstream(root + "/mods/moonpurse_gate.js") << kGateModule;
     std::ofstream(root + "/ctrl/xtrn.ini.in", std::ios::app) << GateProgram(server.port());
   });
@@ -196,7 +124,7 @@ TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
   ASSERT_TRUE(Step(c, kDoorsMenu, "3", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
   const size_t doorStart = at;
-  ASSERT_TRUE(Step(c, kMenu, "7", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "7", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "THANKS FOR PLAYING, LUCKY LUKE,!", "", at)) << c.got.substr(at);
   EXPECT_EQ(c.got.find("ENTER YOUR NAME OR HANDLE", doorStart), std::string::npos);
   ASSERT_TRUE(Step(c, kDoorsMenu, "", at)) << c.got.substr(at);
@@ -208,7 +136,7 @@ TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
   // free again.
   c.Send("3");
   ASSERT_TRUE(Step(c, kNotice, "\r", at)) << c.got.substr(at);
-  ASSERT_TRUE(Step(c, kMenu, "2", at)) << c.got.substr(at);
+  ASSERT_TRUE(Step(c, kMenuPrompt, "2", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER YOUR COMMAND : ", "B", at)) << c.got.substr(at);
   ASSERT_TRUE(Step(c, "ENTER A NEW BET (0 -", "", at)) << c.got.substr(at);
   ASSERT_FALSE(server.Children().empty()) << "the door server's visit is not running";
@@ -217,7 +145,7 @@ TEST(Synchronet, TheDoorServerTakesALoggedOnCallerOverRlogin) {
   ASSERT_TRUE(server.WaitForOutput(" carrier ")) << server.output;
   std::string nodes;
   for (int waited = 0; waited < 10000; waited += 100) {
-    nodes = bbs.NodeList();
+    nodes = NodeList(bbs);
     if (nodes.find("Node  1: Waiting for connection") != std::string::npos) break;
     ::usleep(100000);
   }

@@ -9,16 +9,15 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kMenuPrompt = "Enter the number of your choice:";
-const std::string kNul(1, '\0');
-
 // A DOOR.SYS of 52 lines: the name on line 10, seconds left on 18, minutes left on 19.
-std::string DoorSys(const std::string& name, const std::string& seconds, const std::string& minutes) {
+std::string DoorSys(const std::string& name, const std::string& seconds,
+                    const std::string& minutes) {
   std::string out;
   for (int n = 1; n <= 52; ++n) {
     std::string line = "X";
@@ -32,7 +31,8 @@ std::string DoorSys(const std::string& name, const std::string& seconds, const s
 
 // A remote caller whose BBS wrote a DOOR.SYS: ENTER at the notice and the menu follows.
 struct DropFileCaller : RemoteCaller {
-  explicit DropFileCaller(const std::string& doorSys, DoorOptions o = {}) : RemoteCaller(std::move(o)) {
+  explicit DropFileCaller(const std::string& doorSys, DoorOptions o = {})
+      : RemoteCaller(std::move(o)) {
     dir.Write("DOOR.SYS", doorSys);
     options.args = {dir.path() + "DOOR.SYS", "1"};
   }
@@ -44,7 +44,8 @@ struct DropFileCaller : RemoteCaller {
 };
 
 // The caller's screen after the first `bytes` bytes the caller received.
-std::unique_ptr<CallerScreen> ScreenOf(const std::string& received, size_t bytes = std::string::npos) {
+std::unique_ptr<CallerScreen> ScreenOf(const std::string& received,
+                                       size_t bytes = std::string::npos) {
   auto s = std::make_unique<CallerScreen>();
   s->Feed(received.substr(0, bytes));
   return s;
@@ -86,7 +87,8 @@ TEST(TimeLimitVisit, AWarningStandsOverTheBottomRowUntilTheNextKey) {
   const auto after = ScreenOf(c.door.received);
   EXPECT_EQ(RowCells(*after, 25), RowCells(*before, 25));
   // Cell for cell as if the warning had never been there.
-  EXPECT_EQ(after->Picture(), ScreenOf(c.door.received.substr(0, warned) + c.door.received.substr(mark))->Picture());
+  EXPECT_EQ(after->Picture(),
+            ScreenOf(c.door.received.substr(0, warned) + c.door.received.substr(mark))->Picture());
   c.door.Send("7");
   ASSERT_EQ(c.door.WaitExit(), 0);
 }
@@ -124,7 +126,7 @@ TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
   DoorOptions o;
   o.console = true;
   o.env = {{"MOONPURSE_TIME", "03-09-2024 12:34:56.78"}};  // the first rolls are 3 2 1, 3 2 1
-  DropFileCaller c(DoorSys("Bob", "junk", "30"), o);  // line 18 no number: line 19, 30 minutes
+  DropFileCaller c(DoorSys("Bob", "junk", "30"), o);       // line 18 no number: line 19, 30 minutes
   c.dir.Write("SCORES.DAT", "BOB\r\n 9000 \r\nANN\r\n 100 \r\n");
   ASSERT_TRUE(c.ToMenu()) << c.door.received;
   // A Lucky Dice roll loses 400; then the sysop takes all the time left, at the game's prompt.
@@ -142,7 +144,8 @@ TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
   const size_t clear = r.rfind("\x1b[2J");
   ASSERT_NE(clear, std::string::npos);
   EXPECT_EQ(r.substr(clear + 4), "Your time on the BBS has run out." + kNul + "\r\n" +
-                                     "Now returning to your favorite BBS....please wait......" + kNul);
+                                     "Now returning to your favorite BBS....please wait......" +
+                                     kNul);
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 25), "BOB\r\n 8600 \r\nANN\r\n 100 \r\n");
 }
 
@@ -159,7 +162,7 @@ TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
 }
 
-TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
+TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesTheBalance) {
   DoorOptions o;
   o.console = true;
   RemoteCaller c(o);
@@ -170,7 +173,8 @@ TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesNothing) {
   c.door.SendConsole("\x1bh");
   ASSERT_EQ(c.door.WaitExit(2000), 0);
   EXPECT_NE(c.door.console.find("Loss of Carrier has been detected."), std::string::npos);
-  EXPECT_EQ(c.dir.Read("SCORES.DAT"), "BOB\r\n 9000 \r\n");
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 13), "BOB\r\n 9000 \r\n");
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").size(), 13u + 49 * 7) << "the file was not saved";
 }
 
 TEST(SysopKeys, UpAndDownChangeTheTimeOnTheStatusLine) {
@@ -179,13 +183,15 @@ TEST(SysopKeys, UpAndDownChangeTheTimeOnTheStatusLine) {
   o.consoleRows = 26;
   DropFileCaller c(DoorSys("Bob", "", "30"), o);
   ASSERT_TRUE(c.ToMenu()) << c.door.received;
-  ASSERT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | 30 min left | $500 | F1 keys")) << c.door.console;
+  ASSERT_TRUE(c.door.WaitForConsole(" BOB | fd:3 | 30 min left | $500 | F1 keys"))
+      << c.door.console;
   c.door.SendConsole("\x1b[A");
   EXPECT_TRUE(c.door.WaitForConsole("| 35 min left |")) << c.door.console;
   c.door.SendConsole("\x1b[B\x1b[B");
   EXPECT_TRUE(c.door.WaitForConsole("| 25 min left |")) << c.door.console;
   c.door.SendConsole("\x1bOP");
-  EXPECT_TRUE(c.door.WaitForConsole("Alt-H hang up  Up +5 min  Down -5 min  Alt-C chat")) << c.door.console;
+  EXPECT_TRUE(c.door.WaitForConsole("Alt-H hang up  Up +5 min  Down -5 min  Alt-C chat"))
+      << c.door.console;
   c.door.Send("7");
   ASSERT_EQ(c.door.WaitExit(), 0);
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
@@ -282,20 +288,23 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   ASSERT_TRUE(c.door.WaitForConsole("F1 keys"));
   const std::string before = ScreenOf(c.door.received)->Picture();
   const size_t chatFrom = c.door.received.size();
-  c.door.SendConsole("\x1b" "c");
-  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom)) << c.door.received.substr(chatFrom);
+  c.door.SendConsole(
+      "\x1b"
+      "c");
+  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom))
+      << c.door.received.substr(chatFrom);
   c.door.Send("hi sysopz\b");  // the caller's Backspace takes the z back
   ASSERT_TRUE(c.door.WaitForText("z\b \b", 5000, chatFrom));
   c.door.SendConsole("hello \x7f\x7f\x7f\x7flp!\r");
   ASSERT_TRUE(c.door.WaitForText("!", 5000, chatFrom));
   const auto chat = ScreenOf(c.door.received);
   EXPECT_EQ(chat->RowText(1), "Chat with the sysop");
-  EXPECT_EQ(chat->Bg(1, 1), 1);   // the title on blue, the rest of the screen on black
+  EXPECT_EQ(chat->Bg(1, 1), 1);  // the title on blue, the rest of the screen on black
   EXPECT_EQ(chat->Bg(1, 40), 0);
   EXPECT_EQ(chat->Bg(3, 1), 0);
   EXPECT_EQ(chat->RowText(3), "hi sysophelp!");  // four Backspaces took "llo " back
-  EXPECT_EQ(chat->Fg(3, 1), 11);   // the caller's colour
-  EXPECT_EQ(chat->Fg(3, 9), 14);   // the sysop's
+  EXPECT_EQ(chat->Fg(3, 1), 11);                 // the caller's colour
+  EXPECT_EQ(chat->Fg(3, 9), 14);                 // the sysop's
   EXPECT_EQ(chat->CursorRow(), 4);
   // A chat longer than the caller's idle time-out: the countdown stood still meanwhile.
   ::usleep(2500 * 1000);
@@ -317,7 +326,9 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
   RemoteCaller c(o);
   ASSERT_TRUE(c.ReachMenu()) << c.door.received;
   const size_t chatFrom = c.door.received.size();
-  c.door.SendConsole("\x1b" "c");
+  c.door.SendConsole(
+      "\x1b"
+      "c");
   ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom));
   std::string words;
   for (int i = 0; i < 9; ++i) words += "abcdefgh ";  // 81 columns: the ninth word does not fit
@@ -329,7 +340,9 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
   eight.pop_back();
   EXPECT_EQ(chat->RowText(3), eight);
   EXPECT_EQ(chat->RowText(4), "abcdefgh end");
-  c.door.SendConsole("\x1b" "c");  // Alt-C ends it too
+  c.door.SendConsole(
+      "\x1b"
+      "c");  // Alt-C ends it too
   ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, chatFrom + 1));
   c.door.Send("7");
   ASSERT_EQ(c.door.WaitExit(), 0);

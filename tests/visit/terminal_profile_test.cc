@@ -9,15 +9,12 @@
 
 #include "support/caller_screen.h"
 #include "support/door_process.h"
+#include "support/prompts.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kProbe = "\r\xc3\xa9\x1b[6n";
-const std::string kUnprobe = "\r\x1b[K";
 const std::string kNoticeLast = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kNoticeBytes =
     "\x1b[0m\x1b[37m\x1b[40m\x1b[2J"
     "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!\r\n"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "support/door_process.h"
+#include "support/prompts.h"
 #include "support/remote_caller.h"
 
 namespace mp::test {
 namespace {
 
-const std::string kMenuPrompt = "Enter the number of your choice:";
 const std::string kTime = "12-25-2026 20:15:00.00";
 
 // A caller of the given name at the menu of a door in dir.
