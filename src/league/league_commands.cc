@@ -85,7 +85,10 @@ int RunLeagueSend(const Settings& settings, const std::string& dataPath, Clock& 
   SecretKey key;
   std::string why;
   if (!LoadSecretKey(league, key, why)) return Refuse(why);
-  if (FindMember(league.members, league.config.address)->publicKey != PublicKeyOf(key))
+  // A key whose signatures this board's members line would not verify would have every packet
+  // refused by the others: it is refused here, before anything is sent.
+  constexpr std::string_view kProbe = "this board's key";
+  if (!VerifyBody(kProbe, SignBody(kProbe, key), FindMember(league.members, league.config.address)->publicKey))
     return Refuse("the key file " + league.config.key + " is not the key of this board's members line");
   try {
     SendReport r = SendStandings(league, key, clock);

@@ -85,7 +85,8 @@ TossReport TossPackets(const League& league, Clock& clock) {
   {
     FileLock lock(tablePath);
     LeagueTable table = ParseLeagueTable(ReadFileIfExists(tablePath).value_or(""));
-    const int64_t today = *DayNumber(DateText(clock));
+    // A clock before 1980 (no date a packet can carry) makes every packet one from the future.
+    const int64_t today = DayNumber(DateText(clock)).value_or(0);
     for (Received& r : received) {
       if (r.refusal.empty()) r.refusal = CheckSender(league, r.parsed, today);
       const LeaguePacket& p = r.parsed.packet;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -31,15 +32,8 @@ namespace fs = std::filesystem;
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-struct ScratchDir {
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "mp_scores_XXXXXX").string();
-    path = std::string(mkdtemp(templ.data())) + "/";
-  }
-  ~ScratchDir() {
-    ::chmod(path.c_str(), 0700);
-    fs::remove_all(path);
-  }
+// A scratch directory with SCORES.DAT's helpers; path keeps its trailing "/".
+struct ScoresDir {
   std::string Scores() const { return path + "SCORES.DAT"; }
   void WriteScores(const std::string& bytes) const {
     std::ofstream(Scores(), std::ios::binary) << bytes;
@@ -50,7 +44,8 @@ struct ScratchDir {
     s << in.rdbuf();
     return s.str();
   }
-  std::string path;
+  test::ScratchDir scratch;
+  const std::string path = scratch.dir;
 };
 
 // The bytes of a file as the system writes it: name line, cash line " N " or "-N ", CR LF.
@@ -95,7 +90,7 @@ Entries NonEmpty(const Entries& all) {
   return out;
 }
 
-VisitState Caller(const ScratchDir& dir, const std::string& name) {
+VisitState Caller(const ScoresDir& dir, const std::string& name) {
   VisitState v;
   v.dataPath = dir.path;
   v.playerName = name;
@@ -114,7 +109,7 @@ Entries FullTable() {
 }
 
 TEST(ScoreFile, FirstVisitLeavingWith650WritesTheCallerThen50EmptyEntries) {
-  ScratchDir dir;
+  ScoresDir dir;
   VisitState v = Caller(dir, "WIZARD");
   LoadScoreTable(v);
   EXPECT_EQ(v.playerCash, 500);
@@ -150,7 +145,7 @@ TEST(ScoreFile, OpeningBalance) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(c.file);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -159,7 +154,7 @@ TEST(ScoreFile, OpeningBalance) {
 }
 
 TEST(ScoreFile, TableHoldsTheFileOrderAndAtMost50Entries) {
-  ScratchDir dir;
+  ScoresDir dir;
   Entries sixty;
   for (int i = 1; i <= 60; ++i) sixty.emplace_back("P" + std::to_string(i), 100000 - i);
   dir.WriteScores(FileOf(sixty));
@@ -234,7 +229,7 @@ TEST(ScoreFile, PlacementOfTheCaller) {
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf(c.stored));
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -252,7 +247,7 @@ TEST(ScoreFile, PlacementOfTheCaller) {
 }
 
 TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf(FullTable()));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -270,7 +265,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
   const std::string names[] = {"SMITH, JOHN", ",", "A,B,C", " KING", "X;Y"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf({{"RICH", 90000}, {"POOR", 200}}));
     VisitState v = Caller(dir, name);
     LoadScoreTable(v);
@@ -288,7 +283,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
 }
 
 TEST(ScoreFile, SaveUsesTheFileAsItStandsAtSaveTime) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 1000}, {"ME", 900}}));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -323,7 +318,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   const std::string old = FileOf({{"A", 1000}, {"ME", 900}});
   {
     SCOPED_TRACE("read-only directory");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     std::ofstream(dir.Scores() + ".LCK");  // left by an earlier save, so the lock is taken
     ::chmod((dir.Scores() + ".LCK").c_str(), 0666);
@@ -337,7 +332,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   }
   {
     SCOPED_TRACE("disk full");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -356,7 +351,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
 }
 
 TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 90000}, {"B", 50000}, {"C", 100}}));
   constexpr int kNodes = 8;
   // Every visit began before any ended: each loaded the same file.

@@ -26,6 +26,7 @@
 #include "support/caller_screen.h"
 #include "support/door_process.h"
 #include "support/scripted_caller.h"
+#include "support/syslog_sink.h"
 
 namespace mp::test {
 namespace {
@@ -100,7 +101,10 @@ struct Board {
   }
   ~Board() { StopMailer(); }
 
-  CommandResult Door(const std::vector<std::string>& args) { return RunDoorCommand(dir, args, kToday, 20000); }
+  CommandResult Door(const std::vector<std::string>& args,
+                     std::vector<std::pair<std::string, std::string>> env = kToday) {
+    return RunDoorCommand(dir, args, env, 20000);
+  }
 
   // The binkd configuration: this board and the boards it calls or is called by.
   void WriteMailerConfig(const std::vector<const Board*>& links) {
@@ -337,10 +341,19 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
       {"unknown.mpl", body + SignBody(body, eve.secretKey), "unknown board 1:100/9"},
   };
   for (const auto& h : kHostile) WriteFile(alpha.inbound() + h.file, h.bytes);
-  CommandResult t = alpha.Door({"--league-toss"});
+  SyslogSink log;
+  std::vector<std::pair<std::string, std::string>> env = kToday;
+  env.emplace_back("MOONPURSE_SYSLOG", log.path);
+  CommandResult t = alpha.Door({"--league-toss"}, env);
   EXPECT_EQ(t.status, 0);
+  std::string records;
+  for (const std::string& r : log.Receive()) records += r + "\n";
   for (const auto& h : kHostile) {
-    EXPECT_NE(t.output.find(std::string("league: refused ") + h.file + ": " + h.reason), std::string::npos) << t.output;
+    const std::string line = std::string("league: refused ") + h.file + ": " + h.reason;
+    EXPECT_NE(t.output.find(line), std::string::npos) << t.output;
+    // One warning record per refusal in the system log (user facility, warning: <12>).
+    EXPECT_NE(records.find("<12>"), std::string::npos) << records;
+    EXPECT_NE(records.find(line), std::string::npos) << records;
     EXPECT_EQ(ReadFile(alpha.ftn + "bad/" + h.file), h.bytes) << h.file;
   }
   EXPECT_EQ(PacketsIn(alpha.inbound()), 0u);
