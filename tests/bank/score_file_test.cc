@@ -405,7 +405,7 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
   constexpr int kNodes = 200;
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    ScratchDir dir;
+    ScoresDir dir;
     std::map<std::string, int> started;
     for (int k = 0; k < kNodes; ++k) started["N" + std::to_string(k)] = 1000 + 7 * k;
     int gate[2];

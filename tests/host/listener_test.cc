@@ -30,8 +30,14 @@ struct BurstCaller {
   std::string got;  // the text: a web caller's frames taken apart
 };
 
+// From 127.0.0.3: a thousand ports of that address leave 127.0.0.1's to the tests that pick one
+// there while this one runs.
 int ConnectWithoutWaiting(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7f000003);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
