@@ -218,10 +218,10 @@ std::string Sorted(std::vector<std::string> v) {
   return out + "\n";
 }
 
-// Tosses until the spool is empty of packets the mailer was busy with (it may be in a session
-// with a board when the toss queues for it).
-CommandResult Toss(Board& b) {
-  CommandResult r = b.Door({"--league-toss"});
+// A command's run followed by tosses until nothing waits in the spool: when the board's mailer was
+// in a session with a board a packet is for, the packet waits there, and the next run lists it (as
+// the sysop's cron toss does).
+CommandResult UntilQueued(Board& b, CommandResult r) {
   for (int i = 0; i < 20 && r.output.find("the mailer is busy") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     CommandResult again = b.Door({"--league-toss"});
@@ -230,6 +230,9 @@ CommandResult Toss(Board& b) {
   }
   return r;
 }
+
+CommandResult Toss(Board& b) { return UntilQueued(b, b.Door({"--league-toss"})); }
+CommandResult Send(Board& b) { return UntilQueued(b, b.Door({"--league-send"})); }
 
 class LeagueNetwork : public ::testing::Test {
  protected:
@@ -251,12 +254,14 @@ class LeagueNetwork : public ::testing::Test {
   // One round: every board sends, the mailers carry the packets to the hub, the hub tosses and
   // passes them on, the mailers carry them to the members, the members toss.
   void Round(size_t expectAtHub) {
+    std::string sent;
     for (Board* b : {&hub, &alpha, &beta}) {
-      CommandResult s = b->Door({"--league-send"});
+      CommandResult s = Send(*b);
       ASSERT_EQ(s.status, 0) << s.output;
+      sent += s.output;
     }
     ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == expectAtHub; }))
-        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n" << ReadFile(alpha.ftn + "binkd.log");
+        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n" << sent << ReadFile(alpha.ftn + "binkd.log");
     CommandResult t = Toss(hub);
     ASSERT_EQ(t.status, 0) << t.output;
     EXPECT_EQ(Count(t.output, "league: took "), expectAtHub) << t.output;
@@ -366,7 +371,7 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
   alpha.Play("ann", 20);
   beta.Play("bea", 30);
   for (Board* m : {&alpha, &beta}) {
-    CommandResult s = m->Door({"--league-send"});
+    CommandResult s = Send(*m);
     ASSERT_EQ(s.status, 0) << s.output;
   }
   for (Board* m : {&alpha, &beta}) EXPECT_FALSE(ReadFile(m->ftn + "out/00640001.flo").empty()) << m->tag;
