@@ -1,5 +1,6 @@
-// What hostile callers cost the door: XOFF held with 20 KB behind it (CPU per 10 s held), and a
-// zlib bomb sent after a telnet COMPRESS2 announcement (CPU per byte received).
+// What hostile callers cost the door: XOFF held with 20 KB behind it (CPU per 10 s held), a zlib
+// bomb sent after a telnet COMPRESS2 announcement (CPU per byte received), and a stream of telnet
+// commands alone (IAC NOP) at the menu (CPU per megabyte, and whether the door still answers).
 #include <zlib.h>
 
 #include <chrono>
@@ -77,6 +78,29 @@ int main() {
     mp::bench::Report("CPU per byte of a COMPRESS2 zlib bomb (" + std::to_string(bomb.size() / 1024) + " KB)",
                       mp::bench::Fmt("%.3f us", perByteUs), "256 MB inflated", "< 10 us",
                       perByteUs < 10.0 ? "ok" : "SHORT");
+  }
+  {
+    mp::bench::BenchDir dir;
+    mp::bench::Door door;
+    if (!AtMenu(door, dir, true)) {
+      std::fprintf(stderr, "the door did not reach the menu\n");
+      return 1;
+    }
+    std::string nops;
+    for (int i = 0; i < (8 << 20); ++i) nops += "\xff\xf1";  // 16 MB of IAC NOP
+    int64_t cpu0 = mp::bench::CpuNs(door.pid);
+    SendAll(door, nops);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double perMbMs = static_cast<double>(mp::bench::CpuNs(door.pid) - cpu0) / 1e6 / 16.0;
+    const size_t mark = door.received.size();
+    door.Send("5");
+    const bool answers = door.WaitFor("Press [ENTER] to continue...", mark);
+    ::close(door.fd);
+    door.fd = -1;
+    door.Wait();
+    mp::bench::Report("CPU per MB of telnet commands alone (IAC NOP, 16 MB at the menu)",
+                      mp::bench::Fmt("%.2f ms", perMbMs), answers ? "menu still answers" : "MENU LOST",
+                      "< 50 ms", perMbMs < 50.0 && answers ? "ok" : "SHORT");
   }
   return 0;
 }

@@ -257,7 +257,9 @@ int ConnectNode(const std::string& folder, int node) {
   return fd;
 }
 
-int OpenOwnTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+// Non-blocking, as the door's own sysop terminal is: a terminal that stops reading costs the
+// visit frames of its mirror, never the caller's turn.
+int OpenOwnTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK); }
 
 int ResizeSignalFd() {
   sigset_t set;

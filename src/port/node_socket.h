@@ -58,7 +58,8 @@ std::vector<int> NodeNumbers(const std::string& folder);
 // door's own user is kept.
 int ConnectNode(const std::string& folder, int node);
 
-// The sysop's terminal for a watch: the controlling terminal, opened anew; -1 without one.
+// The sysop's terminal for a watch: the controlling terminal, opened anew (non-blocking); -1
+// without one.
 int OpenOwnTerminal();
 // A descriptor that becomes readable when the terminal changes size (SIGWINCH, taken from its
 // handler); TakeResize reads what came.

@@ -8,15 +8,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/run_error.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -25,24 +32,20 @@ namespace fs = std::filesystem;
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-struct ScratchDir {
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "mp_scores_XXXXXX").string();
-    path = std::string(mkdtemp(templ.data())) + "/";
-  }
-  ~ScratchDir() {
-    ::chmod(path.c_str(), 0700);
-    fs::remove_all(path);
-  }
+// A scratch directory with SCORES.DAT's helpers; path keeps its trailing "/".
+struct ScoresDir {
   std::string Scores() const { return path + "SCORES.DAT"; }
-  void WriteScores(const std::string& bytes) const { std::ofstream(Scores(), std::ios::binary) << bytes; }
+  void WriteScores(const std::string& bytes) const {
+    std::ofstream(Scores(), std::ios::binary) << bytes;
+  }
   std::string ReadScores() const {
     std::ifstream in(Scores(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  std::string path;
+  test::ScratchDir scratch;
+  const std::string path = scratch.dir;
 };
 
 // The bytes of a file as the system writes it: name line, cash line " N " or "-N ", CR LF.
@@ -87,7 +90,7 @@ Entries NonEmpty(const Entries& all) {
   return out;
 }
 
-VisitState Caller(const ScratchDir& dir, const std::string& name) {
+VisitState Caller(const ScoresDir& dir, const std::string& name) {
   VisitState v;
   v.dataPath = dir.path;
   v.playerName = name;
@@ -106,7 +109,7 @@ Entries FullTable() {
 }
 
 TEST(ScoreFile, FirstVisitLeavingWith650WritesTheCallerThen50EmptyEntries) {
-  ScratchDir dir;
+  ScoresDir dir;
   VisitState v = Caller(dir, "WIZARD");
   LoadScoreTable(v);
   EXPECT_EQ(v.playerCash, 500);
@@ -142,7 +145,7 @@ TEST(ScoreFile, OpeningBalance) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(c.file);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -151,7 +154,7 @@ TEST(ScoreFile, OpeningBalance) {
 }
 
 TEST(ScoreFile, TableHoldsTheFileOrderAndAtMost50Entries) {
-  ScratchDir dir;
+  ScoresDir dir;
   Entries sixty;
   for (int i = 1; i <= 60; ++i) sixty.emplace_back("P" + std::to_string(i), 100000 - i);
   dir.WriteScores(FileOf(sixty));
@@ -182,30 +185,51 @@ TEST(ScoreFile, PlacementOfTheCaller) {
   fullWithoutMe.erase(fullWithoutMe.begin() + 19);
 
   const SaveCase cases[] = {
-      {"between equal and lower", {{"A", 1000}, {"B", 800}, {"C", 500}}, 800,
-       {{"A", 1000}, {"B", 800}, {"ME", 800}, {"C", 500}}, 51},
-      {"richer than all goes first", {{"A", 1000}, {"B", 800}, {"C", 500}}, 1001,
-       {{"ME", 1001}, {"A", 1000}, {"B", 800}, {"C", 500}}, 51},
-      {"after every equal balance", {{"A", 1000}, {"B", 800}, {"C", 800}, {"D", 500}}, 800,
-       {{"A", 1000}, {"B", 800}, {"C", 800}, {"ME", 800}, {"D", 500}}, 51},
-      {"poorer than all goes after the last player", {{"A", 1000}, {"B", 800}}, 5,
-       {{"A", 1000}, {"B", 800}, {"ME", 5}}, 51},
-      {"the old entry moves up", {{"A", 1000}, {"B", 900}, {"ME", 700}, {"C", 500}}, 950,
-       {{"A", 1000}, {"ME", 950}, {"B", 900}, {"C", 500}}, 50},
-      {"the old entry moves down", {{"A", 1000}, {"ME", 900}, {"B", 700}, {"C", 500}}, 600,
-       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 50},
+      {"between equal and lower",
+       {{"A", 1000}, {"B", 800}, {"C", 500}},
+       800,
+       {{"A", 1000}, {"B", 800}, {"ME", 800}, {"C", 500}},
+       51},
+      {"richer than all goes first",
+       {{"A", 1000}, {"B", 800}, {"C", 500}},
+       1001,
+       {{"ME", 1001}, {"A", 1000}, {"B", 800}, {"C", 500}},
+       51},
+      {"after every equal balance",
+       {{"A", 1000}, {"B", 800}, {"C", 800}, {"D", 500}},
+       800,
+       {{"A", 1000}, {"B", 800}, {"C", 800}, {"ME", 800}, {"D", 500}},
+       51},
+      {"poorer than all goes after the last player",
+       {{"A", 1000}, {"B", 800}},
+       5,
+       {{"A", 1000}, {"B", 800}, {"ME", 5}},
+       51},
+      {"the old entry moves up",
+       {{"A", 1000}, {"B", 900}, {"ME", 700}, {"C", 500}},
+       950,
+       {{"A", 1000}, {"ME", 950}, {"B", 900}, {"C", 500}},
+       50},
+      {"the old entry moves down",
+       {{"A", 1000}, {"ME", 900}, {"B", 700}, {"C", 500}},
+       600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}},
+       50},
       {"both duplicates left out, one written",
-       {{"A", 1000}, {"ME", 800}, {"B", 700}, {"ME", 650}, {"C", 500}}, 600,
-       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 49},
+       {{"A", 1000}, {"ME", 800}, {"B", 700}, {"ME", 650}, {"C", 500}},
+       600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}},
+       49},
       {"a balance of 0 is dropped", {{"A", 1000}, {"ME", 500}}, 0, {{"A", 1000}}, 49},
       {"a negative balance is dropped", {{"A", 1000}, {"ME", 500}}, -40, {{"A", 1000}}, 49},
       {"full table, 2,000 is not above the 50th", full, 2000, full, 50},
-      {"full table, caller listed and now at the 50th's balance", fullWithMe, 2000, fullWithoutMe, 49},
+      {"full table, caller listed and now at the 50th's balance", fullWithMe, 2000, fullWithoutMe,
+       49},
       {"full table, caller above the 50th makes 51", full, 2001, fullPlus, 51},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf(c.stored));
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -223,7 +247,7 @@ TEST(ScoreFile, PlacementOfTheCaller) {
 }
 
 TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf(FullTable()));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -241,7 +265,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
   const std::string names[] = {"SMITH, JOHN", ",", "A,B,C", " KING", "X;Y"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf({{"RICH", 90000}, {"POOR", 200}}));
     VisitState v = Caller(dir, name);
     LoadScoreTable(v);
@@ -259,7 +283,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
 }
 
 TEST(ScoreFile, SaveUsesTheFileAsItStandsAtSaveTime) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 1000}, {"ME", 900}}));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -294,7 +318,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   const std::string old = FileOf({{"A", 1000}, {"ME", 900}});
   {
     SCOPED_TRACE("read-only directory");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     std::ofstream(dir.Scores() + ".LCK");  // left by an earlier save, so the lock is taken
     ::chmod((dir.Scores() + ".LCK").c_str(), 0666);
@@ -308,7 +332,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   }
   {
     SCOPED_TRACE("disk full");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -327,7 +351,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
 }
 
 TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 90000}, {"B", 50000}, {"C", 100}}));
   constexpr int kNodes = 8;
   // Every visit began before any ended: each loaded the same file.
@@ -364,10 +388,102 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   Entries expected = {{"A", 90000}};
-  for (int k = kNodes - 1; k >= 1; --k) expected.emplace_back("NODE" + std::to_string(k), 1000 * (k + 1));
+  for (int k = kNodes - 1; k >= 1; --k)
+    expected.emplace_back("NODE" + std::to_string(k), 1000 * (k + 1));
   expected.emplace_back("B", 1000);
   expected.emplace_back("C", 100);
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);
+}
+
+// Two hundred nodes quit at once and every other one is killed (SIGKILL) at a random moment of its
+// save, in three rounds of different moments: the file stays whole, holds only balances that were
+// saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file
+// written with a fifty-first entry keeps it until the next load drops it); an
+// entry a killed node left waiting is whole, and the next save takes it in and leaves nothing
+// behind.
+TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
+  constexpr int kNodes = 200;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    ScoresDir dir;
+    std::map<std::string, int> started;
+    for (int k = 0; k < kNodes; ++k) started["N" + std::to_string(k)] = 1000 + 7 * k;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < kNodes; ++k) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        char c;
+        while (read(gate[0], &c, 1) > 0) {
+        }
+        VisitState v = Caller(dir, "N" + std::to_string(k));
+        v.playerCash = started[v.playerName];
+        try {
+          SaveScoreFile(v);
+        } catch (...) {
+          _exit(1);
+        }
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);  // every node quits now
+    std::mt19937 random(seed);
+    std::vector<int> victims;
+    for (int k = 0; k < kNodes; k += 2) victims.push_back(k);
+    std::shuffle(victims.begin(), victims.end(), random);
+    std::uniform_int_distribution<int> pause(0, 400);  // microseconds between kills
+    for (int k : victims) {
+      std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+      kill(children[static_cast<size_t>(k)], SIGKILL);
+    }
+    std::vector<std::pair<std::string, int>> finished;
+    for (int k = 0; k < kNodes; ++k) {
+      int status = 0;
+      waitpid(children[static_cast<size_t>(k)], &status, 0);
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
+          << "node " << k << " failed its save";
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        finished.emplace_back("N" + std::to_string(k), 1000 + 7 * k);
+    }
+    // What a finished save guarantees, of the file as it stands.
+    auto check = [&](const Entries& file) {
+      std::map<std::string, int> listed;
+      for (const auto& [name, cash] : file) {
+        EXPECT_TRUE(started.count(name) && started[name] == cash) << name << " " << cash;
+        EXPECT_TRUE(listed.emplace(name, cash).second) << name << " listed twice";
+      }
+      for (const auto& [name, cash] : finished) {
+        const bool pushedOff = std::count_if(file.begin(), file.end(),
+                                             [&](const auto& e) { return e.second >= cash; }) >= 50;
+        EXPECT_TRUE(listed.count(name) || pushedOff)
+            << name << "'s finished save is gone (" << file.size() << " listed, the last with "
+            << (file.empty() ? 0 : file.back().second) << ")";
+      }
+    };
+    check(NonEmpty(EntriesOf(dir.ReadScores())));
+    for (const auto& f : fs::directory_iterator(dir.path)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind("SCORES.DAT.q", 0) != 0 || name.rfind("SCORES.DAT.qtmp", 0) == 0) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      Entries waiting = EntriesOf(bytes.str());
+      ASSERT_EQ(waiting.size(), 1u) << name;
+      EXPECT_EQ(started[waiting[0].first], waiting[0].second) << name;
+    }
+    VisitState last = Caller(dir, "N0");
+    last.playerCash = 1000;
+    SaveScoreFile(last);
+    check(NonEmpty(EntriesOf(dir.ReadScores())));
+    for (const auto& f : fs::directory_iterator(dir.path))
+      EXPECT_TRUE(f.path().filename().string().rfind("SCORES.DAT.", 0) == std::string::npos ||
+                  f.path().filename() == "SCORES.DAT.LCK")
+          << f.path();
+  }
 }
 
 }  // namespace
