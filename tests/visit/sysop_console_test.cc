@@ -370,7 +370,6 @@ TEST(SysopKeys, EnterAtTheNoticeDrawsNoNote) {
     ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _")) << c.door.console;
     EXPECT_EQ(c.door.console.find("\xe2\x99\xaa"), std::string::npos);  // U+266A, the note
     if (!local) {
-      // The console may show its field before the caller's bytes have all been read here.
       EXPECT_TRUE(c.door.WaitForText("Play...\x1b[0m\x1b[32m\x1b[40m\r"));
     }
   }
