@@ -66,7 +66,11 @@ std::string ReadWordAt(std::string_view list, int64_t offset, const std::functio
 }
 
 std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath) {
+  // The data directory's own list, else the one an installed door ships.
   std::optional<std::string> content = ReadFileIfExists(dataPath + WordListFor(cash));
+#ifdef MOONPURSE_SHARE_DIR
+  if (!content) content = ReadFileIfExists(std::string(MOONPURSE_SHARE_DIR) + WordListFor(cash));
+#endif
   const std::string_view list = content ? std::string_view(*content) : std::string_view();
   const auto length = static_cast<int64_t>(content ? content->size() : 0);
   ReseedFromClock(rng, TerminalClock(t));

@@ -17,7 +17,8 @@ namespace mp {
 const char* WordListFor(int32_t cash);
 
 // Reseeds from the time of day and draws Offset = floor(R * (length - 20)) + 1 in the list that
-// WordListFor names. A list that is missing or no longer than 20 bytes has no offset to draw and
+// WordListFor names, in dataPath or, when dataPath has none, among the files the installed door
+// ships (/usr/share/games/moonpurse for a package). A list that is missing or no longer than 20 bytes has no offset to draw and
 // throws RunError(63); so does a list without a single word.
 std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath);
 

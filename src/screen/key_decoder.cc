@@ -8,12 +8,30 @@ namespace mp {
 namespace {
 
 constexpr char kEsc = 0x1b;
+constexpr char kDelByte = 0x7f;      // what a Linux terminal's Backspace key sends
 constexpr size_t kMaxSequence = 16;  // longer than any key sends; a longer run is one unknown key
 
 enum Scan : uint8_t {
-  kF1 = 59, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81,
-  kIns = 82, kDel = 83,
+  kF1 = 59,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kHome = 71,
+  kUp = 72,
+  kPgUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPgDn = 81,
+  kIns = 82,
+  kDel = 83,
 };
 
 // ESC [ <letter> and ESC O <letter> (what xterm sends in either cursor-key mode).
@@ -33,11 +51,11 @@ struct TildeKey {
   uint8_t scan;
 };
 constexpr std::array kTildeKeys = {
-    TildeKey{1, kHome},  TildeKey{2, kIns},   TildeKey{3, kDel},   TildeKey{4, kEnd},
-    TildeKey{5, kPgUp},  TildeKey{6, kPgDn},  TildeKey{7, kHome},  TildeKey{8, kEnd},
-    TildeKey{11, kF1},   TildeKey{12, kF2},   TildeKey{13, kF3},   TildeKey{14, kF4},
-    TildeKey{15, kF5},   TildeKey{17, kF6},   TildeKey{18, kF7},   TildeKey{19, kF8},
-    TildeKey{20, kF9},   TildeKey{21, kF10},
+    TildeKey{1, kHome}, TildeKey{2, kIns},  TildeKey{3, kDel},  TildeKey{4, kEnd},
+    TildeKey{5, kPgUp}, TildeKey{6, kPgDn}, TildeKey{7, kHome}, TildeKey{8, kEnd},
+    TildeKey{11, kF1},  TildeKey{12, kF2},  TildeKey{13, kF3},  TildeKey{14, kF4},
+    TildeKey{15, kF5},  TildeKey{17, kF6},  TildeKey{18, kF7},  TildeKey{19, kF8},
+    TildeKey{20, kF9},  TildeKey{21, kF10},
 };
 
 // ESC <letter>, either case: Alt and the letter, as a terminal sends it with its Meta key sending
@@ -97,7 +115,8 @@ enum class Parse { Done, Incomplete };
 
 // Decodes the sequence that starts with ESC at bytes[0]. Done: `used` bytes made one unit.
 // Incomplete: the bytes end inside what may still become a sequence.
-Parse DecodeEscape(std::string_view bytes, KeySource source, std::vector<std::string>& units, size_t& used) {
+Parse DecodeEscape(std::string_view bytes, KeySource source, std::vector<std::string>& units,
+                   size_t& used) {
   if (bytes.size() < 2) return Parse::Incomplete;
   if (bytes[1] != '[' && bytes[1] != 'O') {
     // Alt and a letter on the sysop's keyboard; from the caller, ESC and a letter stay two keys.
@@ -157,6 +176,9 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& units) {
     } else if (bytes[i] == '\0' && source_ == KeySource::Sysop) {
       units.push_back(Extended(3));  // Ctrl-@, as the PC reports it
       ++i;
+    } else if (bytes[i] == kDelByte && source_ == KeySource::Sysop) {
+      units.emplace_back(1, '\b');  // a Linux terminal's Backspace key is the PC's
+      ++i;
     } else {
       units.emplace_back(1, bytes[i]);
       ++i;
@@ -182,8 +204,6 @@ std::vector<std::string> DecodeKeys(std::string_view bytes, KeySource source) {
   return units;
 }
 
-bool IsSequenceKey(std::string_view unit) {
-  return unit.size() == 2 && unit[0] == '\0';
-}
+bool IsSequenceKey(std::string_view unit) { return unit.size() == 2 && unit[0] == '\0'; }
 
 }  // namespace mp

@@ -23,7 +23,7 @@ inline const std::string kKeyAltH("\0#", 2);
 inline const std::string kKeyEsc("\x1b", 1);
 
 // Whose bytes are decoded. On the sysop's terminal a NUL is Ctrl-@, which the PC reports as an
-// extended key; on the caller's line every byte outside an escape sequence is a unit of its own,
+// extended key, and DEL (what a Linux terminal's Backspace key sends) is the PC's Backspace (BS); on the caller's line every byte outside an escape sequence is a unit of its own,
 // NUL included.
 enum class KeySource { Sysop, Caller };
 

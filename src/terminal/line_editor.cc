@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "terminal/caller_keys.h"
 #include "terminal/output.h"
 #include "terminal/terminal_parts.h"
-#include "common/text.h"
 
 namespace mp {
 
@@ -25,21 +25,11 @@ bool AllPrintable(std::string_view unit) {
   return true;
 }
 
-// What the caller sent since the last read, as units: printable bytes that arrived together are
-// one unit, as they always were; anything else (a paste ending in CR, a telnet packet, keys with an
-// escape sequence among them) is taken key by key, so its CR ends the input, no control byte
-// reaches the text and a cursor or function key is one key ignored whole.
-std::vector<std::string> CallerUnits(std::vector<std::string> keys) {
-  std::string joined;
-  for (const std::string& k : keys) {
-    if (k.size() != 1 || !AllPrintable(k)) return keys;
-    joined += k;
-  }
-  return {joined};
-}
-
 // The next units: a local key when one is pressed (whole: an extended key is one unit), otherwise
-// every key the caller has sent.
+// every key the caller has sent, each a unit of its own: a burst (a paste, fast typing) is echoed
+// and collected as its keys typed one by one would be, a character and its blank each, so the
+// screen shows the text and Backspace erases one character and its slot; a CR in it ends the
+// input, no control byte reaches the text and a cursor or function key is one key ignored whole.
 std::vector<std::string> NextUnits(Terminal& t) {
   TerminalParts& p = Parts(t);
   for (;;) {
@@ -47,7 +37,7 @@ std::vector<std::string> NextUnits(Terminal& t) {
     p.keyboard.Pump();
     if (p.keyboard.KeyWaiting()) return {p.keyboard.ReadUnit()};
     std::vector<std::string> keys = TakeCallerKeys(p.port, p.callerKeys, *p.clock);
-    if (!keys.empty()) return CallerUnits(std::move(keys));
+    if (!keys.empty()) return keys;
     WaitForInput(t, p.inactivityDeadline);
   }
 }
@@ -74,7 +64,8 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
     return Outcome::Command;
   std::string upper = f.secret ? unit : UpperAscii(unit);
   // A unit that would run past the field (a paste) is cut at its last slot.
-  const size_t room = length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
+  const size_t room =
+      length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;
   if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = (f.secret ? std::string(upper.size(), '*') : upper) + " ";

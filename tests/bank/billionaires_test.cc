@@ -16,6 +16,7 @@
 #include "store/data_file.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -39,8 +40,8 @@ class PromptLine : public test::FakeLine {
 };
 
 struct Snapshot {
-  std::string sent;                 // all the caller had received
-  std::vector<std::string> local;   // the local rows as UTF-8, trailing blanks dropped
+  std::string sent;                // all the caller had received
+  std::vector<std::string> local;  // the local rows as UTF-8, trailing blanks dropped
 };
 
 std::string TrimRight(std::string s) {
@@ -51,9 +52,6 @@ std::string TrimRight(std::string s) {
 class BillionairesTest : public ::testing::Test {
  protected:
   BillionairesTest() {
-    char t[] = "/tmp/mp_billion_XXXXXX";
-    dir = std::string(mkdtemp(t)) + "/";
-    path = dir + "BILLION.DAT";
     auto l = std::make_unique<PromptLine>();
     line = l.get();
     line->clock = &f.clock;
@@ -65,8 +63,6 @@ class BillionairesTest : public ::testing::Test {
     v.dataPath = dir;
     line->atPrompt = [this](int) { snaps.push_back(Take()); };
   }
-  ~BillionairesTest() override { std::filesystem::remove_all(dir); }
-
   Snapshot Take() {
     Snapshot s{f.Sent(), {""}};
     for (int r = 1; r <= 25; ++r) {
@@ -113,7 +109,9 @@ class BillionairesTest : public ::testing::Test {
     }
   }
 
-  std::string dir, path;
+  test::ScratchDir scratch;
+  const std::string dir = scratch.dir;
+  const std::string path = dir + "BILLION.DAT";
   test::FakeTerminal f;
   PromptLine* line;
   VisitState v;
@@ -129,7 +127,8 @@ TEST_F(BillionairesTest, AnEmptyListShowsTheCallerWhereABillionaireWouldStand) {
             " PLAYER                         DATE OF LAST $BILLION DEPOSIT ");
   EXPECT_EQ(first->Fg(3, 10), 0);
   EXPECT_EQ(first->Bg(3, 10), 4);
-  EXPECT_EQ(first->RowText(12), std::string(14, ' ') + "NOBODY HAS SCORED OVER A BILLION DOLLARS YET!");
+  EXPECT_EQ(first->RowText(12),
+            std::string(14, ' ') + "NOBODY HAS SCORED OVER A BILLION DOLLARS YET!");
   EXPECT_EQ(first->Text(13, 15, 28), "Press [ENTER] to continue...");
   EXPECT_EQ(first->Fg(13, 15), 4);
   EXPECT_EQ(first->RowText(5), "");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -25,24 +26,20 @@ namespace fs = std::filesystem;
 
 using Entries = std::vector<std::pair<std::string, int>>;
 
-struct ScratchDir {
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "mp_scores_XXXXXX").string();
-    path = std::string(mkdtemp(templ.data())) + "/";
-  }
-  ~ScratchDir() {
-    ::chmod(path.c_str(), 0700);
-    fs::remove_all(path);
-  }
+// A scratch directory with SCORES.DAT's helpers; path keeps its trailing "/".
+struct ScoresDir {
   std::string Scores() const { return path + "SCORES.DAT"; }
-  void WriteScores(const std::string& bytes) const { std::ofstream(Scores(), std::ios::binary) << bytes; }
+  void WriteScores(const std::string& bytes) const {
+    std::ofstream(Scores(), std::ios::binary) << bytes;
+  }
   std::string ReadScores() const {
     std::ifstream in(Scores(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  std::string path;
+  test::ScratchDir scratch;
+  const std::string path = scratch.dir;
 };
 
 // The bytes of a file as the system writes it: name line, cash line " N " or "-N ", CR LF.
@@ -87,7 +84,7 @@ Entries NonEmpty(const Entries& all) {
   return out;
 }
 
-VisitState Caller(const ScratchDir& dir, const std::string& name) {
+VisitState Caller(const ScoresDir& dir, const std::string& name) {
   VisitState v;
   v.dataPath = dir.path;
   v.playerName = name;
@@ -106,7 +103,7 @@ Entries FullTable() {
 }
 
 TEST(ScoreFile, FirstVisitLeavingWith650WritesTheCallerThen50EmptyEntries) {
-  ScratchDir dir;
+  ScoresDir dir;
   VisitState v = Caller(dir, "WIZARD");
   LoadScoreTable(v);
   EXPECT_EQ(v.playerCash, 500);
@@ -142,7 +139,7 @@ TEST(ScoreFile, OpeningBalance) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(c.file);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -151,7 +148,7 @@ TEST(ScoreFile, OpeningBalance) {
 }
 
 TEST(ScoreFile, TableHoldsTheFileOrderAndAtMost50Entries) {
-  ScratchDir dir;
+  ScoresDir dir;
   Entries sixty;
   for (int i = 1; i <= 60; ++i) sixty.emplace_back("P" + std::to_string(i), 100000 - i);
   dir.WriteScores(FileOf(sixty));
@@ -182,30 +179,51 @@ TEST(ScoreFile, PlacementOfTheCaller) {
   fullWithoutMe.erase(fullWithoutMe.begin() + 19);
 
   const SaveCase cases[] = {
-      {"between equal and lower", {{"A", 1000}, {"B", 800}, {"C", 500}}, 800,
-       {{"A", 1000}, {"B", 800}, {"ME", 800}, {"C", 500}}, 51},
-      {"richer than all goes first", {{"A", 1000}, {"B", 800}, {"C", 500}}, 1001,
-       {{"ME", 1001}, {"A", 1000}, {"B", 800}, {"C", 500}}, 51},
-      {"after every equal balance", {{"A", 1000}, {"B", 800}, {"C", 800}, {"D", 500}}, 800,
-       {{"A", 1000}, {"B", 800}, {"C", 800}, {"ME", 800}, {"D", 500}}, 51},
-      {"poorer than all goes after the last player", {{"A", 1000}, {"B", 800}}, 5,
-       {{"A", 1000}, {"B", 800}, {"ME", 5}}, 51},
-      {"the old entry moves up", {{"A", 1000}, {"B", 900}, {"ME", 700}, {"C", 500}}, 950,
-       {{"A", 1000}, {"ME", 950}, {"B", 900}, {"C", 500}}, 50},
-      {"the old entry moves down", {{"A", 1000}, {"ME", 900}, {"B", 700}, {"C", 500}}, 600,
-       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 50},
+      {"between equal and lower",
+       {{"A", 1000}, {"B", 800}, {"C", 500}},
+       800,
+       {{"A", 1000}, {"B", 800}, {"ME", 800}, {"C", 500}},
+       51},
+      {"richer than all goes first",
+       {{"A", 1000}, {"B", 800}, {"C", 500}},
+       1001,
+       {{"ME", 1001}, {"A", 1000}, {"B", 800}, {"C", 500}},
+       51},
+      {"after every equal balance",
+       {{"A", 1000}, {"B", 800}, {"C", 800}, {"D", 500}},
+       800,
+       {{"A", 1000}, {"B", 800}, {"C", 800}, {"ME", 800}, {"D", 500}},
+       51},
+      {"poorer than all goes after the last player",
+       {{"A", 1000}, {"B", 800}},
+       5,
+       {{"A", 1000}, {"B", 800}, {"ME", 5}},
+       51},
+      {"the old entry moves up",
+       {{"A", 1000}, {"B", 900}, {"ME", 700}, {"C", 500}},
+       950,
+       {{"A", 1000}, {"ME", 950}, {"B", 900}, {"C", 500}},
+       50},
+      {"the old entry moves down",
+       {{"A", 1000}, {"ME", 900}, {"B", 700}, {"C", 500}},
+       600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}},
+       50},
       {"both duplicates left out, one written",
-       {{"A", 1000}, {"ME", 800}, {"B", 700}, {"ME", 650}, {"C", 500}}, 600,
-       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}}, 49},
+       {{"A", 1000}, {"ME", 800}, {"B", 700}, {"ME", 650}, {"C", 500}},
+       600,
+       {{"A", 1000}, {"B", 700}, {"ME", 600}, {"C", 500}},
+       49},
       {"a balance of 0 is dropped", {{"A", 1000}, {"ME", 500}}, 0, {{"A", 1000}}, 49},
       {"a negative balance is dropped", {{"A", 1000}, {"ME", 500}}, -40, {{"A", 1000}}, 49},
       {"full table, 2,000 is not above the 50th", full, 2000, full, 50},
-      {"full table, caller listed and now at the 50th's balance", fullWithMe, 2000, fullWithoutMe, 49},
+      {"full table, caller listed and now at the 50th's balance", fullWithMe, 2000, fullWithoutMe,
+       49},
       {"full table, caller above the 50th makes 51", full, 2001, fullPlus, 51},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf(c.stored));
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -223,7 +241,7 @@ TEST(ScoreFile, PlacementOfTheCaller) {
 }
 
 TEST(ScoreFile, FiftyFirstEntryIsDroppedAtTheNextVisit) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf(FullTable()));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -241,7 +259,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
   const std::string names[] = {"SMITH, JOHN", ",", "A,B,C", " KING", "X;Y"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(FileOf({{"RICH", 90000}, {"POOR", 200}}));
     VisitState v = Caller(dir, name);
     LoadScoreTable(v);
@@ -259,7 +277,7 @@ TEST(ScoreFile, NamesReadBackAsWritten) {
 }
 
 TEST(ScoreFile, SaveUsesTheFileAsItStandsAtSaveTime) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 1000}, {"ME", 900}}));
   VisitState v = Caller(dir, "ME");
   LoadScoreTable(v);
@@ -294,7 +312,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   const std::string old = FileOf({{"A", 1000}, {"ME", 900}});
   {
     SCOPED_TRACE("read-only directory");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     std::ofstream(dir.Scores() + ".LCK");  // left by an earlier save, so the lock is taken
     ::chmod((dir.Scores() + ".LCK").c_str(), 0666);
@@ -308,7 +326,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
   }
   {
     SCOPED_TRACE("disk full");
-    ScratchDir dir;
+    ScoresDir dir;
     dir.WriteScores(old);
     VisitState v = Caller(dir, "ME");
     LoadScoreTable(v);
@@ -327,7 +345,7 @@ TEST(ScoreFile, FailedSaveReportsItsErrorAndLeavesTheOldFileWhole) {
 }
 
 TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
-  ScratchDir dir;
+  ScoresDir dir;
   dir.WriteScores(FileOf({{"A", 90000}, {"B", 50000}, {"C", 100}}));
   constexpr int kNodes = 8;
   // Every visit began before any ended: each loaded the same file.
@@ -364,7 +382,8 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   Entries expected = {{"A", 90000}};
-  for (int k = kNodes - 1; k >= 1; --k) expected.emplace_back("NODE" + std::to_string(k), 1000 * (k + 1));
+  for (int k = kNodes - 1; k >= 1; --k)
+    expected.emplace_back("NODE" + std::to_string(k), 1000 * (k + 1));
   expected.emplace_back("B", 1000);
   expected.emplace_back("C", 100);
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);

@@ -13,6 +13,7 @@
 
 #include "common/run_error.h"
 #include "games/game_session.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -51,17 +52,11 @@ TEST(SpotsFileLines, WhichSpotsAreCleared) {
 
 class SpotsFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "mp_spots_XXXXXX").string();
-    dir = std::string(mkdtemp(templ.data())) + "/";
-    path = dir + "SPOTS.DAT";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir + name, std::ios::binary) << content;
-  }
+  void Write(const std::string& name, const std::string& content) { scratch.Write(name, content); }
 
-  std::string dir, path;
+  test::ScratchDir scratch;
+  const std::string dir = scratch.dir;
+  const std::string path = dir + "SPOTS.DAT";
 };
 
 TEST_F(SpotsFileOnDisk, StartEmptiesTheFileAndGuessesAreAppended) {
@@ -109,7 +104,8 @@ TEST_F(SpotsFileOnDisk, RefusesLinksDirectoriesAndFifos) {
   };
   const Case cases[] = {
       {"symbolic link", [&] { ASSERT_TRUE(test::PlantForeignSymlink(dir + "VICTIM", path)); }},
-      {"dangling symbolic link", [&] { ASSERT_TRUE(test::PlantForeignSymlink(dir + "NEW", path)); }},
+      {"dangling symbolic link",
+       [&] { ASSERT_TRUE(test::PlantForeignSymlink(dir + "NEW", path)); }},
       {"hard link", [&] { fs::create_hard_link(dir + "VICTIM", path); }},
       {"directory", [&] { fs::create_directory(path); }},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},

@@ -17,7 +17,7 @@ TEST(DecodeKeys, Table) {
   } cases[] = {
       {"a", {"a"}},
       {"ab\r", {"a", "b", "\r"}},
-      {"\x7f\b\x03", {"\x7f", "\b", "\x03"}},
+      {"\x7f\b\x03S", {"\b", "\b", "\x03", "S"}},  // DEL is the sysop's Backspace
       {"\x1b[A", {Ext(72)}},
       {"\x1b[B", {Ext(80)}},
       {"\x1b[D", {Ext(75)}},
@@ -48,20 +48,31 @@ TEST(DecodeKeys, Table) {
       {"\x1bx", {Ext(45)}},
       {"\x1bh", {Ext(35)}},
       {"\x1bH", {Ext(35)}},
-      {"\x1b" "c", {Ext(46)}},
-      {"\x1bq\x1bp\x1b" "a\x1bl\x1bz\x1bm", {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
-      {"\x1b" "1", {"\x1b", "1"}},
+      {"\x1b"
+       "c",
+       {Ext(46)}},
+      {"\x1bq\x1bp\x1b"
+       "a\x1bl\x1bz\x1bm",
+       {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
+      {"\x1b"
+       "1",
+       {"\x1b", "1"}},
       {"\x1b\x1b[A", {"\x1b", Ext(72)}},
       {"\x1b[24~", {kIgnoredKey}},
       {"\x1b[Z", {kIgnoredKey}},
       {"\x1bOz", {kIgnoredKey}},
       {"\x1b[5", {kIgnoredKey}},
-      {"\x1b[1\x7f", {kIgnoredKey, "\x7f"}},
+      {"\x1b[1\x7f", {kIgnoredKey, "\b"}},
       {std::string_view("\0", 1), {Ext(3)}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeKeys(c.bytes), c.units) << testing::PrintToString(std::string(c.bytes));
   }
+}
+
+// The caller's DEL is left to the caller's terminal profile (the bbs profile ignores it).
+TEST(DecodeKeys, TheCallersDelStaysDel) {
+  EXPECT_EQ(DecodeKeys("a\x7f", KeySource::Caller), (Units{"a", "\x7f"}));
 }
 
 TEST(DecodeKeys, EndlessSequenceIsCutShort) {
@@ -77,17 +88,17 @@ const struct {
   std::string_view bytes;
   Units units;
 } kKeys[] = {
-    {"\x1b[A", {Ext(72)}},      {"\x1b[B", {Ext(80)}},      {"\x1b[C", {Ext(77)}},
-    {"\x1b[D", {Ext(75)}},      {"\x1bOA", {Ext(72)}},      {"\x1bOD", {Ext(75)}},
-    {"\x1b[H", {Ext(71)}},      {"\x1b[F", {Ext(79)}},      {"\x1b[1~", {Ext(71)}},
-    {"\x1b[4~", {Ext(79)}},     {"\x1b[5~", {Ext(73)}},     {"\x1b[6~", {Ext(81)}},
-    {"\x1b[2~", {Ext(82)}},     {"\x1b[3~", {Ext(83)}},     {"\x1bOP", {Ext(59)}},
-    {"\x1bOQ", {Ext(60)}},      {"\x1bOR", {Ext(61)}},      {"\x1bOS", {Ext(62)}},
-    {"\x1b[11~", {Ext(59)}},    {"\x1b[15~", {Ext(63)}},    {"\x1b[17~", {Ext(64)}},
-    {"\x1b[18~", {Ext(65)}},    {"\x1b[19~", {Ext(66)}},    {"\x1b[20~", {Ext(67)}},
-    {"\x1b[21~", {Ext(68)}},    {"\x1b[23~", {kIgnoredKey}},   {"\x1b[24~", {kIgnoredKey}},
-    {"\x1b[[A", {Ext(59)}},     {"\x1b[[E", {Ext(63)}},     {"\x1b[1;5A", {Ext(72)}},
-    {"\x1b[1;2P", {Ext(59)}},   {"\x1b[15;5~", {Ext(63)}},  {"\x1b", {"\x1b"}},
+    {"\x1b[A", {Ext(72)}},    {"\x1b[B", {Ext(80)}},       {"\x1b[C", {Ext(77)}},
+    {"\x1b[D", {Ext(75)}},    {"\x1bOA", {Ext(72)}},       {"\x1bOD", {Ext(75)}},
+    {"\x1b[H", {Ext(71)}},    {"\x1b[F", {Ext(79)}},       {"\x1b[1~", {Ext(71)}},
+    {"\x1b[4~", {Ext(79)}},   {"\x1b[5~", {Ext(73)}},      {"\x1b[6~", {Ext(81)}},
+    {"\x1b[2~", {Ext(82)}},   {"\x1b[3~", {Ext(83)}},      {"\x1bOP", {Ext(59)}},
+    {"\x1bOQ", {Ext(60)}},    {"\x1bOR", {Ext(61)}},       {"\x1bOS", {Ext(62)}},
+    {"\x1b[11~", {Ext(59)}},  {"\x1b[15~", {Ext(63)}},     {"\x1b[17~", {Ext(64)}},
+    {"\x1b[18~", {Ext(65)}},  {"\x1b[19~", {Ext(66)}},     {"\x1b[20~", {Ext(67)}},
+    {"\x1b[21~", {Ext(68)}},  {"\x1b[23~", {kIgnoredKey}}, {"\x1b[24~", {kIgnoredKey}},
+    {"\x1b[[A", {Ext(59)}},   {"\x1b[[E", {Ext(63)}},      {"\x1b[1;5A", {Ext(72)}},
+    {"\x1b[1;2P", {Ext(59)}}, {"\x1b[15;5~", {Ext(63)}},   {"\x1b", {"\x1b"}},
     {"\x1b!", {"\x1b", "!"}},
 };
 
@@ -128,15 +139,26 @@ TEST(KeyDecoder, CallersKeysSplitAtEveryByte) {
     std::string bytes;
     Units units;
   } cases[] = {
-      {"\x1b[K", {kIgnoredKey}},          {"\x1b[@", {kIgnoredKey}},
-      {"\x1b[V", {kIgnoredKey}},          {"\x1b[U", {kIgnoredKey}},
-      {"\x1bOt", {kIgnoredKey}},          {"\x1b[12~", {Ext(60)}},
-      {"\x1b[14~", {Ext(62)}},         {"\x1b[M", {kIgnoredKey}},
-      {"\x1b[E", {kIgnoredKey}},          {"\x1b[G", {kIgnoredKey}},
-      {"\x1b[Z", {kIgnoredKey}},          {"\x1b[1;5D", {Ext(75)}},
-      {"\x1b[3;2~", {Ext(83)}},        {nul, {nul}},
-      {"\x7f", {"\x7f"}},              {"\b", {"\b"}},
-      {"\x9b" "A", {"\x9b", "A"}},     {"AB\x1b[AC", {"A", "B", Ext(72), "C"}},
+      {"\x1b[K", {kIgnoredKey}},
+      {"\x1b[@", {kIgnoredKey}},
+      {"\x1b[V", {kIgnoredKey}},
+      {"\x1b[U", {kIgnoredKey}},
+      {"\x1bOt", {kIgnoredKey}},
+      {"\x1b[12~", {Ext(60)}},
+      {"\x1b[14~", {Ext(62)}},
+      {"\x1b[M", {kIgnoredKey}},
+      {"\x1b[E", {kIgnoredKey}},
+      {"\x1b[G", {kIgnoredKey}},
+      {"\x1b[Z", {kIgnoredKey}},
+      {"\x1b[1;5D", {Ext(75)}},
+      {"\x1b[3;2~", {Ext(83)}},
+      {nul, {nul}},
+      {"\x7f", {"\x7f"}},
+      {"\b", {"\b"}},
+      {"\x9b"
+       "A",
+       {"\x9b", "A"}},
+      {"AB\x1b[AC", {"A", "B", Ext(72), "C"}},
       {"x\x1bOPy\r", {"x", Ext(59), "y", "\r"}},
       {nul + "H", {nul, "H"}},
   };
@@ -148,16 +170,23 @@ TEST(KeyDecoder, CallersKeysSplitAtEveryByte) {
 // Alt and a letter is the sysop's (the door's own keys are Alt-letters); from the caller, ESC and
 // a letter stay two keys, as they were.
 TEST(KeyDecoder, AltLettersOnlyOnTheSysopsKeyboard) {
-  ExpectSameAtEveryCut(KeySource::Sysop, "\x1b" "a", {Ext(30)});
+  ExpectSameAtEveryCut(KeySource::Sysop,
+                       "\x1b"
+                       "a",
+                       {Ext(30)});
   ExpectSameAtEveryCut(KeySource::Sysop, "\x1bZ", {Ext(44)});
   ExpectSameAtEveryCut(KeySource::Sysop, "\x1bh", {Ext(35)});
-  ExpectSameAtEveryCut(KeySource::Caller, "\x1b" "a", {"\x1b", "a"});
+  ExpectSameAtEveryCut(KeySource::Caller,
+                       "\x1b"
+                       "a",
+                       {"\x1b", "a"});
   ExpectSameAtEveryCut(KeySource::Caller, "\x1bh", {"\x1b", "h"});
 }
 
 TEST(KeyDecoder, SequenceKeysAreTheTwoByteUnits) {
   for (const auto& k : kKeys)
-    for (const std::string& u : k.units) EXPECT_EQ(IsSequenceKey(u), u.size() == 2) << testing::PrintToString(u);
+    for (const std::string& u : k.units)
+      EXPECT_EQ(IsSequenceKey(u), u.size() == 2) << testing::PrintToString(u);
   for (std::string_view u : {"a", "\x1b", "\r", "\x7f", "ab"}) EXPECT_FALSE(IsSequenceKey(u));
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
 
 // The keys as one side sends them, and the key each is; the ones with a different meaning on the
-// sysop's keyboard (Alt-letters, NUL) are given per side.
+// sysop's keyboard (Alt-letters, NUL, DEL) are given per side.
 struct KeyCase {
   std::string bytes;
   std::string sysop;
@@ -23,7 +23,7 @@ struct KeyCase {
 const KeyCase kKeys[] = {
     {"a", "a", "a"},
     {"\r", "\r", "\r"},
-    {"\x7f", "\x7f", "\x7f"},
+    {"\x7f", "\b", "\x7f"},  // DEL: the sysop's Backspace; the caller's profile decides
     {std::string(1, '\0'), Ext(3), std::string(1, '\0')},
     {"\x1b[A", Ext(72), Ext(72)},
     {"\x1bOP", Ext(59), Ext(59)},

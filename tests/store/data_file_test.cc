@@ -18,6 +18,7 @@
 #include "port/hangup.h"
 #include "port/signals.h"
 #include "support/door_process.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
@@ -25,15 +26,11 @@ namespace {
 using test::HoldLock;
 
 struct TempDir {
-  TempDir() {
-    char t[] = "/tmp/mp-data-XXXXXX";
-    path = std::string(mkdtemp(t)) + "/";
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  test::ScratchDir scratch;
+  const std::string path = scratch.dir;
   size_t Count() const {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(path), {}));
   }
-  std::string path;
 };
 
 TEST(DataFile, ReplaceWritesTheWholeContentAndLeavesNoTemporaryFile) {

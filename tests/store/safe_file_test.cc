@@ -16,20 +16,18 @@
 
 #include "common/run_error.h"
 #include "support/planted_files.h"
+#include "support/scratch_dir.h"
 
 namespace mp {
 namespace {
 
 namespace fs = std::filesystem;
 
+// A scratch directory holding one plain file, PLAIN.
 struct Scratch {
-  Scratch() {
-    char t[] = "/tmp/mp-safe-XXXXXX";
-    dir = std::string(mkdtemp(t)) + "/";
-    std::ofstream(dir + "PLAIN") << "plain text";
-  }
-  ~Scratch() { fs::remove_all(dir); }
-  std::string dir;
+  Scratch() { scratch.Write("PLAIN", "plain text"); }
+  test::ScratchDir scratch;
+  const std::string dir = scratch.dir;
 };
 
 TEST(OpenPlainFile, WhatEachKindOfNameGives) {
@@ -44,18 +42,21 @@ TEST(OpenPlainFile, WhatEachKindOfNameGives) {
       {"nothing", [](auto&, auto&) {}, ENOENT},
       {"another user's link to a plain file",
        [](auto& d, auto& at) { ASSERT_TRUE(test::PlantForeignSymlink(d + "PLAIN", at)); }, ELOOP},
-      {"the door's own link to a plain file", [](auto& d, auto& at) { fs::create_symlink(d + "PLAIN", at); }, 0},
+      {"the door's own link to a plain file",
+       [](auto& d, auto& at) { fs::create_symlink(d + "PLAIN", at); }, 0},
       {"a link of the directory's owner, another user",
        [](auto& d, auto& at) {
          ASSERT_EQ(::chown(d.c_str(), test::kOtherUid, test::kOtherUid), 0);
          ASSERT_TRUE(test::PlantForeignSymlink(d + "PLAIN", at));
        },
        0},
-      {"the door's own link to /dev/zero", [](auto&, auto& at) { fs::create_symlink("/dev/zero", at); }, ENXIO},
+      {"the door's own link to /dev/zero",
+       [](auto&, auto& at) { fs::create_symlink("/dev/zero", at); }, ENXIO},
       {"a directory", [](auto&, auto& at) { fs::create_directory(at); }, EISDIR},
-      {"a FIFO (no writer: opening must not wait)", [](auto&, auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
-       ENXIO},
-      {"a hard link to a plain file", [](auto& d, auto& at) { fs::create_hard_link(d + "PLAIN", at); }, EMLINK},
+      {"a FIFO (no writer: opening must not wait)",
+       [](auto&, auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, ENXIO},
+      {"a hard link to a plain file",
+       [](auto& d, auto& at) { fs::create_hard_link(d + "PLAIN", at); }, EMLINK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

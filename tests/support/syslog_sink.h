@@ -14,29 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace mp::test {
 
 // A unix datagram socket in a directory of its own, open to every user, as /dev/log is.
 class SyslogSink {
  public:
   SyslogSink() {
-    char tmpl[] = "/tmp/moonpurse-log-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    dir_ = tmpl;
-    ::chmod(dir_.c_str(), 0711);
-    path = dir_ + "/log";
+    path = dir_.dir + "log";
     fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::strcpy(a.sun_path, path.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+      throw std::runtime_error("bind");
     ::chmod(path.c_str(), 0666);
   }
-  ~SyslogSink() {
-    ::close(fd_);
-    ::unlink(path.c_str());
-    ::rmdir(dir_.c_str());
-  }
+  ~SyslogSink() { ::close(fd_); }
   // The datagrams that arrive within the time (at least one awaited).
   std::vector<std::string> Receive(int timeoutMs = 3000) {
     std::vector<std::string> got;
@@ -52,7 +47,7 @@ class SyslogSink {
   std::string path;
 
  private:
-  std::string dir_;
+  ScratchDir dir_{0711};
   int fd_ = -1;
 };
 

@@ -35,14 +35,24 @@ TEST(ReadCallerLine, Results) {
       {"CR LF together is ignored, then CR ends", {"a", "\r\n"}, 5, "A"},
       {"lone LF and DEL are ignored", {"a", "\n", "\x7f", "b", "\r"}, 5, "AB"},
       {"BS erases the last character", {"a", "b", "\b", "c", "\r"}, 5, "AC"},
-      {"a burst of printable bytes is one unit", {"ab"}, 2, "AB"},
+      {"a burst of printable bytes is its keys", {"ab"}, 2, "AB"},
       {"a burst past N ends, cut at N", {"abc"}, 2, "AB"},
       {"a burst past what is left is cut there", {"a", "bcdef"}, 3, "ABC"},
       {"a burst with CR ends at the CR", {"bob\rjunk"}, 16, "BOB"},
-      {"control bytes inside a burst are dropped", {"a\x01" "b\r"}, 16, "AB"},
+      {"control bytes inside a burst are dropped",
+       {"a\x01"
+        "b\r"},
+       16,
+       "AB"},
       {"an escape sequence inside a burst is one ignored key", {"AB\x1b[AC\r"}, 16, "ABC"},
-      {"a sequence cut over three reads types nothing", {"a", "\x1b", "[1;5", "Db", "\r"}, 16, "AB"},
-      {"cursor and function keys of every kind", {"\x1bOA", "\x1b[11~", "\x1b[[A", "\x1b[V", "x\r"}, 16, "X"},
+      {"a sequence cut over three reads types nothing",
+       {"a", "\x1b", "[1;5", "Db", "\r"},
+       16,
+       "AB"},
+      {"cursor and function keys of every kind",
+       {"\x1bOA", "\x1b[11~", "\x1b[[A", "\x1b[V", "x\r"},
+       16,
+       "X"},
       {"a NUL inside a burst is dropped", {std::string("\0H", 2), "q", "\r"}, 3, "HQ"},
       {"BS as the first key does nothing", {"\b", "z", "\r"}, 3, "Z"},
   };
@@ -69,16 +79,38 @@ TEST(ReadCallerLine, DrawsTheFieldAndEchoesWithABlankAndNul) {
   std::string sent;
   Edit({"a", "b", "\r"}, 5, &sent);
   const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ _ \x1b[1;2H";
-  EXPECT_EQ(sent, field + std::string("A \0", 3) + std::string("B \0", 3) + "\x1b[0m\x1b[37m\x1b[40m");
+  EXPECT_EQ(sent,
+            field + std::string("A \0", 3) + std::string("B \0", 3) + "\x1b[0m\x1b[37m\x1b[40m");
 }
 
-TEST(ReadCallerLine, APasteIsEchoedOnlyUpToTheField) {
+TEST(ReadCallerLine, APasteIsEchoedKeyByKeyOnlyUpToTheField) {
   test::FakeTerminal f;
   std::string sent;
   EXPECT_EQ(Edit({std::string(700, 'x')}, 4, &sent, &f), "XXXX");
   const std::string field = "\x1b[0m\x1b[30m\x1b[47m _ _ _ _ \x1b[1;2H";
-  EXPECT_EQ(sent, field + std::string("XXXX \0", 6) + "\x1b[0m\x1b[37m\x1b[40m");
-  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 10), " XXXX  _  ");
+  std::string echo;
+  for (int i = 0; i < 4; ++i) echo += std::string("X \0", 3);
+  EXPECT_EQ(sent, field + echo + "\x1b[0m\x1b[37m\x1b[40m");
+  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 10), " X X X X  ");
+}
+
+// A name typed in one burst and two Backspaces: the same text, the same bytes to the caller and
+// the same local screen as the six keys typed alone (a burst echoed as one unit and one blank left
+// the screen showing "TES" over a text of "TEST").
+TEST(ReadCallerLine, ABurstAndBackspacesAreTheKeysTypedAlone) {
+  const std::vector<std::vector<std::string>> ways = {
+      {"Tester", "\b", "\b", "\r"},
+      {"T", "e", "s", "t", "e", "r", "\b", "\b", "\r"},
+  };
+  std::vector<std::string> sent(2), row(2);
+  for (size_t i = 0; i < ways.size(); ++i) {
+    test::FakeTerminal f;
+    EXPECT_EQ(Edit(ways[i], 16, &sent[i], &f), "TEST") << i;
+    row[i] = RowText(Parts(f.term).screen, 1).substr(0, 20);
+  }
+  EXPECT_EQ(sent[0], sent[1]);
+  EXPECT_EQ(row[0], row[1]);
+  EXPECT_EQ(row[0], " T E S T _ _ _ _ _ _");
 }
 
 TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {

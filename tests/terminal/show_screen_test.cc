@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "store/data_file.h"
 #include "common/run_error.h"
+#include "screen/ansi_interpreter.h"
+#include "store/data_file.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
-#include "screen/ansi_interpreter.h"
+#include "support/scratch_dir.h"
 #include "terminal/builtin_screens.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_parts.h"
@@ -21,13 +22,10 @@
 namespace mp {
 namespace {
 
+// The scratch directory as a data path, with its trailing "/".
 struct TempDir {
-  TempDir() {
-    char t[] = "/tmp/mp_show_screen_XXXXXX";
-    path = std::string(mkdtemp(t)) + "/";
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
+  test::ScratchDir scratch;
+  const std::string path = scratch.dir;
 };
 
 constexpr std::string_view kCatchUp = "Wait while user's screen catches up...";
@@ -199,7 +197,8 @@ TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
 // holds its sending side open, so nothing but the door's next write can tell that it is gone.
 class StopsReadingAfterFirstWrite : public Line {
  public:
-  StopsReadingAfterFirstWrite(std::unique_ptr<Line> inner, int caller) : inner_(std::move(inner)), caller_(caller) {}
+  StopsReadingAfterFirstWrite(std::unique_ptr<Line> inner, int caller)
+      : inner_(std::move(inner)), caller_(caller) {}
   int PollFd() const override { return inner_->PollFd(); }
   size_t ReadAvailable(char* buf, size_t cap) override { return inner_->ReadAvailable(buf, cap); }
   bool Drained() const override { return inner_->Drained(); }

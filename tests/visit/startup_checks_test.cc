@@ -20,33 +20,20 @@
 #include "support/door_process.h"
 #include "support/prompts.h"
 #include "support/remote_caller.h"
+#include "support/scratch_dir.h"
 #include "support/syslog_sink.h"
 #include "visit/startup_checks.h"
 
 namespace mp::test {
 namespace {
 
-// A directory of the tests' own that the door may not write, or may.
-struct ScratchDir {
-  explicit ScratchDir(mode_t mode) {
-    char tmpl[] = "/tmp/moonpurse-cwd-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    path = std::string(tmpl) + "/";
-    ::chmod(path.c_str(), mode);
-  }
-  ~ScratchDir() {
-    std::string cmd = "rm -rf '" + path + "'";
-    int r = std::system(cmd.c_str());
-    (void)r;
-  }
-  std::string path;
-};
+using test::ScratchDir;  // a directory of the tests' own that the door may not write, or may
 
 struct Case {
   const char* label;
-  mode_t dataMode;         // the data directory's permissions
-  bool cwdWritable;        // the current directory's
-  bool logWritten;         // ERRMESSA.GES takes the record
+  mode_t dataMode;   // the data directory's permissions
+  bool cwdWritable;  // the current directory's
+  bool logWritten;   // ERRMESSA.GES takes the record
 };
 
 TEST(StartupChecks, AnUnwritableDirectoryEndsTheVisitBeforeAnyGameAndReachesTheSystemLog) {
@@ -63,7 +50,7 @@ TEST(StartupChecks, AnUnwritableDirectoryEndsTheVisitBeforeAnyGameAndReachesTheS
     DoorProcess door(dir);
     DoorOptions o;
     o.unprivileged = true;
-    o.cwd = cwd.path;
+    o.cwd = cwd.dir;
     o.args = {"1"};
     o.env = {{"MOONPURSE_SYSLOG", log.path}, {"MOONPURSE_TIME", "12-21-2026 10:00:00.00"}};
     door.Start(o);
@@ -76,17 +63,22 @@ TEST(StartupChecks, AnUnwritableDirectoryEndsTheVisitBeforeAnyGameAndReachesTheS
     if (c.logWritten) {
       EXPECT_EQ(dir.Read("ERRMESSA.GES"), " \r\n12-21-2026            ERROR CODE:  70 \r\n");
     }
-    for (const std::string& name : dir.List()) EXPECT_EQ(name.find("moonpurse-check"), std::string::npos) << name;
+    for (const std::string& name : dir.List())
+      EXPECT_EQ(name.find("moonpurse-check"), std::string::npos) << name;
 
     std::vector<std::string> records = log.Receive();
     ASSERT_EQ(records.size(), 1u);
     // User facility, error severity; the ident, the door's pid; the code, the node, the log's fate.
-    const std::string tail = " moonpurse[" + std::to_string(door.pid()) + "]: 12-21-2026 ERROR CODE: 70 (no drop file, line fd:3); " +
-                             (c.logWritten ? "written to " + dir.path() + "ERRMESSA.GES"
-                                           : "not written to " + dir.path() + "ERRMESSA.GES (error code 70)");
-    EXPECT_TRUE(std::regex_match(records[0], std::regex("<11>[A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2}.*")))
+    const std::string tail =
+        " moonpurse[" + std::to_string(door.pid()) +
+        "]: 12-21-2026 ERROR CODE: 70 (no drop file, line fd:3); " +
+        (c.logWritten ? "written to " + dir.path() + "ERRMESSA.GES"
+                      : "not written to " + dir.path() + "ERRMESSA.GES (error code 70)");
+    EXPECT_TRUE(std::regex_match(
+        records[0], std::regex("<11>[A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2}.*")))
         << records[0];
-    EXPECT_EQ(records[0].substr(records[0].size() - std::min(tail.size(), records[0].size())), tail);
+    EXPECT_EQ(records[0].substr(records[0].size() - std::min(tail.size(), records[0].size())),
+              tail);
   }
 }
 
@@ -101,7 +93,8 @@ TEST(StartupChecks, AWritableDirectoryPlaysAndLeavesNothingBehind) {
   c.door.Send("7");
   EXPECT_EQ(c.door.WaitExit(), 0);
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 10), "BOB\r\n 500 ");
-  for (const std::string& name : c.dir.List()) EXPECT_EQ(name.find("moonpurse-check"), std::string::npos) << name;
+  for (const std::string& name : c.dir.List())
+    EXPECT_EQ(name.find("moonpurse-check"), std::string::npos) << name;
   EXPECT_TRUE(log.Receive(200).empty());
 }
 
@@ -114,7 +107,7 @@ TEST(StartupChecks, AFailureOtherThanPermissionIsAPathAccessError) {
   const Row rows[] = {
       {"/nonexistent-moonpurse-dir/", kErrPathAccess},
       {"/dev/null/", kErrPathAccess},  // not a directory
-      {writable.path, 0},
+      {writable.dir, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.dir);

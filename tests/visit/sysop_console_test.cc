@@ -350,3 +350,26 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
 
 }  // namespace
 }  // namespace mp::test
+
+namespace mp::test {
+namespace {
+
+// Backspace at the console's name field: a Linux terminal sends DEL for it, which erases like the
+// PC's BS (only Ctrl-H did), on the screen and in the name saved.
+TEST(SysopKeys, DelErasesAtTheConsolesNameField) {
+  DoorOptions o;
+  o.console = true;
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachNotice());
+  c.door.SendConsole("\r");  // a local visit
+  ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _"));
+  c.door.SendConsole("bobx\x7f\r");
+  ASSERT_TRUE(c.door.WaitForConsole("Enter the number of your choice:")) << c.door.console;
+  c.door.SendConsole("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
+  EXPECT_NE(c.door.console.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
+  EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
+}  // namespace
+}  // namespace mp::test
