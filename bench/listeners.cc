@@ -29,6 +29,9 @@ const std::string kMenu = "Enter the number of your choice:";
 const std::string kGoodbye = "Now returning to ";
 const std::string kBusy = "all nodes busy";
 
+// Every scripted caller is a new player from one address.
+const std::vector<std::string> kManyNewNames = {"--new-names-per-hour", "10000"};
+
 const char* Verdict(bool met) { return met ? "ok" : "SHORT"; }
 
 // One step of a scripted caller: wait until `after` has arrived (and `then`, after it), then
@@ -215,7 +218,8 @@ void AdmissionRows() {
       // Room for every caller: what is measured is admission, not the node limit.
       mp::bench::Listener l = mp::bench::StartListenerWith(dir.binary(), dir.path(), how, kCallers);
       if (l.port == 0) {
-        Report(std::string("1000 callers at once through ") + how, "the listener did not start", "", "-", "SHORT");
+        Report(std::string("1000 callers at once through ") + how, "the listener did not start", "",
+               "-", "SHORT");
         return;
       }
       int64_t start = NowNs();
@@ -267,14 +271,40 @@ void AdmissionRows() {
     mp::bench::Spread s = mp::bench::SpreadOf(servedRuns);
     Report(std::string("1000 callers at once through ") + how + ", served or told busy (3 runs)",
            Fmt("%.0f", s.median) + Fmt(" (%.0f to ", s.min) + Fmt("%.0f)", s.max),
-           "last answer after " + std::to_string(slowestMs) + " ms", "1000 of 1000", Verdict(worst == kCallers));
+           "last answer after " + std::to_string(slowestMs) + " ms", "1000 of 1000",
+           Verdict(worst == kCallers));
   }
 }
 
 // --- 200 quits at once --------------------------------------------------------------------------
 
+// Every caller a new player of its own (the save merges 200 names): the same script to the name
+// field, then each types its own and chooses its password. How many reached the menu.
+size_t ReachMenu(std::vector<Caller>& callers) {
+  static int round = 0;  // a name new to the data directory in every round
+  ++round;
+  Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
+  for (size_t i = 0; i < callers.size(); ++i) {
+    std::string name = "Q" + std::to_string(round) + "X";
+    for (size_t n = i + 1; n > 0; n /= 26) name += static_cast<char>('A' + n % 26);
+    Send(callers[i], name + "\r");
+  }
+  for (Caller& c : callers) {
+    c.step = 0;
+    c.stepNs.clear();
+  }
+  const std::vector<Step> password = {{"CHOOSE A PASSWORD:  ", kField, "secret\r"},
+                                      {"TYPE IT AGAIN:  ", kField, "secret\r"},
+                                      {kMenu, kField, ""}};
+  Drive(callers, password, 60000);
+  size_t atMenu = 0;
+  for (Caller& c : callers) atMenu += c.step == password.size();
+  return atMenu;
+}
+
 // p99 of the time from a key sent by every caller at once to each one's answer.
-double AllAtOnceP99Ms(std::vector<Caller>& callers, const std::string& key, const std::string& answer) {
+double AllAtOnceP99Ms(std::vector<Caller>& callers, const std::string& key,
+                      const std::string& answer) {
   std::vector<Step> script = {{answer, "", ""}};
   for (Caller& c : callers) {
     c.mark = c.got.size();
@@ -295,31 +325,18 @@ void SaveRows() {
   mp::bench::BenchDir dir;
   std::vector<double> quit, wrong, ratio;
   for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
-    mp::bench::Listener l = mp::bench::StartListenerWith(dir.binary(), dir.path(), "--listen", kCallers + 16);
+    mp::bench::Listener l = mp::bench::StartListenerWith(dir.binary(), dir.path(), "--listen",
+                                                         kCallers + 16, kManyNewNames);
     std::vector<Caller> callers = Burst(l.port, kCallers, false);
-    // Every caller a player of its own (the save merges 200 names): the same script to the name
-    // field, then each types its own.
-    Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
-    for (size_t i = 0; i < callers.size(); ++i) {
-      std::string name = "Q";
-      for (size_t n = i; n > 0 || name.size() == 1; n /= 26) name += static_cast<char>('A' + n % 26);
-      Send(callers[i], name + "\r");
-    }
-    for (Caller& c : callers) {
-      c.step = 0;
-      c.stepNs.clear();
-    }
-    Drive(callers, {{kMenu, kField, ""}}, 60000);
-    size_t atMenu = 0;
-    for (Caller& c : callers) atMenu += c.step == 1;
+    size_t atMenu = ReachMenu(callers);
     // A wrong key at the menu: the bell and the prompt again, nothing saved.
     double w = AllAtOnceP99Ms(callers, "9", kField);
     double q = AllAtOnceP99Ms(callers, "7", kGoodbye);
     CloseAll(callers);
     mp::bench::StopListener(l);
     if (atMenu != callers.size()) {
-      Report("quit key's answer, 200 callers at once", std::to_string(atMenu) + " of 200 reached the menu", "",
-             "-", "SHORT");
+      Report("quit key's answer, 200 callers at once",
+             std::to_string(atMenu) + " of 200 reached the menu", "", "-", "SHORT");
       return;
     }
     quit.push_back(q);
@@ -328,9 +345,11 @@ void SaveRows() {
   }
   mp::bench::Spread r = mp::bench::SpreadOf(ratio);
   Report("quit key's answer p99, 200 callers quitting at once (5 paired runs)",
-         mp::bench::SpreadText("%.1f", mp::bench::SpreadOf(quit)) + " ms, " + mp::bench::SpreadText("%.1fx", r),
-         "a key that saves nothing " + mp::bench::SpreadText("%.1f", mp::bench::SpreadOf(wrong)) + " ms", "<= 5x",
-         Verdict(r.median <= 5.0));
+         mp::bench::SpreadText("%.1f", mp::bench::SpreadOf(quit)) + " ms, " +
+             mp::bench::SpreadText("%.1fx", r),
+         "a key that saves nothing " + mp::bench::SpreadText("%.1f", mp::bench::SpreadOf(wrong)) +
+             " ms",
+         "<= 5x", Verdict(r.median <= 5.0));
 }
 
 // --- a web visit against a telnet visit ---------------------------------------------------------
@@ -382,11 +401,11 @@ struct VisitCost {
 // (a web visit's bridge included), per visit.
 VisitCost Visits(const mp::bench::BenchDir& dir, bool web, int callers) {
   VisitCost v;
-  mp::bench::Listener l =
-      mp::bench::StartListenerWith(dir.binary(), dir.path(), web ? "--listen-web" : "--listen", callers + 16);
+  mp::bench::Listener l = mp::bench::StartListenerWith(
+      dir.binary(), dir.path(), web ? "--listen-web" : "--listen", callers + 16, kManyNewNames);
   if (l.port == 0) return v;
   std::vector<Caller> cs = Burst(l.port, callers, web);
-  Drive(cs, {{kNotice, "", "\r"}, {kNamePrompt, kField, "WEBBENCH\r"}, {kMenu, kField, ""}}, 60000);
+  ReachMenu(cs);
   long pss = 0;
   for (pid_t pid : Descendants(l.pid)) pss += std::max(0L, PssKb(pid));
   for (Caller& c : cs) c.step = 0;
@@ -416,10 +435,11 @@ void WebRows() {
     std::string n = std::to_string(callers);
     mp::bench::Spread c = mp::bench::SpreadOf(cpu), p = mp::bench::SpreadOf(pss);
     Report("web visit's CPU against a telnet visit's, " + n + " callers (5 paired runs)",
-           mp::bench::SpreadText("%.2fx", c), all ? "every visit played" : "some visits failed", "<= 1.2x",
-           Verdict(all && c.median <= 1.2));
+           mp::bench::SpreadText("%.2fx", c), all ? "every visit played" : "some visits failed",
+           "<= 1.2x", Verdict(all && c.median <= 1.2));
     Report("web visit's PSS against a telnet visit's, " + n + " callers (5 paired runs)",
-           mp::bench::SpreadText("%.2fx", p), "every process of a visit", "<= 1.3x", Verdict(all && p.median <= 1.3));
+           mp::bench::SpreadText("%.2fx", p), "every process of a visit", "<= 1.3x",
+           Verdict(all && p.median <= 1.3));
   }
 }
 

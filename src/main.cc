@@ -90,6 +90,8 @@ constexpr const char* kUsage =
     "                    that name its network, for the limits (32 and 64)\n"
     "  --new-names-per-hour N  with --listen or --listen-web: at most N new players' names an\n"
     "                    hour from one network (3)\n"
+    "  --backlog N       with a listener: connections the kernel queues before the door takes\n"
+    "                    them (4096, at most net.core.somaxconn), room for a burst of callers\n"
     "  --listen-log FILE  with --listen or --listen-web: the log lines go to FILE (appended),\n"
     "                    not standard output. Either way the listener never waits on its log:\n"
     "                    lines a stalled reader leaves behind are dropped and counted\n"
@@ -215,6 +217,8 @@ struct Options {
   int v4Prefix = mp::kDefaultV4Prefix;
   int v6Prefix = mp::kDefaultV6Prefix;
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
+  int backlog = mp::kDefaultBacklog;
+  bool backlogGiven = false;
   bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
   std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
   std::string listenLog;                // --listen-log FILE; "" for standard output
@@ -316,7 +320,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   // Every caller of a board comes from the board's address: a listed board is held to the
   // listener's whole limit only, unless told otherwise on the command line.
   if (o.rlogin && !o.maxPerAddressGiven) lo.maxPerAddress = 0;
-  lo.backlog = settings.listen.backlog;
+  lo.backlog = o.backlogGiven ? o.backlog : settings.listen.backlog;
   lo.logPath = o.listenLog;
   lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
   lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
@@ -657,6 +661,11 @@ constexpr OptionRow kOptions[] = {
        o.hostOnlyGiven = true;
        return TakeCount("--new-names-per-hour", value, o.newNamesPerHour, o.newNamesGiven);
      }},
+    {"--backlog", nullptr, "a number",
+     [](Options& o, const std::string&, const std::string& value) {
+       o.hostOnlyGiven = true;
+       return TakeCount("--backlog", value, o.backlog, o.backlogGiven);
+     }},
     {"--ipv4-prefix", nullptr, "a prefix length (0-32)",
      [](Options& o, const std::string&, const std::string& value) {
        o.hostOnlyGiven = true;
@@ -874,7 +883,7 @@ int main(int argc, char** argv) {
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   if (o.hostOnlyGiven)
-    return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--ipv4-prefix/--ipv6-prefix");
+    return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--backlog/--ipv4-prefix/--ipv6-prefix");
   std::string why;
   if (!mp::ReachLine(o.choice, why))
     return Usage("moonpurse: --line %s", o.choice.text + ": " + why);

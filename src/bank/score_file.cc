@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "store/data_file.h"
+#include "store/queued_save.h"
 
 namespace mp {
 
@@ -59,7 +60,7 @@ std::string ComposeScoreTable(const ScoreTable& table) {
 void LoadScoreTable(VisitState& v) {
   v.scores = ScoreTable{};
   v.playerCash = 0;
-  if (auto content = ReadFileIfExists(ScoreFilePath(v))) {
+  if (auto content = ReadWithWaitingEntries(ScoreFilePath(v), ApplyScoreEntries)) {
     v.scores = ParseScoreFile(*content);
     for (int i = 1; i <= kScoreSlots; ++i)
       if (v.scores.slots[i].name == v.playerName) v.playerCash = v.scores.slots[i].cash;
@@ -67,13 +68,24 @@ void LoadScoreTable(VisitState& v) {
   if (v.playerCash <= 100) v.playerCash = v.startingCash;
 }
 
+std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    const ScoreEntry e = ParseScoreFile(entry).slots[1];
+    if (e.name.empty()) continue;
+    content = ComposeScoreFile(ParseScoreFile(content), e.name, e.cash);
+  }
+  return content;
+}
+
+// The caller's entry is queued beside the file and committed with every other node's waiting
+// then (store/queued_save.h): the flush of each node's entry runs outside the lock, and one
+// holder's replacement carries the saves of all the nodes that quit meanwhile.
 void SaveScoreFile(VisitState& v) {
   v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(v.stakeInPlay));
   v.stakeInPlay = 0;
-  const std::string path = ScoreFilePath(v);
-  FileLock lock(path, false, LockAtHangup::kKeepsWaiting);
-  ScoreTable current = ParseScoreFile(ReadFileIfExists(path).value_or(""));
-  ReplaceFileAtomically(path, ComposeScoreFile(current, v.playerName, v.playerCash));
+  std::string entry;
+  AppendEntry(entry, v.playerName, v.playerCash);
+  SaveQueued(ScoreFilePath(v), entry, ApplyScoreEntries, LockAtHangup::kKeepsWaiting);
   v.balanceUnsaved = false;
   v.saved = true;
 }

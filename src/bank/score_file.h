@@ -10,14 +10,16 @@
 // two-line form reads the same, whatever wrote it; LF-only line ends read like CR LF. A cash line
 // that is not a number, or a missing one, reads as 0; at most 50 entries are read.
 //
-// Several nodes share one data directory: a save locks SCORES.DAT, reads it again as it stands, places
-// the caller in that (every other player as the file has them now, the caller at playerCash) and
-// replaces the file atomically, so no node loses another's balance and no file is ever torn.
+// Several nodes share one data directory: a save queues the caller's entry beside SCORES.DAT, then
+// under its lock reads the file again as it stands, places every waiting caller in it in turn
+// (every other player as the file has them now) and replaces the file atomically, so no node loses
+// another's balance, no file is ever torn, and nodes quitting together share one replacement.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/visit_state.h"
 
@@ -44,9 +46,14 @@ std::string ComposeScoreTable(const ScoreTable& table);
 // listed and any stored balance of 100 or less give v.startingCash (500 unless the sysop set it).
 void LoadScoreTable(VisitState& v);
 
+// The file's content with each entry (a name line and a cash line, as the file holds them)
+// placed in turn as a save places its caller.
+std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries);
+
 // Rewrites the file with the caller at v.playerCash, less the stake of a round in play (which is
-// lost), and marks the balance saved; a failure throws its RunError and leaves the old file whole.
-// The lock wait goes on after a hang-up: the caller's balance is saved whichever way the visit ends.
+// lost), durably before it returns, and marks the balance saved; a failure throws its RunError and
+// leaves the old file whole (and the caller's balance out of it). The lock wait goes on after a
+// hang-up: the caller's balance is saved whichever way the visit ends.
 void SaveScoreFile(VisitState& v);
 
 }  // namespace mp

@@ -12,8 +12,8 @@
 #include "common/caller_log.h"
 #include "common/clock.h"
 #include "common/visit_ending.h"
-#include "port/log_output.h"
 #include "port/child_processes.h"
+#include "port/log_output.h"
 #include "port/system_clock.h"
 #include "store/data_file.h"
 
@@ -21,8 +21,8 @@ namespace mp {
 
 namespace {
 
-constexpr int kMaxLingering = 64;       // busy callers being let go at once; beyond, closed at once
-constexpr int64_t kLingerMs = 2000;     // how long a busy caller may take to read its line
+constexpr int kMaxLingering = 1024;  // busy callers being let go at once; beyond, closed at once
+constexpr int64_t kLingerMs = 2000;  // how long a busy caller may take to read its line
 // How long children get at the stop to save and say goodbye: a save may wait for another node's
 // lock up to its own deadline.
 int64_t StopGraceMs() { return LockWaitMs() + 3000; }
@@ -86,6 +86,7 @@ class Listener {
                   std::strerror(errno));
       return 1;
     }
+    RaiseDescriptorLimit();  // a burst of callers is a descriptor each
     if (!processes_.Open()) {
       std::printf("moonpurse: cannot listen: %s\n", std::strerror(errno));
       return 1;
@@ -97,14 +98,7 @@ class Listener {
       Reap();
       if (processes_.stopAsked()) break;
       AcceptCallers();
-      if (options_.reception) {
-        arriving_ = options_.reception->Serve(NowMs());
-        for (Arrival& a : arriving_) {
-          Admit(a);
-          a.fd = -1;
-        }
-        arriving_.clear();
-      }
+      if (options_.reception) ServeReception();
       ServeLingering(false);
       ListenerLog().Flush();
     }
@@ -128,8 +122,14 @@ class Listener {
   }
 
   void WaitForEvents() {
-    std::vector<Waited> w = {{fd_, false}, {processes_.signalFd(), false}};
+    std::vector<Waited> w = {{processes_.signalFd(), false}};
     int64_t next = kNoDeadline;
+    // A full reception takes no connection before it has room: the listening socket waits.
+    const int64_t room = options_.reception ? options_.reception->RoomAtMs() : 0;
+    if (room <= NowMs())
+      w.push_back({fd_, false});
+    else
+      next = room;
     for (const Lingering& l : lingering_) {
       w.push_back({l.fd, false});
       next = std::min(next, l.deadline);
@@ -151,8 +151,29 @@ class Listener {
     children_.erase(child);
   }
 
+  // Reads what the reception's connections sent and admits those that became callers.
+  void ServeReception() {
+    arriving_ = options_.reception->Serve(NowMs());
+    for (Arrival& a : arriving_) {
+      Admit(a);
+      a.fd = -1;
+    }
+    arriving_.clear();
+  }
+
+  // Whether the reception can take a connection now; when it cannot, it has read what arrived.
+  bool ReceptionHasRoom() {
+    if (options_.reception->RoomAtMs() <= NowMs()) return true;
+    ServeReception();
+    return options_.reception->RoomAtMs() <= NowMs();
+  }
+
+  // Takes every waiting connection. A full reception reads what arrived before it takes another,
+  // so that in a burst each head is read as it comes, and the rest wait in the kernel's queue
+  // until there is room: a connection is put out only once it has had its while to send.
   void AcceptCallers() {
     for (;;) {
+      if (options_.reception && !ReceptionHasRoom()) return;
       Arrival a;
       int caller = AcceptWaiting(fd_, a.peer);
       if (caller < 0) return;

@@ -18,7 +18,9 @@ constexpr int kDefaultMaxCallers = 32;
 // Visits from one address at once: one host cannot take every node by opening sockets that never
 // send (each would hold its node until the notice times out).
 constexpr int kDefaultMaxPerAddress = 4;
-constexpr int kDefaultBacklog = 128;
+// Connections the kernel queues before the listener takes them: room for a burst of callers (the
+// kernel bounds it by its own limit, net.core.somaxconn); beyond it a caller would be left silent.
+constexpr int kDefaultBacklog = 4096;
 // The one line a caller gets when every node is taken, before the connection is closed.
 inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 
@@ -46,6 +48,9 @@ class Reception {
   virtual std::vector<Arrival> Serve(int64_t nowMs) = 0;
   // Closes every connection it still holds.
   virtual void CloseAll() = 0;
+  // When it has room for another connection (monotonic ms; 0: now): the listener reads what has
+  // arrived before it takes one more, and leaves the rest in the kernel's queue until then.
+  virtual int64_t RoomAtMs() const = 0;
 };
 
 struct ListenerOptions {
@@ -54,9 +59,9 @@ struct ListenerOptions {
   int maxPerAddress = kDefaultMaxPerAddress;  // callers from one network at once; 0: no limit
   int v4Prefix = kDefaultV4Prefix;            // the bits of an address that name its network
   int v6Prefix = kDefaultV6Prefix;
-  int backlog = kDefaultBacklog;              // connections the kernel queues for the listener
-  Reception* reception = nullptr;             // none: every connection is a caller
-  std::string logPath;                         // the log's file; "" for standard output
+  int backlog = kDefaultBacklog;   // connections the kernel queues for the listener
+  Reception* reception = nullptr;  // none: every connection is a caller
+  std::string logPath;             // the log's file; "" for standard output
 };
 
 // Binds the address, says on standard output where it listens, and serves until SIGTERM, SIGINT

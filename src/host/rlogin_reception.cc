@@ -111,6 +111,9 @@ void RloginReception::CloseAll() {
   connections_.clear();
 }
 
+// The oldest start gives way at once: a board sends its start with the connection.
+int64_t RloginReception::RoomAtMs() const { return 0; }
+
 RloginCaller RloginReception::TakeCaller(int fd) {
   auto it = handedOver_.find(fd);
   if (it == handedOver_.end()) return {};

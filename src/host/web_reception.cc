@@ -17,6 +17,8 @@ constexpr int64_t kHeadMs = 10000;       // for the whole request head to arrive
 constexpr int64_t kAnswerMs = 30000;     // for the browser to take the answer
 constexpr int64_t kDrainMs = 2000;       // for the browser to close after the answer
 constexpr size_t kReadPerServe = 65536;  // bytes read from one browser per round, for fairness
+constexpr int64_t kHeadGraceMs =
+    1000;  // a connection's time to send its head before it may give way
 
 }  // namespace
 
@@ -27,16 +29,29 @@ WebReception::~WebReception() { CloseAll(); }
 // that opens connections and sends nothing cannot keep the others out, and a slow browser is not
 // the one let go for where its address sorts. All callers behind a reverse proxy share its one
 // address, so a network is never refused outright.
+std::vector<WebReception::Connection>::const_iterator WebReception::Victim() const {
+  std::map<std::string, size_t> perNetwork;
+  size_t most = 0;
+  for (const Connection& c : connections_) most = std::max(most, ++perNetwork[c.network]);
+  auto victim = connections_.end();
+  for (auto c = connections_.begin(); c != connections_.end(); ++c)
+    if (perNetwork[c->network] == most &&
+        (victim == connections_.end() || c->takenMs < victim->takenMs))
+      victim = c;
+  return victim;
+}
+
+// A connection is put out only once it has had a while to send its head: in a burst, the
+// listener leaves the newest in the kernel's queue meanwhile rather than drop one just taken.
+int64_t WebReception::RoomAtMs() const {
+  if (connections_.size() < kMaxConnections) return 0;
+  return Victim()->takenMs + kHeadGraceMs;
+}
+
 void WebReception::Take(int fd, const PeerAddress& peer) {
   const int64_t now = SystemClock().MonotonicMs();
   if (connections_.size() >= kMaxConnections) {
-    std::map<std::string, size_t> perNetwork;
-    size_t most = 0;
-    for (const Connection& c : connections_) most = std::max(most, ++perNetwork[c.network]);
-    auto victim = connections_.end();
-    for (auto c = connections_.begin(); c != connections_.end(); ++c)
-      if (perNetwork[c->network] == most && (victim == connections_.end() || c->takenMs < victim->takenMs))
-        victim = c;
+    auto victim = Victim();
     CloseDescriptor(victim->fd);
     connections_.erase(victim);
   }

@@ -30,6 +30,7 @@ class WebReception : public Reception {
   void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
+  int64_t RoomAtMs() const override;
   // The request of a caller handed over by the last Serve (in the visit's process).
   WebRequest TakeRequest(int fd);
 
@@ -37,8 +38,8 @@ class WebReception : public Reception {
   struct Connection {
     int fd = -1;
     PeerAddress peer{};
-    std::string network;     // the peer's, as the eviction counts
-    int64_t takenMs = 0;     // when the connection was taken
+    std::string network;  // the peer's, as the eviction counts
+    int64_t takenMs = 0;  // when the connection was taken
     int64_t deadline = 0;
     std::unique_ptr<WebRequestReader> reader;
     std::string head;       // the response head being sent
@@ -46,6 +47,8 @@ class WebReception : public Reception {
     size_t sent = 0;
     bool draining = false;  // the response is out; what the browser still sends is dropped
   };
+  // The connection a new one puts out when every place is taken.
+  std::vector<Connection>::const_iterator Victim() const;
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
   ReceptionOptions options_;

@@ -5,13 +5,29 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace mp {
+
+int KernelBacklogLimit() {
+  constexpr int kKernelDefault = 4096;
+  std::FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "re");
+  if (!f) return kKernelDefault;
+  int limit = 0;
+  const bool read = std::fscanf(f, "%d", &limit) == 1 && limit > 0;
+  std::fclose(f);
+  return read ? limit : kKernelDefault;
+}
+
+int BoundedBacklog(int wanted, int kernelLimit) {
+  return std::clamp(wanted, 1, std::max(1, kernelLimit));
+}
 
 int ListenOn(const ListenAddress& address, int backlog) {
   const PeerAddress& a = address.addr;
@@ -21,7 +37,7 @@ int ListenOn(const ListenAddress& address, int backlog) {
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   if (a.ss_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), address.length) != 0 ||
-      ::listen(fd, backlog) != 0) {
+      ::listen(fd, BoundedBacklog(backlog, KernelBacklogLimit())) != 0) {
     const int e = errno;
     ::close(fd);
     errno = e;
@@ -90,6 +106,13 @@ void SendAtOnce(int fd, std::string_view bytes) {
 }
 
 void ShutSending(int fd) { ::shutdown(fd, SHUT_WR); }
+
+void RaiseDescriptorLimit() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+}
 
 void MakeNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 

@@ -13,8 +13,17 @@
 
 namespace mp {
 
+// The longest queue of connections the kernel keeps for a listener (net.core.somaxconn); 4096,
+// the kernel's own default, when it cannot be read.
+int KernelBacklogLimit();
+
+// The backlog a listener asks for: wanted, but at least 1 and at most the kernel's limit (a larger
+// one would be cut to that limit anyway, and a burst of callers beyond it is lost in the kernel).
+int BoundedBacklog(int wanted, int kernelLimit);
+
 // A listening socket on the address (non-blocking, close-on-exec, the address reusable at once,
-// an IPv6 address for IPv6 only); -1 with errno set when it cannot be had.
+// an IPv6 address for IPv6 only), its queue BoundedBacklog(backlog); -1 with errno set when it
+// cannot be had.
 int ListenOn(const ListenAddress& address, int backlog);
 
 // The address a socket is bound to (a listener on port 0: the port the kernel picked).
@@ -41,6 +50,10 @@ void SendAtOnce(int fd, std::string_view bytes);
 
 // Ends the sending side: the peer reads to the end of what was sent, then sees the close.
 void ShutSending(int fd);
+
+// Raises the process's limit on open descriptors to the most it may have (a listener holds one
+// per caller it reads, answers or lets go).
+void RaiseDescriptorLimit();
 
 void MakeNonBlocking(int fd);
 void CloseDescriptor(int fd);

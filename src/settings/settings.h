@@ -32,7 +32,7 @@ struct GamesSettings {
 struct ListenSettings {
   int maxCallers = 32;
   int maxPerAddress = 4;
-  int backlog = 128;        // connections the kernel queues before the listener takes them
+  int backlog = 4096;       // connections the kernel queues before the listener takes them
   int newNamesPerHour = 3;  // new players' names one network may register an hour
   int ipv4Prefix = 32;      // the bits of an address that name its network, for the limits
   int ipv6Prefix = 64;

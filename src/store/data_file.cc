@@ -28,12 +28,12 @@ bool ProcessExists(pid_t pid) {
   return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// Removes the temporary files of this data file left by nodes that died in the middle of a save
-// (their process no longer exists); a live node's temporary file is never touched.
-void RemoveStaleTemporaries(const std::string& path) {
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + tag;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
@@ -45,6 +45,8 @@ void RemoveStaleTemporaries(const std::string& path) {
       ::unlink((slash == std::string::npos ? name : dir + name).c_str());
   }
 }
+
+namespace {
 
 // The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
 mode_t NewFileMode() {
@@ -62,8 +64,8 @@ mode_t ModeFor(const std::string& path) {
   return NewFileMode();
 }
 
-// The door's own temporary file, created anew: whatever another user left at the name (a link to
-// a file of the door's user, say) is removed, never written through.
+}  // namespace
+
 int CreateTemporary(const std::string& tmp) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const AtPath at = At(tmp);
@@ -75,8 +77,6 @@ int CreateTemporary(const std::string& tmp) {
   errno = EEXIST;
   FailFromErrno();
 }
-
-}  // namespace
 
 mode_t PrivateFileMode(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -148,7 +148,7 @@ std::string ReadWholeFile(const std::string& path, size_t cap) {
 
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode) {
-  RemoveStaleTemporaries(path);
+  RemoveStaleTemporaries(path, ".tmp");
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
   try {
@@ -241,7 +241,9 @@ bool ProperLockFile(const struct stat& st, const std::string& dir, mode_t mode) 
   return ::stat(dir.c_str(), &d) == 0 && d.st_uid == st.st_uid;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_ino == b.st_ino && a.st_dev == b.st_dev; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
 
 // Whether the name still stands for the open file.
 bool StillNamed(const std::string& name, int fd) {

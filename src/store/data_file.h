@@ -30,6 +30,15 @@ std::string ReadWholeFile(const std::string& path, size_t cap = kDataFileCap);
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode = std::nullopt);
 
+// Removes the temporary files path + tag + a process id that nodes which died in the middle of a
+// save left behind (their process no longer exists); a live node's is never touched.
+void RemoveStaleTemporaries(const std::string& path, const std::string& tag);
+
+// The door's own temporary file at tmp, created anew (mode 0600, write only): whatever another
+// user left at the name (a link to a file of the door's user, say) is removed, never written
+// through. A failure throws.
+int CreateTemporary(const std::string& tmp);
+
 // The mode of a file that is the door's user's alone: 0600, or 0660 when the data directory is
 // group-writable (nodes of several users that share a group).
 mode_t PrivateFileMode(const std::string& path);

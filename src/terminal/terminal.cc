@@ -200,15 +200,16 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
       if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock)) return true;
     }
     TestCarrier(p.port);
-    if (p.carrierMarked || p.inactivityMarked || HangupSignalled()) return false;
+    if (p.carrierMarked || p.inactivityMarked || p.lineDeadMarked || HangupSignalled())
+      return false;
     if (p.sysopHangupMarked && p.policy->Counts(TrapCause::SysopHangup)) return false;
     if (TimeUpDue(t)) return false;
     const bool idleCounts = p.inactivityDeadline && p.policy->Counts(TrapCause::Inactivity);
-    // A dead line and no sysop keyboard: no key can ever come, so the time-out is certain. It is
-    // taken now rather than holding the node until the countdown ends (a caller who hangs up
-    // before the carrier trap is active, at the notice or the name prompt).
+    // A dead line and no sysop keyboard: no key can ever come. A caller who hangs up before the
+    // carrier trap is active (at the notice or the name prompt) ends the visit now, as the lost
+    // carrier it is, rather than holding the node until the countdown ends.
     if (p.port.CarrierLost() && p.keyboard.PollFd() < 0 && idleCounts) {
-      p.inactivityMarked = true;
+      p.lineDeadMarked = true;
       return false;
     }
     const int64_t now = p.clock->MonotonicMs();
@@ -300,6 +301,9 @@ void StepBoundary(Terminal& t) {
   if (HangupSignalled() && policy.Counts(TrapCause::HangupSignal))
     throw TrapFired{TrapKind::CarrierLoss};
   if (p.carrierMarked && policy.Counts(TrapCause::LineCarrier))
+    throw TrapFired{TrapKind::CarrierLoss};
+  // Counted like a hang-up signal: once, whether or not the carrier trap is on yet.
+  if (p.lineDeadMarked && policy.Counts(TrapCause::HangupSignal))
     throw TrapFired{TrapKind::CarrierLoss};
   if (p.sysopHangupMarked && policy.Counts(TrapCause::SysopHangup))
     throw TrapFired{TrapKind::CarrierLoss};

@@ -32,6 +32,9 @@ struct TerminalParts {
   // The facts of the traps: what was found, and the countdown while input is awaited.
   bool carrierMarked = false;
   bool inactivityMarked = false;
+  // The line went dead while input was awaited before the carrier trap counts (the notice, the name
+  // prompt) and no key can come from the sysop either: the visit ends as a lost carrier.
+  bool lineDeadMarked = false;
   int64_t idleIntervalMs = kInactivityIntervalMs;
   std::optional<int64_t> inactivityDeadline;
   bool sysopHangupMarked = false;  // the sysop's hang-up key was pressed

@@ -14,9 +14,8 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "visit/drop_files.h"
-#include "visit/startup_checks.h"
 #include "visit/player_secret.h"
-#include "common/text.h"
+#include "visit/startup_checks.h"
 #include "visit/time_left_file.h"
 
 namespace mp {
@@ -82,7 +81,12 @@ void IdentifyCaller(Terminal& t, VisitState& v, const CallerLine& line) {
   ShowAnsiNotice(t);
   if (!line.note.empty()) ShowSysopNote(t, kSysopNoteRow, line.note);
   std::string key = UpperAscii(AwaitNoticeKey(t, v));
-  PrintBoth(t, key, ";");
+  // The key is echoed on both screens; a control key such as ENTER reaches the caller's terminal
+  // as it is, but the sysop's screen would show its glyph (a CR is a note), so it is not drawn there.
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 32)
+    SendString(t, key);
+  else
+    PrintBoth(t, key, ";");
   if (key == "Q") {
     v.visitMode =
         v.visitMode == VisitMode::Remote ? VisitMode::RefusedRemote : VisitMode::RefusedLocal;

@@ -9,6 +9,7 @@
 #include "bank/score_file.h"
 #include "common/text.h"
 #include "store/data_file.h"
+#include "store/queued_save.h"
 #include "terminal/money.h"
 #include "visit/drop_files.h"
 
@@ -16,7 +17,9 @@ namespace mp {
 
 namespace {
 
-std::string ScorePath(const std::string& dataPath) { return dataPath + std::string(kScoreFileName); }
+std::string ScorePath(const std::string& dataPath) {
+  return dataPath + std::string(kScoreFileName);
+}
 
 // Rewrites SCORES.DAT under its lock with `change` applied to its entries (in file order);
 // `change` returns false to leave the file as it is.
@@ -24,14 +27,16 @@ template <typename Change>
 UpkeepResult ChangeScores(const std::string& dataPath, Change change) {
   const std::string path = ScorePath(dataPath);
   FileLock lock(path);
-  const ScoreTable table = ParseScoreFile(ReadFileIfExists(path).value_or(""));
+  // The saves still waiting go in first: the change is made to the file as the nodes left it.
+  const ScoreTable table = ParseScoreFile(CommitWaitingEntries(path, ApplyScoreEntries));
   std::vector<ScoreEntry> entries;
   for (int i = 1; i <= kScoreSlots; ++i)
     if (!table.slots[i].name.empty()) entries.push_back(table.slots[i]);
   const UpkeepResult result = change(entries);
   if (result != UpkeepResult::Done) return result;
   ScoreTable next;
-  for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(kScoreSlots); ++i) next.slots[i + 1] = entries[i];
+  for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(kScoreSlots); ++i)
+    next.slots[i + 1] = entries[i];
   ReplaceFileAtomically(path, ComposeScoreTable(next));
   return result;
 }
@@ -67,8 +72,8 @@ std::string PlayersText(const std::string& dataPath) {
         last = v.date + " " + v.time;
         break;
       }
-    std::snprintf(line, sizeof line, "%-30s %12s   %s\n", ShownText(e.name, 30).c_str(), GroupedAmount(e.cash).c_str(),
-                  last.c_str());
+    std::snprintf(line, sizeof line, "%-30s %12s   %s\n", ShownText(e.name, 30).c_str(),
+                  GroupedAmount(e.cash).c_str(), last.c_str());
     out += line;
   }
   out += std::to_string(count) + (count == 1 ? " player\n" : " players\n");
@@ -89,7 +94,8 @@ UpkeepResult RemovePlayer(const std::string& dataPath, const std::string& typed)
   return r;
 }
 
-UpkeepResult RenamePlayer(const std::string& dataPath, const std::string& typedFrom, const std::string& typedTo) {
+UpkeepResult RenamePlayer(const std::string& dataPath, const std::string& typedFrom,
+                          const std::string& typedTo) {
   const std::string from = UpkeepName(typedFrom), to = UpkeepName(typedTo);
   const UpkeepResult r = ChangeScores(dataPath, [&](std::vector<ScoreEntry>& entries) {
     if (!Listed(entries, from)) return UpkeepResult::NoSuchPlayer;
@@ -113,12 +119,14 @@ std::string StartNewSeason(const std::string& dataPath, Clock& clock, bool keepB
   char day[16];
   std::snprintf(day, sizeof day, "%04d-%02d-%02d", now.year, now.month, now.day);
   std::string archive = dataPath + "SEASON-" + day;
-  for (int n = 2; !MakeDirectory(archive); ++n) archive = dataPath + "SEASON-" + day + "-" + std::to_string(n);
+  for (int n = 2; !MakeDirectory(archive); ++n)
+    archive = dataPath + "SEASON-" + day + "-" + std::to_string(n);
   archive += "/";
   const std::string scores = ScorePath(dataPath);
   const std::string billion = dataPath + std::string(kBillionaireFileName);
   FileLock scoreLock(scores);
   FileLock billionLock(billion);
+  CommitWaitingEntries(scores, ApplyScoreEntries);  // the saves still waiting end the old season
   if (PathExists(scores)) MoveFile(scores, archive + std::string(kScoreFileName));
   if (PathExists(billion)) {
     if (keepBillionaires) {

@@ -8,11 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -387,6 +393,97 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
   expected.emplace_back("B", 1000);
   expected.emplace_back("C", 100);
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);
+}
+
+// Two hundred nodes quit at once and every other one is killed (SIGKILL) at a random moment of its
+// save, in three rounds of different moments: the file stays whole, holds only balances that were
+// saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file
+// written with a fifty-first entry keeps it until the next load drops it); an
+// entry a killed node left waiting is whole, and the next save takes it in and leaves nothing
+// behind.
+TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
+  constexpr int kNodes = 200;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    ScoresDir dir;
+    std::map<std::string, int> started;
+    for (int k = 0; k < kNodes; ++k) started["N" + std::to_string(k)] = 1000 + 7 * k;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < kNodes; ++k) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(gate[1]);
+        char c;
+        while (read(gate[0], &c, 1) > 0) {
+        }
+        VisitState v = Caller(dir, "N" + std::to_string(k));
+        v.playerCash = started[v.playerName];
+        try {
+          SaveScoreFile(v);
+        } catch (...) {
+          _exit(1);
+        }
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);  // every node quits now
+    std::mt19937 random(seed);
+    std::vector<int> victims;
+    for (int k = 0; k < kNodes; k += 2) victims.push_back(k);
+    std::shuffle(victims.begin(), victims.end(), random);
+    std::uniform_int_distribution<int> pause(0, 400);  // microseconds between kills
+    for (int k : victims) {
+      std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+      kill(children[static_cast<size_t>(k)], SIGKILL);
+    }
+    std::vector<std::pair<std::string, int>> finished;
+    for (int k = 0; k < kNodes; ++k) {
+      int status = 0;
+      waitpid(children[static_cast<size_t>(k)], &status, 0);
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0)
+          << "node " << k << " failed its save";
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        finished.emplace_back("N" + std::to_string(k), 1000 + 7 * k);
+    }
+    // What a finished save guarantees, of the file as it stands.
+    auto check = [&](const Entries& file) {
+      std::map<std::string, int> listed;
+      for (const auto& [name, cash] : file) {
+        EXPECT_TRUE(started.count(name) && started[name] == cash) << name << " " << cash;
+        EXPECT_TRUE(listed.emplace(name, cash).second) << name << " listed twice";
+      }
+      for (const auto& [name, cash] : finished) {
+        const bool pushedOff = std::count_if(file.begin(), file.end(),
+                                             [&](const auto& e) { return e.second >= cash; }) >= 50;
+        EXPECT_TRUE(listed.count(name) || pushedOff)
+            << name << "'s finished save is gone (" << file.size() << " listed, the last with "
+            << (file.empty() ? 0 : file.back().second) << ")";
+      }
+    };
+    check(NonEmpty(EntriesOf(dir.ReadScores())));
+    for (const auto& f : fs::directory_iterator(dir.path)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind("SCORES.DAT.q", 0) != 0 || name.rfind("SCORES.DAT.qtmp", 0) == 0) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      Entries waiting = EntriesOf(bytes.str());
+      ASSERT_EQ(waiting.size(), 1u) << name;
+      EXPECT_EQ(started[waiting[0].first], waiting[0].second) << name;
+    }
+    VisitState last = Caller(dir, "N0");
+    last.playerCash = 1000;
+    SaveScoreFile(last);
+    check(NonEmpty(EntriesOf(dir.ReadScores())));
+    for (const auto& f : fs::directory_iterator(dir.path))
+      EXPECT_TRUE(f.path().filename().string().rfind("SCORES.DAT.", 0) == std::string::npos ||
+                  f.path().filename() == "SCORES.DAT.LCK")
+          << f.path();
+  }
 }
 
 }  // namespace

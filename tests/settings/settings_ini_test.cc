@@ -31,7 +31,7 @@ TEST(ParseSettings, EachSettingHasTodaysDefaultAndTakesAChangedValue) {
       {"[games]\njackpot_start = 25000\n", [&](auto& s) { return n(s.games.jackpotStart); }, "1000000", "25000"},
       {"[listen]\nmax_callers = 8\n", [&](auto& s) { return n(s.listen.maxCallers); }, "32", "8"},
       {"[listen]\nmax_per_address = 2\n", [&](auto& s) { return n(s.listen.maxPerAddress); }, "4", "2"},
-      {"[listen]\nbacklog = 16\n", [&](auto& s) { return n(s.listen.backlog); }, "128", "16"},
+      {"[listen]\nbacklog = 16\n", [&](auto& s) { return n(s.listen.backlog); }, "4096", "16"},
       {"[listen]\nweb_origins = https://bbs.example.org\n", [](auto& s) { return s.listen.webOrigins; }, "",
        "https://bbs.example.org"},
       {"[league]\nname = Casino League\n", [](auto& s) { return s.league.name; }, "", "Casino League"},

@@ -90,8 +90,9 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.ending);
     std::string line = LineFor(listener.output, r.port);
-    EXPECT_TRUE(std::regex_match(line, std::regex(when + " 127\\.0\\.0\\.1:" + std::to_string(r.port) + " pid " +
-                                                  r.pid + " " + r.ending + length)))
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(when + " 127\\.0\\.0\\.1:" + std::to_string(r.port) +
+                                          " pid " + r.pid + " " + r.ending + length)))
         << listener.output;
   }
 }
@@ -142,6 +143,38 @@ TEST(ListenerLog, AnUnreadLogNeverStopsTheListener) {
   EXPECT_TRUE(listener.WaitForOutput(" log lines dropped while the log was not read", 1, 20000))
       << listener.output.substr(listener.output.size() > 2000 ? listener.output.size() - 2000 : 0);
   EXPECT_EQ(listener.Stop(), 0);
+}
+
+}  // namespace
+}  // namespace mp::test
+
+namespace mp::test {
+namespace {
+
+// A caller who hangs up at the notice or at the name prompt is a lost carrier in the log, and the
+// node is free at once (it was logged as a time-out).
+TEST(ListenerLog, AHangUpBeforeTheMenuIsACarrierLoss) {
+  DataDir dir;
+  ListenerProcess listener(dir);
+  ASSERT_TRUE(listener.Start()) << listener.output;
+  int ports[2];
+  for (int atName = 0; atName < 2; ++atName) {
+    NetCaller c(listener.port());
+    c.telnet = true;
+    ports[atName] = PortOf(c.fd);
+    ASSERT_TRUE(c.WaitFor("Press [Q] to Quit, or [ENTER] to Play..."));
+    if (atName) {
+      c.Send("\r");
+      ASSERT_TRUE(c.WaitFor("ENTER YOUR NAME OR HANDLE:  "));
+    }
+    c.Hangup();
+    ASSERT_TRUE(listener.WaitForOutput(" carrier ", atName + 1)) << listener.output;
+  }
+  EXPECT_EQ(listener.Stop(), 0);
+  for (int port : ports)
+    EXPECT_NE(LineFor(listener.output, port).find(" carrier "), std::string::npos)
+        << listener.output;
+  EXPECT_EQ(listener.output.find(" inactivity "), std::string::npos) << listener.output;
 }
 
 }  // namespace

@@ -354,6 +354,27 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
 namespace mp::test {
 namespace {
 
+// ENTER at the notice, from either side, draws nothing on the sysop's screen (its CP437 glyph, a
+// note, stood after the notice); the caller's terminal gets the CR as ever.
+TEST(SysopKeys, EnterAtTheNoticeDrawsNoNote) {
+  for (bool local : {false, true}) {
+    SCOPED_TRACE(local ? "local" : "remote");
+    DoorOptions o;
+    o.console = true;
+    RemoteCaller c(o);
+    ASSERT_TRUE(c.ReachNotice());
+    if (local)
+      c.door.SendConsole("\r");
+    else
+      c.door.Send("\r");
+    ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _")) << c.door.console;
+    EXPECT_EQ(c.door.console.find("\xe2\x99\xaa"), std::string::npos);  // U+266A, the note
+    if (!local) {
+      EXPECT_NE(c.door.received.find("Play...\x1b[0m\x1b[32m\x1b[40m\r"), std::string::npos);
+    }
+  }
+}
+
 // Backspace at the console's name field: a Linux terminal sends DEL for it, which erases like the
 // PC's BS (only Ctrl-H did), on the screen and in the name saved.
 TEST(SysopKeys, DelErasesAtTheConsolesNameField) {
