@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mp {
 
@@ -19,5 +20,12 @@ struct AtPath {
   std::string name;
 };
 AtPath At(const std::string& path);
+
+// The names in the directory that holds path (through the data directory's descriptor when it is
+// that one), "." and ".." left out; none when it cannot be read.
+std::vector<std::string> NamesBeside(const std::string& path);
+
+// Flushes the directory that holds path to disk; false with errno on failure.
+bool SyncDirectoryOf(const std::string& path);
 
 }  // namespace mp
