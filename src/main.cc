@@ -840,6 +840,7 @@ int main(int argc, char** argv) {
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
   if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
+  if (o.league && !o.board.empty()) return Usage("moonpurse: %s is the league of this data directory: no --board", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
       return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");

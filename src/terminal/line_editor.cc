@@ -69,6 +69,8 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   if (upper.size() > room) upper.resize(room);
   if (!upper.empty() && AllPrintable(upper)) {
     std::string echo = (f.secret ? std::string(upper.size(), '*') : upper) + " ";
+    // The caller's echo ends in one NUL byte after the blank, as the door has always sent it;
+    // a terminal shows nothing for it, and the local screen never gets it.
     SendString(Parts(t).port, echo + std::string(1, '\0'));
     WriteText(Parts(t).screen, echo);
     StepBoundary(t);
