@@ -1,4 +1,5 @@
-// The modern terminal layer: a translation each way, the screen erase followed by a home.
+// The modern terminal layer: a translation each way, the screen erase followed by a home, and
+// every attribute reset followed by the PC's grey on black.
 #include "port/modern_line.h"
 
 #include <string>
@@ -13,6 +14,9 @@ namespace {
 constexpr std::string_view kErase = "\x1b[2J";
 constexpr std::string_view kHome = "\x1b[H";
 constexpr char kDel = 0x7f;
+constexpr char kEsc = 0x1b;
+constexpr std::string_view kPcDefaults = "0;37;40";  // reset, then the PC's grey on black
+constexpr size_t kMaxSgr = 32;  // longer than any attribute list the door sends
 constexpr char kBs = 0x08;
 
 class ModernLine : public Line {
@@ -31,7 +35,7 @@ class ModernLine : public Line {
   bool Drained() const override { return inner_->Drained(); }
   bool Write(std::string_view bytes) override {
     inner_->writeTimeoutMs = writeTimeoutMs;
-    return inner_->Write(Cp437TextToUtf8(WithHomes(bytes)));
+    return inner_->Write(Cp437TextToUtf8(WithHomes(WithPcDefaults(bytes))));
   }
   bool CarrierPresent() override { return inner_->CarrierPresent(); }
   void DropDtr() override { inner_->DropDtr(); }
@@ -59,8 +63,65 @@ class ModernLine : public Line {
     return out;
   }
 
+  // The bytes with every attribute reset naming the PC's grey on black: "ESC[0m" (or "ESC[m", or
+  // a 0 among other attributes) becomes "ESC[0;37;40m", so a terminal whose own default colours
+  // are light draws what a dark one does. A sequence cut at the end of a write waits for the next.
+  std::string WithPcDefaults(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (char c : bytes) {
+      if (sgr_.empty()) {
+        if (c == kEsc)
+          sgr_ += c;
+        else
+          out += c;
+        continue;
+      }
+      if (c == kEsc) {  // the sequence held was none to rewrite; another starts
+        Release(out);
+        sgr_ += c;
+        continue;
+      }
+      sgr_ += c;
+      if (sgr_.size() == 2) {
+        if (c != '[') Release(out);
+      } else if (c == 'm') {
+        out += RewriteSgr(sgr_);
+        sgr_.clear();
+      } else if (!((c >= '0' && c <= '9') || c == ';') || sgr_.size() > kMaxSgr) {
+        Release(out);  // another sequence, or no attribute list: as it is
+      }
+    }
+    return out;
+  }
+
+  void Release(std::string& out) {
+    out += sgr_;
+    sgr_.clear();
+  }
+
+  // "ESC[" + parameters + "m" with each reset (an empty or 0 parameter) followed by 37;40.
+  static std::string RewriteSgr(std::string_view sgr) {
+    std::string_view params = sgr.substr(2, sgr.size() - 3);
+    std::string out = "\x1b[";
+    size_t start = 0;
+    for (;;) {
+      const size_t end = params.find(';', start);
+      const std::string_view p =
+          params.substr(start, end == std::string_view::npos ? end : end - start);
+      if (start > 0) out += ';';
+      out += p.empty() || p.find_first_not_of('0') == std::string_view::npos
+                 ? std::string_view(kPcDefaults)
+                 : p;
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+    return out + "m";
+  }
+
   std::unique_ptr<Line> inner_;
   size_t matched_ = 0;  // bytes of ESC[2J at the end of what was written so far
+  std::string sgr_;     // the start of an attribute sequence not yet complete
 };
 
 }  // namespace

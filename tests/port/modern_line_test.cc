@@ -1,12 +1,14 @@
 // The modern terminal layer: CP437 out as UTF-8 (checked against the caller terminal's own CP437
 // table), ESC[2J followed by ESC[H however the writes cut it, every other escape sequence and
-// control untouched; the caller's DEL in as BS, every other byte untouched.
+// control untouched but for every attribute reset, which names the PC's grey on black; the caller's
+// DEL in as BS, every other byte untouched.
 #include "port/modern_line.h"
 
 #include <gtest/gtest.h>
 
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
+#include "terminal/builtin_screens.h"
 
 namespace mp {
 namespace {
@@ -32,8 +34,10 @@ TEST(ModernLine, BoardBytesBecomeTheirCharacters) {
       {"\xc9\xcd\xbb", "\u2554\u2550\u2557"},  // a double frame's top: corner, bar, corner
       {"\xdb\xb0\xb2", "\u2588\u2591\u2593"},  // full block, light and dark shade
       {"\xfe\xf9", "\u25a0\u2219"},            // the pips' square and bullet
-      {"\x9c" "5", "\u00a35"},                 // pound sign before an ASCII digit
-      {"\xff", "\u00a0"},                      // the last byte: a no-break space, no 0xFF left
+      {"\x9c"
+       "5",
+       "\u00a35"},         // pound sign before an ASCII digit
+      {"\xff", "\u00a0"},  // the last byte: a no-break space, no 0xFF left
   };
   for (const Row& r : rows) {
     Wrapped w;
@@ -67,6 +71,47 @@ TEST(ModernLine, AnEraseCutAcrossWritesStillHomesOnce) {
     ASSERT_TRUE(w.line->Write(bytes.substr(0, cut)));
     ASSERT_TRUE(w.line->Write(bytes.substr(cut)));
     EXPECT_EQ(w.fake->sent, expected) << "cut at " << cut;
+  }
+}
+
+TEST(ModernLine, EveryResetNamesGreyOnBlackHoweverTheWritesCutIt) {
+  struct Row {
+    std::string bytes, sent;
+  };
+  const Row rows[] = {
+      {"\x1b[0m", "\x1b[0;37;40m"},
+      {"\x1b[m", "\x1b[0;37;40m"},
+      {"a\x1b[0;1;34mb", "a\x1b[0;37;40;1;34mb"},
+      {"\x1b[1m\x1b[44m", "\x1b[1m\x1b[44m"},                          // no reset: as it is
+      {"\x1b[2J\x1b[0K\x1b[5;10H", "\x1b[2J\x1b[H\x1b[0K\x1b[5;10H"},  // not attributes
+      {"\x1b[2\x1b[0m", "\x1b[2\x1b[0;37;40m"},  // a broken sequence before a reset
+  };
+  for (const Row& r : rows) {
+    for (size_t cut = 0; cut <= r.bytes.size(); ++cut) {
+      Wrapped w;
+      ASSERT_TRUE(w.line->Write(r.bytes.substr(0, cut)));
+      ASSERT_TRUE(w.line->Write(r.bytes.substr(cut)));
+      EXPECT_EQ(w.fake->sent, r.sent) << testing::PrintToString(r.bytes) << " cut at " << cut;
+    }
+  }
+}
+
+// A terminal whose own defaults are black on white (stock xterm) shows every board cell for cell
+// as a dark one does: the boards reset attributes and relied on the defaults being grey on black.
+TEST(ModernLine, EveryBoardLooksTheSameOnALightTerminal) {
+  for (BuiltinScreen b :
+       {BuiltinScreen::Dice, BuiltinScreen::Hangman, BuiltinScreen::Lotto, BuiltinScreen::GameMenu,
+        BuiltinScreen::Wallet, BuiltinScreen::SourceCode, BuiltinScreen::Address}) {
+    Wrapped w;
+    // ShowScreen's erase first, after a colour set (which always begins with a reset).
+    ASSERT_TRUE(w.line->Write("\x1b[0m\x1b[2J"));
+    for (std::string_view chunk : ScreenChunks(b)) ASSERT_TRUE(w.line->Write(chunk));
+    ASSERT_TRUE(w.line->Write("\x1b[0m\x1b[0K"));  // and an erase after a reset, as the prompts do
+    CallerScreen dark(test::Emulation::Xterm), light(test::Emulation::Xterm);
+    light.UseLightDefaults();
+    dark.Feed(w.fake->sent);
+    light.Feed(w.fake->sent);
+    EXPECT_EQ(light.Picture(), dark.Picture()) << "board " << static_cast<int>(b);
   }
 }
 

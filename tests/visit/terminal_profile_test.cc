@@ -27,9 +27,12 @@ const std::string kNoticeBytes =
 
 // The notice as a modern terminal gets it: its text is ASCII, so only the home after the erase
 // tells it apart.
+// The modern form: each erase homes, each attribute reset names grey on black.
 std::string ModernNotice() {
   std::string n = kNoticeBytes;
   n.insert(n.find("\x1b[2J") + 4, "\x1b[H");
+  for (size_t at = 0; (at = n.find("\x1b[0m", at)) != std::string::npos; at += 4)
+    n.replace(at, 4, "\x1b[0;37;40m");
   return n;
 }
 
@@ -86,7 +89,8 @@ TEST(AutoProfile, TheTerminalsAnswerChoosesAndLeavesNoMark) {
   } cases[] = {
       {"a UTF-8 terminal", Emulation::Xterm, true, "Caller's terminal: modern", true},
       {"a CP437 terminal", Emulation::BbsTerminal, true, "Caller's terminal: bbs", false},
-      {"a terminal that does not answer", Emulation::BbsTerminal, false, "Caller's terminal: bbs", false},
+      {"a terminal that does not answer", Emulation::BbsTerminal, false, "Caller's terminal: bbs",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,10 +116,12 @@ TEST(AutoProfile, TheTerminalsAnswerChoosesAndLeavesNoMark) {
     const std::string notice = c.modern ? ModernNotice() : kNoticeBytes;
     EXPECT_EQ(t.door.received.substr(afterProbe, notice.size()), notice);
     t.Show(t.door.received.size());
-    EXPECT_EQ(t.screen.RowText(1), "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!");
+    EXPECT_EQ(t.screen.RowText(1),
+              "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!");
     EXPECT_EQ(t.screen.RowText(6), kNoticeLast);
 
-    ASSERT_TRUE(t.door.WaitFor([&] { return t.Console().find(c.note) != std::string::npos; })) << t.Console();
+    ASSERT_TRUE(t.door.WaitFor([&] { return t.Console().find(c.note) != std::string::npos; }))
+        << t.Console();
     t.door.Send("q");
     EXPECT_EQ(t.door.WaitExit(), 0);
   }
@@ -129,7 +135,8 @@ struct Visit {
   std::string goodbye;
 };
 
-Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args, const std::string& keys) {
+Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args,
+                    const std::string& keys) {
   Terminal t(emulation, false);
   t.screen.Feed("Connected.\r\n");
   t.Start(args);
@@ -164,8 +171,12 @@ Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args, c
 }
 
 TEST(ModernProfile, DelErasesAndEveryScreenLooksAsOnABbsTerminal) {
-  const std::string withDel = "davx\x7f" "e\r";
-  const Visit bbs = PlayToTheMenu(Emulation::BbsTerminal, {"1"}, "davx\b" "e\r");
+  const std::string withDel =
+      "davx\x7f"
+      "e\r";
+  const Visit bbs = PlayToTheMenu(Emulation::BbsTerminal, {"1"},
+                                  "davx\b"
+                                  "e\r");
   const Visit modern = PlayToTheMenu(Emulation::Xterm, {"--terminal", "modern", "1"}, withDel);
   EXPECT_EQ(bbs.name, "DAVE");
   EXPECT_EQ(modern.name, "DAVE");
