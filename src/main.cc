@@ -28,6 +28,7 @@
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "bank/players_file.h"
+#include "store/data_dir.h"
 #include "visit/caller_line.h"
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
@@ -839,6 +840,7 @@ int main(int argc, char** argv) {
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
   if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
+  if (o.league && !o.board.empty()) return Usage("moonpurse: %s is the league of this data directory: no --board", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
     if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
       return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
@@ -876,6 +878,7 @@ int main(int argc, char** argv) {
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)",
                    which);
+    if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
     return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
@@ -885,6 +888,9 @@ int main(int argc, char** argv) {
   std::string why;
   if (!mp::ReachLine(o.choice, why))
     return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
+  // The visit's data files are reached through the directory as it is now: a rename of the
+  // directory meanwhile, or a new one at its name, cannot redirect a save.
+  if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
   RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

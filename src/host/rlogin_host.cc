@@ -9,7 +9,7 @@ int RunRloginHost(ListenerOptions options, const std::vector<RloginBoard>& board
   options.reception = &reception;
   return RunListener(options, [&reception, &visit](int fd, const std::string&) {
     RloginCaller caller = reception.TakeCaller(fd);
-    SendAtOnce(fd, std::string_view("\0", 1));
+    SendAtOnce(fd, std::string_view("\0", 1));  // RLogin's one NUL byte: the start was accepted
     return visit(fd, caller);
   });
 }

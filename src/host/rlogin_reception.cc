@@ -88,6 +88,7 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
   RloginCaller caller;
   caller.name = NormaliseName(RloginCallerName(c.reader.start()));
   if (caller.name.empty()) {
+    // RLogin's NUL byte accepts the start; the refusal follows it as text.
     const std::string reply = std::string(1, '\0') + std::string(kNoName);
     SendAtOnce(c.fd, reply);
     Refuse(c, "rlogin: no caller's name", nowMs);
@@ -100,7 +101,7 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
   Arrival a;
   a.fd = c.fd;
   a.peer = c.peer;
-  a.busy = std::string(1, '\0') + kAllNodesBusy;
+  a.busy = std::string(1, '\0') + kAllNodesBusy;  // the start accepted, then the refusal
   handedOver_[c.fd] = std::move(caller);
   callers.push_back(std::move(a));
   return false;

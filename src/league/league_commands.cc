@@ -64,10 +64,10 @@ void Log(int severity, const std::string& text) {
 
 int RunLeagueKeygen(const Settings& settings, const std::string& dataPath, const std::string& file) {
   if (!LeagueGiven(settings)) return NoLeague(dataPath);
-  const LeagueSettings* text = &settings.league;
-  auto address = ParseFtnAddress(text->address);
-  if (!address) return Refuse("[league] address: '" + text->address + "' is not zone:net/node");
-  if (!IsLeagueTag(text->tag)) return Refuse("[league] tag: '" + text->tag + "' is not 1-8 letters and digits");
+  const LeagueSettings& text = settings.league;
+  auto address = ParseFtnAddress(text.address);
+  if (!address) return Refuse("[league] address: '" + text.address + "' is not zone:net/node");
+  if (!IsLeagueTag(text.tag)) return Refuse("[league] tag: '" + text.tag + "' is not 1-8 letters and digits");
   const KeyPair pair = GenerateKeyPair();
   try {
     if (!CreateNewFile(file, SecretKeyFileText(pair.secretKey), 0600))
@@ -75,7 +75,7 @@ int RunLeagueKeygen(const Settings& settings, const std::string& dataPath, const
   } catch (const RunError& e) {
     return Refuse("the key file " + file + " cannot be written (error code " + std::to_string(e.code) + ")");
   }
-  std::printf("%s\n", MemberLine(*address, text->tag, pair.publicKey).c_str());
+  std::printf("%s\n", MemberLine(*address, text.tag, pair.publicKey).c_str());
   return 0;
 }
 
@@ -121,10 +121,9 @@ int RunLeagueToss(const Settings& settings, const std::string& dataPath, Clock& 
 
 int PrintLeagueScores(const Settings& settings, const std::string& dataPath, LeagueScoresForm form) {
   if (!LeagueGiven(settings)) return NoLeague(dataPath);
-  const LeagueSettings* text = &settings.league;
   std::string out;
   try {
-    LeagueSnapshot s = ReadLeagueSnapshot(dataPath, text->name);
+    LeagueSnapshot s = ReadLeagueSnapshot(dataPath, settings.league.name);
     switch (form) {
       case LeagueScoresForm::Text: out = LeagueText(s); break;
       case LeagueScoresForm::Json: out = LeagueJson(s); break;

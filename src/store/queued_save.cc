@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "common/run_error.h"
+#include "store/data_dir.h"
 #include "store/data_file.h"
 
 namespace mp {
@@ -55,16 +56,18 @@ bool IsEntryName(std::string_view name, std::string_view prefix) {
          AllDigits(rest.substr(kStampDigits + 1)) && rest.size() - kStampDigits - 1 <= 9;
 }
 
+int Unlink(const std::string& name) {
+  const AtPath at = At(name);
+  return ::unlinkat(at.dir, at.name.c_str(), 0);
+}
+
 // The data file's waiting entries, oldest first.
 std::vector<std::string> WaitingEntries(const std::string& path) {
   const std::string dir = DirOf(path);
   const std::string prefix = BaseOf(path) + ".q";
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : NamesBeside(path))
     if (IsEntryName(name, prefix)) names.push_back(dir + name);
-  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -86,10 +89,7 @@ std::vector<std::string> ReadEntries(const std::vector<std::string>& names,
 // Flushes the directory, so that the rename of the data file survives a crash before the
 // entries it holds are removed.
 void SyncDirectory(const std::string& path) {
-  const int fd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) FailFromErrno();
-  if (::fsync(fd) != 0) FailClosing(fd);
-  ::close(fd);
+  if (!SyncDirectoryOf(path)) FailFromErrno();
 }
 
 constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
@@ -143,7 +143,7 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
   RemoveStaleTemporaries(path, ".qtmp");
   ReplaceFileAtomically(path, next);
   SyncDirectory(path);
-  for (const std::string& name : applied) ::unlink(name.c_str());
+  for (const std::string& name : applied) Unlink(name);
   return next;
 }
 
@@ -169,13 +169,14 @@ void SaveQueued(const std::string& path, const std::string& entry, const ApplyEn
     if (::close(closing) != 0) FailFromErrno();
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     throw;
   }
   const std::string name = NewEntryName(path);
-  if (::rename(tmp.c_str(), name.c_str()) != 0) {
+  const AtPath from = At(tmp), to = At(name);
+  if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
     const int e = errno;
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     errno = e;
     FailFromErrno();
   }
@@ -183,7 +184,7 @@ void SaveQueued(const std::string& path, const std::string& entry, const ApplyEn
     WaitForCommit(path, name, apply, atHangup);
   } catch (...) {
     // A save that failed is not made later by another node's commit; one already applied stands.
-    if (::unlink(name.c_str()) == 0 || errno != ENOENT) throw;
+    if (Unlink(name) == 0 || errno != ENOENT) throw;
   }
 }
 

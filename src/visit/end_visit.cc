@@ -6,6 +6,8 @@
 
 namespace mp {
 
+// Every goodbye text ends in one NUL byte, sent with the text as the door has always sent it (a
+// terminal shows nothing for it); so do the trap handlers' goodbyes.
 void ChooseExitMessage(VisitState& v) {
   if (v.playerName.empty())
     v.exitMessage = std::string("TRY AGAIN WHEN YOU HAVE ANSI INSTALLED! ") + '\0';
@@ -18,7 +20,7 @@ void EndVisit(Terminal& t, VisitState& v) {
   ClearScreen(t);
   PrintBoth(t, v.exitMessage, "");
   if (v.bbsName.empty()) v.bbsName = "your favorite BBS....please wait...";
-  PrintBoth(t, "Now returning to " + v.bbsName + "..." + '\0', ";");
+  PrintBoth(t, "Now returning to " + v.bbsName + "..." + '\0', ";");  // NUL-ended, as above
   FlushBoth(t);
   AwaitGoodbyeSent(t);  // the goodbye reaches the caller before the hang-up and the exit
   if (v.visitMode == VisitMode::Remote && v.carrierState == CarrierState::Off) HangUpLine(t);

@@ -32,6 +32,7 @@ constexpr std::string_view kWrongPassword = "Wrong password.";
 constexpr std::string_view kBadLength = "A password has 4 to 16 characters.";
 constexpr std::string_view kNoMatch = "The two passwords differ.";
 
+// A goodbye text ends in one NUL byte, as every goodbye does (visit/end_visit.cc).
 std::string Goodbye(std::string_view text) { return std::string(text) + '\0'; }
 
 const std::string kTooManyWrong = Goodbye("Three wrong passwords: goodbye.");

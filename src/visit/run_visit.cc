@@ -42,6 +42,7 @@ bool StartCounted(Terminal& t, VisitState& v, int playsPerDay) {
   v.newName = !listed && !start.seenBefore;
   if (start.allowed) return true;
   v.outcome = "visits-used-up";
+  // NUL-ended, as every goodbye text is (visit/end_visit.cc).
   v.exitMessage = "SORRY, " + v.playerName + ", YOU HAVE PLAYED " + std::to_string(start.visitsToday) +
                   (start.visitsToday == 1 ? " TIME" : " TIMES") + " TODAY. COME BACK TOMORROW!" + '\0';
   return false;

@@ -31,6 +31,7 @@ std::string NodeText(Terminal& t, const VisitState& v) {
 
 }  // namespace
 
+// Each handler's goodbye text ends in one NUL byte, as every goodbye does (visit/end_visit.cc).
 void OnCarrierLoss(Terminal& t, VisitState& v, VisitTraps& traps) {
   traps.carrierHandled = true;
   HurryLineAfterHangupSignal(t);

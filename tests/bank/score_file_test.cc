@@ -483,8 +483,9 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
         EXPECT_TRUE(listed.emplace(name, cash).second) << name << " listed twice";
       }
       for (const auto& [name, cash] : finished) {
+        const int saved = cash;  // Clang 14 does not let a lambda capture a structured binding
         const bool pushedOff = std::count_if(file.begin(), file.end(),
-                                             [&](const auto& e) { return e.second >= cash; }) >= 50;
+                                             [&](const auto& e) { return e.second >= saved; }) >= 50;
         EXPECT_TRUE(listed.count(name) || pushedOff)
             << name << "'s finished save is gone (" << file.size() << " listed, the last with "
             << (file.empty() ? 0 : file.back().second) << ")";

@@ -35,20 +35,20 @@ struct BurstCaller {
 int ConnectWithoutWaiting(int port, int fromPort) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);  // past runs' TIME_WAIT
+  (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);  // past runs' TIME_WAIT
   sockaddr_in from{};
   from.sin_family = AF_INET;
   from.sin_port = htons(static_cast<uint16_t>(fromPort));
   from.sin_addr.s_addr = htonl(0x7f000003);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
     from.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);  // a failure shows at connect
   }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
+  (void)::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
   return fd;
 }
 

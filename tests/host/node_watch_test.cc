@@ -184,6 +184,14 @@ TEST(NodeWatch, ThreeVisitsListedOneWatchedChattedWithAndLetGo) {
   bob.Send("\r");
   ASSERT_TRUE(bob.WaitFor(kMenu, 5000, at));
 
+  // One watcher per node; a node nobody is on has none to give.
+  Watcher second(h.dir, h.NodeOf("BOB"));
+  EXPECT_EQ(second.WaitExit(), 1);
+  EXPECT_NE(second.got.find("is watched already"), std::string::npos) << second.got;
+  Watcher nobody(h.dir, 99);
+  EXPECT_EQ(nobody.WaitExit(), 1);
+  EXPECT_NE(nobody.got.find("no visit is on node 99"), std::string::npos) << nobody.got;
+
   // F1 lists the sysop's keys, the watcher's detach key with them.
   size_t seen = w.got.size();
   w.Send("\x1bOP");

@@ -6,7 +6,10 @@
 // refused and kept in bad/, with the standings unmoved; and with the hub's mailer down for a
 // round, the members' packets wait in their outbound and arrive once it is back.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,12 +72,23 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// A port on 127.0.0.1 that was free a moment ago.
+// A port on 127.0.0.1 that was free a moment ago, below the range the kernel hands out to port-0
+// listeners and outgoing connections (the other tests'), so that none of theirs takes it before
+// binkd binds it.
 int FreePort() {
-  int fd = ListenLoopback();
-  int port = PortOf(fd);
-  ::close(fd);
-  return port;
+  static std::mt19937 pick(std::random_device{}());
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const int port = 20000 + static_cast<int>(pick() % 12000);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (free) return port;
+  }
+  return 0;
 }
 
 // What jq makes of a text with a filter (raw output).
@@ -119,7 +134,9 @@ struct Board {
     WriteFile(ftn + "binkd.cfg", cfg);
   }
 
+  // Starts binkd and waits until it listens on its port.
   void StartMailer() {
+    WriteFile(ftn + "binkd.log", "");
     mailer = ::fork();
     if (mailer == 0) {
       ::setpgid(0, 0);
@@ -129,6 +146,9 @@ struct Board {
       ::_exit(127);
     }
     ::setpgid(mailer, mailer);
+    const std::string listening = "listen on *:" + std::to_string(port);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(ftn + "binkd.log").find(listening) != std::string::npos; }, 10000))
+        << tag << "'s binkd does not listen:\n" << ReadFile(ftn + "binkd.log");
   }
 
   void StopMailer() {
@@ -218,10 +238,10 @@ std::string Sorted(std::vector<std::string> v) {
   return out + "\n";
 }
 
-// Tosses until the spool is empty of packets the mailer was busy with (it may be in a session
-// with a board when the toss queues for it).
-CommandResult Toss(Board& b) {
-  CommandResult r = b.Door({"--league-toss"});
+// A command's run followed by tosses until nothing waits in the spool: when the board's mailer was
+// in a session with a board a packet is for, the packet waits there, and the next run lists it (as
+// the sysop's cron toss does).
+CommandResult UntilQueued(Board& b, CommandResult r) {
   for (int i = 0; i < 20 && r.output.find("the mailer is busy") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     CommandResult again = b.Door({"--league-toss"});
@@ -230,6 +250,9 @@ CommandResult Toss(Board& b) {
   }
   return r;
 }
+
+CommandResult Toss(Board& b) { return UntilQueued(b, b.Door({"--league-toss"})); }
+CommandResult Send(Board& b) { return UntilQueued(b, b.Door({"--league-send"})); }
 
 class LeagueNetwork : public ::testing::Test {
  protected:
@@ -245,18 +268,20 @@ class LeagueNetwork : public ::testing::Test {
     hub.WriteMailerConfig({&alpha, &beta});
     alpha.WriteMailerConfig({&hub});
     beta.WriteMailerConfig({&hub});
-    for (Board* b : {&hub, &alpha, &beta}) b->StartMailer();
+    for (Board* b : {&hub, &alpha, &beta}) ASSERT_NO_FATAL_FAILURE(b->StartMailer());
   }
 
   // One round: every board sends, the mailers carry the packets to the hub, the hub tosses and
   // passes them on, the mailers carry them to the members, the members toss.
   void Round(size_t expectAtHub) {
+    std::string sent;
     for (Board* b : {&hub, &alpha, &beta}) {
-      CommandResult s = b->Door({"--league-send"});
+      CommandResult s = Send(*b);
       ASSERT_EQ(s.status, 0) << s.output;
+      sent += s.output;
     }
     ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == expectAtHub; }))
-        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n" << ReadFile(alpha.ftn + "binkd.log");
+        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n" << sent << ReadFile(alpha.ftn + "binkd.log");
     CommandResult t = Toss(hub);
     ASSERT_EQ(t.status, 0) << t.output;
     EXPECT_EQ(Count(t.output, "league: took "), expectAtHub) << t.output;
@@ -366,12 +391,12 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
   alpha.Play("ann", 20);
   beta.Play("bea", 30);
   for (Board* m : {&alpha, &beta}) {
-    CommandResult s = m->Door({"--league-send"});
+    CommandResult s = Send(*m);
     ASSERT_EQ(s.status, 0) << s.output;
   }
   for (Board* m : {&alpha, &beta}) EXPECT_FALSE(ReadFile(m->ftn + "out/00640001.flo").empty()) << m->tag;
   EXPECT_EQ(PacketsIn(hub.inbound()), 0u);
-  hub.StartMailer();
+  ASSERT_NO_FATAL_FAILURE(hub.StartMailer());
   ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == 2; })) << ReadFile(alpha.ftn + "binkd.log");
   t = Toss(hub);
   EXPECT_EQ(Count(t.output, "league: took "), 2u) << t.output;

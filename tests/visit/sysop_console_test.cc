@@ -370,7 +370,7 @@ TEST(SysopKeys, EnterAtTheNoticeDrawsNoNote) {
     ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _")) << c.door.console;
     EXPECT_EQ(c.door.console.find("\xe2\x99\xaa"), std::string::npos);  // U+266A, the note
     if (!local) {
-      EXPECT_NE(c.door.received.find("Play...\x1b[0m\x1b[32m\x1b[40m\r"), std::string::npos);
+      EXPECT_TRUE(c.door.WaitForText("Play...\x1b[0m\x1b[32m\x1b[40m\r"));
     }
   }
 }
