@@ -2,6 +2,8 @@
 // every attribute reset followed by the PC's grey on black.
 #include "port/modern_line.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,11 +28,41 @@ class ModernLine : public Line {
   }
 
   int PollFd() const override { return inner_->PollFd(); }
+  // The caller's UTF-8 in as CP437: a character code page 437 has becomes its byte, any other is
+  // dropped, and so is a sequence that is invalid or cut short (a cut one is completed by the next
+  // read). DEL is BS. The text only shrinks, so it is decoded in place.
   size_t ReadAvailable(char* buf, size_t cap) override {
     const size_t n = inner_->ReadAvailable(buf, cap);
-    for (size_t i = 0; i < n; ++i)
-      if (buf[i] == kDel) buf[i] = kBs;
-    return n;
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto b = static_cast<uint8_t>(buf[i]);
+      if (b < 0x80) {
+        pendingLength_ = 0;  // a sequence cut by an ASCII byte is dropped
+        buf[out++] = b == kDel ? kBs : static_cast<char>(b);
+        continue;
+      }
+      if (pendingLength_ == 0) {
+        pendingLength_ = b >= 0xf0 && b < 0xf8 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 && b < 0xe0 ? 2 : 0;
+        if (pendingLength_ == 0 || b >= 0xf8) {
+          pendingLength_ = 0;  // a stray continuation byte, or no lead byte at all
+          continue;
+        }
+        pendingSeen_ = 1;
+        pendingCp_ = b & (0x7f >> pendingLength_);
+        continue;
+      }
+      if ((b & 0xc0) != 0x80) {  // not a continuation: the sequence was cut; this byte starts anew
+        pendingLength_ = 0;
+        --i;
+        continue;
+      }
+      pendingCp_ = (pendingCp_ << 6) | (b & 0x3f);
+      if (++pendingSeen_ < pendingLength_) continue;
+      pendingLength_ = 0;
+      if (std::optional<uint8_t> c = Cp437FromCodepoint(pendingCp_); c && *c >= 0x80)
+        buf[out++] = static_cast<char>(*c);
+    }
+    return out;
   }
   bool Drained() const override { return inner_->Drained(); }
   bool Write(std::string_view bytes) override {
@@ -122,6 +154,9 @@ class ModernLine : public Line {
   std::unique_ptr<Line> inner_;
   size_t matched_ = 0;  // bytes of ESC[2J at the end of what was written so far
   std::string sgr_;     // the start of an attribute sequence not yet complete
+  // A UTF-8 sequence of the caller's not yet complete: its length, the bytes seen, the bits so far.
+  int pendingLength_ = 0, pendingSeen_ = 0;
+  char32_t pendingCp_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The modern terminal layer: CP437 out as UTF-8 (checked against the caller terminal's own CP437
 // table), ESC[2J followed by ESC[H however the writes cut it, every other escape sequence and
 // control untouched but for every attribute reset, which names the PC's grey on black; the caller's
-// DEL in as BS, every other byte untouched.
+// DEL in as BS and its UTF-8 as CP437, every other ASCII byte untouched.
 #include "port/modern_line.h"
 
 #include <gtest/gtest.h>
@@ -115,12 +115,50 @@ TEST(ModernLine, EveryBoardLooksTheSameOnALightTerminal) {
   }
 }
 
-TEST(ModernLine, TheCallersDelIsBsAndNothingElseChanges) {
+// The caller's UTF-8 as CP437: a character CP437 has is its byte, however the reads cut it; any
+// other, and a sequence invalid or cut short, is dropped whole, never half kept.
+TEST(ModernLine, TheCallersUtf8ComesInAsCp437) {
+  struct Row {
+    std::string in, out;
+  };
+  const Row rows[] = {
+      {"\xc3\x89MILE", "\x90MILE"},                  // É
+      {"\xc3\xa9\xc3\xb1\xc3\xbc", "\x82\xa4\x81"},  // é ñ ü
+      {"a\xe2\x82\xac"
+       "b",
+       "ab"},  // € has no CP437 form
+      {"a\xf0\x9f\x98\x80"
+       "b",
+       "ab"},  // nor an emoji
+      {"a\xc3"
+       "b",
+       "ab"},  // a sequence cut by an ASCII byte
+      {"a\x89\xff"
+       "b",
+       "ab"},                    // a stray continuation, a byte no UTF-8 has
+      {"\xc3\xc3\x89", "\x90"},  // a lead byte after a lead byte starts anew
+      {"\xe2\x94\x80", "\xc4"},  // a box-drawing bar is its CP437 byte too
+  };
+  for (const Row& r : rows) {
+    for (size_t cut = 0; cut <= r.in.size(); ++cut) {
+      Wrapped w;
+      std::string got;
+      char buf[64];
+      for (const std::string& part : {r.in.substr(0, cut), r.in.substr(cut)}) {
+        w.fake->ready = part;
+        got.append(buf, w.line->ReadAvailable(buf, sizeof buf));
+      }
+      EXPECT_EQ(got, r.out) << testing::PrintToString(r.in) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(ModernLine, TheCallersDelIsBsAndNothingElseAsciiChanges) {
   Wrapped w;
-  w.fake->ready = "a\x7f\b\xc4\xff\x1b[A\r";
+  w.fake->ready = "a\x7f\b\x1b[A\r";
   char buf[16];
-  ASSERT_EQ(w.line->ReadAvailable(buf, sizeof buf), 9u);
-  EXPECT_EQ(std::string(buf, 9), "a\b\b\xc4\xff\x1b[A\r");
+  ASSERT_EQ(w.line->ReadAvailable(buf, sizeof buf), 7u);
+  EXPECT_EQ(std::string(buf, 7), "a\b\b\x1b[A\r");
 }
 
 }  // namespace

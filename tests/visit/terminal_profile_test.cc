@@ -205,3 +205,36 @@ TEST(ModernProfile, AnXtermErasesWithoutHoming) {
 
 }  // namespace
 }  // namespace mp::test
+
+namespace mp::test {
+namespace {
+
+// A name with a letter beyond ASCII from a UTF-8 caller: taken as its CP437 byte, upper-cased by
+// CP437's own pair (é to É), saved so, and shown as É to the caller, at the console and in the
+// scores' JSON (it used to play as MILE).
+TEST(ModernProfile, EmileKeepsHisAccent) {
+  DataDir dir;
+  DoorProcess door(dir);
+  DoorOptions o;
+  o.args = {"--terminal", "modern", "1"};
+  o.console = true;
+  door.Start(o);
+  ASSERT_TRUE(door.WaitForText("Press [Q] to Quit, or [ENTER] to Play..."));
+  door.Send("\r");
+  ASSERT_TRUE(door.WaitForText("ENTER YOUR NAME OR HANDLE:  "));
+  ASSERT_TRUE(door.WaitForText("_ ", 5000, door.received.find("HANDLE:")));
+  door.Send("\xc3\xa9mile\r");
+  ASSERT_TRUE(door.WaitForText("Enter the number of your choice:")) << door.received;
+  door.Send("7");
+  ASSERT_EQ(door.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 12), "\x90MILE\r\n 500 ");
+  EXPECT_NE(door.received.find("THANKS FOR PLAYING, \xc3\x89MILE,!"), std::string::npos);
+  CallerScreen console(Emulation::Xterm);  // the sysop's terminal takes UTF-8
+  console.Feed(door.console);
+  EXPECT_EQ(console.RowText(1), "THANKS FOR PLAYING, \xc3\x89MILE,!");
+  CommandResult json = RunDoorCommand(dir, {"--scores", "--json"});
+  EXPECT_NE(json.output.find("\"\xc3\x89MILE\""), std::string::npos) << json.output;
+}
+
+}  // namespace
+}  // namespace mp::test
