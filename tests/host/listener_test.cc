@@ -37,12 +37,12 @@ int ConnectWithoutWaiting(int port) {
   sockaddr_in from{};
   from.sin_family = AF_INET;
   from.sin_addr.s_addr = htonl(0x7f000003);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+  (void)::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);  // a failure shows at connect
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
+  (void)::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
   return fd;
 }
 
