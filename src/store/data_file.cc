@@ -91,11 +91,16 @@ mode_t PrivateFileMode(const std::string& path) {
 namespace {
 
 // flock blocks without a time-out of its own: the handed waiter does the waiting.
-LockWaitEnd WaitForLock(int fd, int waitMs, LockAtHangup atHangup = LockAtHangup::kEndsTheWait) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWaitEnd::kLocked;
+// kTimedOut at once for a lock that is only tried (waitMs 0) and taken.
+LockWaitEnd WaitForLock(int fd, int waitMs, LockAtHangup atHangup = LockAtHangup::kEndsTheWait,
+                        LockShare share = LockShare::kExclusive) {
+  const int how = share == LockShare::kShared ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, how | LOCK_NB) == 0) return LockWaitEnd::kLocked;
   if (errno != EWOULDBLOCK) return LockWaitEnd::kFailed;
-  if (LockWaiter* waiter = HandedLockWaiter()) return waiter->WaitForLock(fd, waitMs, atHangup);
-  while (::flock(fd, LOCK_EX) != 0) {
+  if (waitMs == 0) return LockWaitEnd::kTimedOut;
+  if (LockWaiter* waiter = HandedLockWaiter())
+    return waiter->WaitForLock(fd, waitMs, atHangup, share);
+  while (::flock(fd, how) != 0) {
     if (errno != EINTR) return LockWaitEnd::kFailed;
   }
   return LockWaitEnd::kLocked;
@@ -270,7 +275,8 @@ int ReplaceLockFile(const std::string& name, mode_t mode) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup) {
+FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup,
+                   LockTake take) {
   const std::string lock = path + ".LCK";
   const mode_t mode = PrivateFileMode(path);
   const size_t slash = path.rfind('/');
@@ -310,7 +316,9 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
       ::close(fd_);
       continue;
     }
-    LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs(), atHangup);
+    const LockShare share = take == LockTake::kShared ? LockShare::kShared : LockShare::kExclusive;
+    LockWaitEnd outcome =
+        WaitForLock(fd_, take == LockTake::kTry ? 0 : LockWaitMs(), atHangup, share);
     if (outcome == LockWaitEnd::kLocked) {
       if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
       ::close(fd_);
@@ -318,6 +326,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     }
     CloseKeepingErrno(fd_);
     fd_ = -1;
+    if (take == LockTake::kTry && outcome == LockWaitEnd::kTimedOut) return;  // another holds it
     if (outcome == LockWaitEnd::kHungUp) throw HangupDuringWait{};
     if (outcome == LockWaitEnd::kTimedOut) Fail(kErrPermissionDenied);
     FailFromErrno();

@@ -92,6 +92,44 @@ void SyncDirectory(const std::string& path) {
   if (!SyncDirectoryOf(path)) FailFromErrno();
 }
 
+constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
+
+// Commits under the data file's lock, the entry at name among the others; a failure throws.
+void CommitHolding(const std::string& path, const std::string& name, const ApplyEntries& apply) {
+  // Gone: a holder applied it while this node waited, and the file holding it is durable.
+  if (!PathExists(name)) return;
+  CommitWaitingEntries(path, apply);
+  if (PathExists(name)) Fail(kErrDeviceIo);
+}
+
+// Sees the entry at name committed. A node that finds the data file's lock free commits at once.
+// While another holds it, one waiting node takes the next turn (a second lock beside it) and
+// waits for the data lock to commit every entry then waiting; the other nodes wait on the turn,
+// shared, and are let in all at once when it is over, each finding its entry applied. So nodes
+// quitting together are never handed the lock one after another, each waking in turn only to
+// find that there is nothing left to do.
+void WaitForCommit(const std::string& path, const std::string& name, const ApplyEntries& apply,
+                   LockAtHangup atHangup) {
+  const std::string turnPath = path + ".TURN";
+  for (int round = 0; round < kTurns; ++round) {
+    {
+      FileLock data(path, false, atHangup, LockTake::kTry);
+      if (data.held()) return CommitHolding(path, name, apply);
+    }
+    {
+      FileLock turn(turnPath, false, atHangup, LockTake::kTry);
+      if (turn.held()) {
+        FileLock data(path, false, atHangup);
+        return CommitHolding(path, name, apply);  // the data lock goes, then the turn
+      }
+    }
+    { FileLock watch(turnPath, false, atHangup, LockTake::kShared); }
+    if (!PathExists(name)) return;
+  }
+  FileLock data(path, false, atHangup);
+  CommitHolding(path, name, apply);
+}
+
 }  // namespace
 
 std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
@@ -102,6 +140,7 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
   const std::vector<std::string> entries = ReadEntries(names, applied);
   if (entries.empty()) return current;
   std::string next = apply(std::move(current), entries);
+  RemoveStaleTemporaries(path, ".qtmp");
   ReplaceFileAtomically(path, next);
   SyncDirectory(path);
   for (const std::string& name : applied) Unlink(name);
@@ -121,12 +160,10 @@ std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
 
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
-  RemoveStaleTemporaries(path, ".qtmp");
   const std::string tmp = path + ".qtmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
   try {
     WriteAllTo(fd, path, entry);
-    if (::fsync(fd) != 0) FailFromErrno();
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0) FailFromErrno();
@@ -144,11 +181,7 @@ void SaveQueued(const std::string& path, const std::string& entry, const ApplyEn
     FailFromErrno();
   }
   try {
-    FileLock lock(path, false, atHangup);
-    // Gone: a holder applied it while this node waited, and the file holding it is durable.
-    if (!PathExists(name)) return;
-    CommitWaitingEntries(path, apply);
-    if (PathExists(name)) Fail(kErrDeviceIo);
+    WaitForCommit(path, name, apply, atHangup);
   } catch (...) {
     // A save that failed is not made later by another node's commit; one already applied stands.
     if (Unlink(name) == 0 || errno != ENOENT) throw;

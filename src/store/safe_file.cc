@@ -93,7 +93,8 @@ int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
 std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buf[8192];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
