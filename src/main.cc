@@ -28,6 +28,7 @@
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
 #include "bank/players_file.h"
+#include "store/data_dir.h"
 #include "visit/caller_line.h"
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
@@ -877,6 +878,7 @@ int main(int argc, char** argv) {
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)",
                    which);
+    if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
     return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
@@ -886,6 +888,9 @@ int main(int argc, char** argv) {
   std::string why;
   if (!mp::ReachLine(o.choice, why))
     return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
+  // The visit's data files are reached through the directory as it is now: a rename of the
+  // directory meanwhile, or a new one at its name, cannot redirect a save.
+  if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
   RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

@@ -68,13 +68,40 @@ void LoadScoreTable(VisitState& v) {
   if (v.playerCash <= 100) v.playerCash = v.startingCash;
 }
 
+namespace {
+
+// The table a save of the caller leaves, as ParseScoreFile reads ComposeScoreFile's bytes back:
+// the caller placed, its old slot left out, the first 50 kept.
+ScoreTable Placed(const ScoreTable& table, const ScoreEntry& caller) {
+  ScoreTable out;
+  int n = 0;
+  auto keep = [&](const ScoreEntry& e) {
+    if (++n <= kScoreSlots) out.slots[n] = e;
+  };
+  for (int i = 1; i <= kScoreSlots; ++i) {
+    if (BelongsBeforeSlot(table, i, caller.cash)) keep(caller);
+    if (table.slots[i].name != caller.name) keep(table.slots[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Every entry but the last is placed in the table in memory; the last is written as a save
+// writes its caller, so the bytes are those of the saves made one after another.
 std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries) {
+  std::vector<ScoreEntry> callers;
   for (const std::string& entry : entries) {
     const ScoreEntry e = ParseScoreFile(entry).slots[1];
-    if (e.name.empty()) continue;
-    content = ComposeScoreFile(ParseScoreFile(content), e.name, e.cash);
+    std::string whole;
+    AppendEntry(whole, e.name, e.cash);
+    if (!e.name.empty() && whole == entry)
+      callers.push_back(e);  // else not one entry as a save writes it
   }
-  return content;
+  if (callers.empty()) return content;
+  ScoreTable table = ParseScoreFile(content);
+  for (size_t k = 0; k + 1 < callers.size(); ++k) table = Placed(table, callers[k]);
+  return ComposeScoreFile(table, callers.back().name, callers.back().cash);
 }
 
 // The caller's entry is queued beside the file and committed with every other node's waiting

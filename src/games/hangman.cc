@@ -11,6 +11,7 @@
 #include "games/hangman_board.h"
 #include "games/hangman_rules.h"
 #include "games/hangman_words.h"
+#include "games/game_help.h"
 #include "games/print_at.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
@@ -90,12 +91,17 @@ void RepaintTurn(Terminal& t, const VisitState& v, HangmanGame& g) {
   }
 }
 
-// Reads at the letter field until a letter or command comes; other keys are read again.
-char ReadGuess(Terminal& t, HangmanGame& g) {
+// Reads at the letter field until a letter or command comes; "?" shows the rules, other keys are
+// read again.
+char ReadGuess(Terminal& t, HangmanGame& g, const HangmanRules& rules) {
   for (;;) {
     g.missedThisTurn = g.foundThisTurn = false;
     MoveTo(t, place::kLetterField);
     std::string guess = ReadCallerLine(t, 1);
+    if (guess == "?") {
+      ShowHelpPage(t, HangmanHelp(rules));
+      continue;
+    }
     if (guess.empty()) guess = FirstUntriedLetter(g);
     if (IsGuessKey(guess)) return guess[0];
   }
@@ -219,7 +225,7 @@ Next PlayGame(Terminal& t, VisitState& v, HangmanGame& g, const HangmanRules& ru
   for (;;) {
     RepaintTurn(t, v, g);
     Next next;
-    while ((next = Act(t, v, g, ReadGuess(t, g), rules)) == Next::Reprompt) ShowLetterPrompt(t);
+    while ((next = Act(t, v, g, ReadGuess(t, g, rules), rules)) == Next::Reprompt) ShowLetterPrompt(t);
     if (next != Next::EndTest) return next;
     if (AllFound(g) || g.guessesLeft == 0) return EndByLetters(t, v, g);
   }

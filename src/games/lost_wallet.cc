@@ -7,6 +7,7 @@
 
 #include "bank/billionaires.h"
 #include "common/numbers.h"
+#include "games/game_help.h"
 #include "games/print_at.h"
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
@@ -54,12 +55,18 @@ void ShowHuntStart(Terminal& t, const VisitState& v, const WalletHunt& h) {
 }
 
 // Reads answers until one names a grid point; false when the caller quits with "*".
-bool ReadGuess(Terminal& t, WalletHunt& h) {
+bool ReadGuess(Terminal& t, WalletHunt& h, const WalletRules& rules) {
   SetColor(t, 7, 0);
   PrintAt(t, place::kQuestion, "Look for wallet at what coordinates? ");
   for (;;) {
     const std::string answer = ReadCallerLine(t, 2);
     if (answer == "*") return false;
+    if (answer == "?") {  // the rules, then the question again
+      ShowHelpPage(t, WalletHelp(rules));
+      SetColor(t, 7, 0);
+      PrintAt(t, place::kQuestion, "Look for wallet at what coordinates? ");
+      continue;
+    }
     if (std::optional<Coordinates> at = ParseCoordinates(answer)) {
       h.guessLetter = at->letter;
       h.guessDigit = at->digit;
@@ -88,7 +95,7 @@ void ShowFind(Terminal& t, const WalletHunt& h) {
 bool PlayHunt(Terminal& t, VisitState& v, WalletHunt& h, SpotsFile& spots,
               const WalletRules& rules) {
   for (;;) {
-    if (!ReadGuess(t, h)) return false;
+    if (!ReadGuess(t, h, rules)) return false;
     Spot s = GridSpot(h.guessLetter, h.guessDigit);
     spots.Append(s);
     SetColor(t, 4, 0);

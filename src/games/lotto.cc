@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/numbers.h"
 #include "games/jackpot_file.h"
+#include "games/game_help.h"
 #include "games/print_at.h"
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
@@ -99,6 +100,10 @@ Flow EnterNumbers(Terminal& t, VisitState& v, LottoGame& g, const LottoRules& ru
         SetColor(t, 4, 0);
         slot = ReadCallerLine(t, 2);
         if (slot == "*") return Flow::Leave;
+        if (slot == "?") {
+          ShowHelpPage(t, LottoHelp(rules));
+          continue;
+        }
         if (slot == "$") {
           flow = BuyTickets(t, v, g, rules);
           if (flow != Flow::Go) break;

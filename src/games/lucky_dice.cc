@@ -8,6 +8,7 @@
 #include "bank/billionaires.h"
 #include "common/numbers.h"
 #include "games/bet_rules.h"
+#include "games/game_help.h"
 #include "games/print_at.h"
 #include "terminal/line_editor.h"
 #include "terminal/money.h"
@@ -144,6 +145,8 @@ void PlayLuckyDice(Terminal& t, RandomSource& rng, VisitState& v, const DiceRule
       ChangeLuckyNumber(t, g);
     } else if (command == "B") {
       ChangeBet(t, v, g);
+    } else if (command == "?") {
+      ShowHelpPage(t, DiceHelp(rules));
     }
     if (g.quitRequested) return;
   }

@@ -84,7 +84,7 @@ bool HangupWatch::VisitOver() const {
 // flock blocks without a time-out of its own: a timer's signal interrupts it at the deadline (and
 // every 50 ms after it, so a signal that lands just before flock blocks is not the last), the
 // door's hang-up signals interrupt it as they do any wait, and so does the caller's line.
-LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs, LockAtHangup atHangup) {
+LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs, LockAtHangup atHangup, LockShare share) {
   const bool endsAtHangup = atHangup == LockAtHangup::kEndsTheWait;
   if (endsAtHangup && VisitOver()) return LockWaitEnd::kHungUp;
   LineSignals line(endsAtHangup ? line_ : -1);
@@ -117,7 +117,7 @@ LockWaitEnd HangupWatch::WaitForLock(int fd, int waitMs, LockAtHangup atHangup) 
       outcome = LockWaitEnd::kTimedOut;
       break;
     }
-    if (::flock(fd, LOCK_EX) == 0) break;
+    if (::flock(fd, share == LockShare::kShared ? LOCK_SH : LOCK_EX) == 0) break;
     if (errno != EINTR) {
       outcome = LockWaitEnd::kFailed;
       break;

@@ -26,7 +26,7 @@ class HangupWatch final : public LockWaiter {
   bool VisitOver() const;
   // The wait ends at its deadline, at a hang-up signal, or when something happens on the line
   // (those two only with LockAtHangup::kEndsTheWait).
-  LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup) override;
+  LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup, LockShare share) override;
 
  private:
   int line_;

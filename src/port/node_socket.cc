@@ -178,7 +178,7 @@ std::optional<NodeRequest> ReadNodeRequest(int fd, int timeoutMs) {
     line.append(buf, static_cast<size_t>(n));
   }
   const size_t end = line.find('\n');
-  if (end == std::string::npos || end > kMaxRequest) {
+  if (end > kMaxRequest) {  // npos as well: no line end read
     if (r.passedFd >= 0) ::close(r.passedFd);
     return std::nullopt;
   }

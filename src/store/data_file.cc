@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "common/run_error.h"
+#include "store/data_dir.h"
 #include "store/lock_wait.h"
 
 namespace mp {
@@ -57,7 +58,9 @@ mode_t NewFileMode() {
 // The mode a replacement keeps: the old file's, when there is one.
 mode_t ModeFor(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  const AtPath at = At(path);
+  if (::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    return st.st_mode & 07777;
   return NewFileMode();
 }
 
@@ -65,10 +68,11 @@ mode_t ModeFor(const std::string& path) {
 
 int CreateTemporary(const std::string& tmp) {
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const AtPath at = At(tmp);
+    int fd = ::openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) FailFromErrno();
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) FailFromErrno();
+    if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) FailFromErrno();
   }
   errno = EEXIST;
   FailFromErrno();
@@ -78,18 +82,25 @@ mode_t PrivateFileMode(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   struct stat st;
-  if (::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWGRP)) return 0660;
+  const AtPath at = At(path);
+  const int found = at.dir != AT_FDCWD ? ::fstat(at.dir, &st) : ::stat(dir.c_str(), &st);
+  if (found == 0 && (st.st_mode & S_IWGRP)) return 0660;
   return 0600;
 }
 
 namespace {
 
 // flock blocks without a time-out of its own: the handed waiter does the waiting.
-LockWaitEnd WaitForLock(int fd, int waitMs, LockAtHangup atHangup = LockAtHangup::kEndsTheWait) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockWaitEnd::kLocked;
+// kTimedOut at once for a lock that is only tried (waitMs 0) and taken.
+LockWaitEnd WaitForLock(int fd, int waitMs, LockAtHangup atHangup = LockAtHangup::kEndsTheWait,
+                        LockShare share = LockShare::kExclusive) {
+  const int how = share == LockShare::kShared ? LOCK_SH : LOCK_EX;
+  if (::flock(fd, how | LOCK_NB) == 0) return LockWaitEnd::kLocked;
   if (errno != EWOULDBLOCK) return LockWaitEnd::kFailed;
-  if (LockWaiter* waiter = HandedLockWaiter()) return waiter->WaitForLock(fd, waitMs, atHangup);
-  while (::flock(fd, LOCK_EX) != 0) {
+  if (waitMs == 0) return LockWaitEnd::kTimedOut;
+  if (LockWaiter* waiter = HandedLockWaiter())
+    return waiter->WaitForLock(fd, waitMs, atHangup, share);
+  while (::flock(fd, how) != 0) {
     if (errno != EINTR) return LockWaitEnd::kFailed;
   }
   return LockWaitEnd::kLocked;
@@ -154,10 +165,12 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content,
       FailFromErrno();
     }
     fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) FailFromErrno();
+    const AtPath from = At(tmp), to = At(path);
+    if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) FailFromErrno();
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    const AtPath gone = At(tmp);
+    ::unlinkat(gone.dir, gone.name.c_str(), 0);
     throw;
   }
 }
@@ -182,7 +195,8 @@ bool MakeDirectory(const std::string& path) {
 }
 
 void MoveFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) FailFromErrno();
+  const AtPath a = At(from), b = At(to);
+  if (::renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str()) != 0) FailFromErrno();
 }
 
 int StartScratchFile(const std::string& path) {
@@ -198,7 +212,8 @@ void CloseFile(int fd) { ::close(fd); }
 bool PathExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  const AtPath at = At(path);
+  return ::fstatat(at.dir, at.name.c_str(), &st, 0) == 0;
 }
 
 void MakeFolder(const std::string& path) {
@@ -238,20 +253,21 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Whether the name still stands for the open file.
 bool StillNamed(const std::string& name, int fd) {
   struct stat a, b;
-  return ::fstat(fd, &a) == 0 && ::lstat(name.c_str(), &b) == 0 && SameFile(a, b);
+  const AtPath at = At(name);
+  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(a, b);
 }
 
 // A new lock file, locked, put in the place of the one at name; -1 with errno on failure.
 int ReplaceLockFile(const std::string& name, mode_t mode) {
   const std::string fresh = name + ".new" + std::to_string(::getpid());
-  ::unlink(fresh.c_str());
-  int fd =
-      ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  const AtPath at = At(fresh), to = At(name);
+  ::unlinkat(at.dir, at.name.c_str(), 0);
+  int fd = ::openat(at.dir, at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      ::rename(fresh.c_str(), name.c_str()) != 0) {
+  if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::renameat(at.dir, at.name.c_str(), to.dir, to.name.c_str()) != 0) {
     CloseKeepingErrno(fd);
-    ::unlink(fresh.c_str());
+    ::unlinkat(at.dir, at.name.c_str(), 0);
     return -1;
   }
   return fd;
@@ -259,7 +275,8 @@ int ReplaceLockFile(const std::string& name, mode_t mode) {
 
 }  // namespace
 
-FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup) {
+FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup,
+                   LockTake take) {
   const std::string lock = path + ".LCK";
   const mode_t mode = PrivateFileMode(path);
   const size_t slash = path.rfind('/');
@@ -268,12 +285,13 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     // Never through a link, whoever owns it, and never waiting on a FIFO. A new lock file gets its
     // mode whatever the umask.
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    fd_ = existingOnly ? -1 : ::open(lock.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
+    const AtPath at = At(lock);
+    fd_ = existingOnly ? -1 : ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
     if (fd_ >= 0) {
       ::fchmod(fd_, mode);
     } else {
       if (!existingOnly && errno != EEXIST) FailFromErrno();
-      fd_ = ::open(lock.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
+      fd_ = ::openat(at.dir, at.name.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
       if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
       if (fd_ < 0 && errno == ENOENT && round < 3) continue;  // removed meanwhile
       if (fd_ < 0) FailFromErrno();
@@ -298,7 +316,9 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
       ::close(fd_);
       continue;
     }
-    LockWaitEnd outcome = WaitForLock(fd_, LockWaitMs(), atHangup);
+    const LockShare share = take == LockTake::kShared ? LockShare::kShared : LockShare::kExclusive;
+    LockWaitEnd outcome =
+        WaitForLock(fd_, take == LockTake::kTry ? 0 : LockWaitMs(), atHangup, share);
     if (outcome == LockWaitEnd::kLocked) {
       if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
       ::close(fd_);
@@ -306,6 +326,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     }
     CloseKeepingErrno(fd_);
     fd_ = -1;
+    if (take == LockTake::kTry && outcome == LockWaitEnd::kTimedOut) return;  // another holds it
     if (outcome == LockWaitEnd::kHungUp) throw HangupDuringWait{};
     if (outcome == LockWaitEnd::kTimedOut) Fail(kErrPermissionDenied);
     FailFromErrno();

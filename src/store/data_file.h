@@ -74,6 +74,8 @@ void MakeFolder(const std::string& path);
 // How long a node waits for another to let go of a data file before the wait counts as failed.
 constexpr int kLockWaitMs = 10000;
 
+enum class LockTake { kWait, kTry, kShared };
+
 // An exclusive lock on a data file, held until destroyed; the lock is an flock on path + ".LCK",
 // so a node that dies releases it. The lock file is the door's user's alone (mode 0600; 0660 when
 // the data directory is group-writable, for nodes that share a group), so no other local user can
@@ -92,8 +94,12 @@ class FileLock {
   // never creates or replaces one; without one it reads unlocked (held() is false).
   // atHangup: kKeepsWaiting for the caller's balance at the end of a visit, whose wait a hang-up
   // does not cut short (it goes on to its deadline).
+  // take: kWait waits for the lock as above; kTry only tries it (held() is false when another
+  // holds it); kShared waits for an exclusive holder to let go and shares the lock with the others
+  // that wait so, all let in at once.
   explicit FileLock(const std::string& path, bool existingOnly = false,
-                    LockAtHangup atHangup = LockAtHangup::kEndsTheWait);
+                    LockAtHangup atHangup = LockAtHangup::kEndsTheWait,
+                    LockTake take = LockTake::kWait);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

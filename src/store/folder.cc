@@ -29,7 +29,8 @@ std::vector<std::string> PlainFileNames(const std::string& folder) {
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::error_code statError;
-    if (it->symlink_status(statError).type() == fs::file_type::regular) names.push_back(it->path().filename().string());
+    if (it->symlink_status(statError).type() == fs::file_type::regular)
+      names.push_back(it->path().filename().string());
   }
   if (ec) {
     errno = ec.value();
@@ -52,7 +53,8 @@ void EnsureFolder(const std::string& folder, mode_t mode) {
   if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) FailFromErrno();
 }
 
-std::string MoveIntoFolder(const std::string& path, const std::string& folder, const std::string& name) {
+std::string MoveIntoFolder(const std::string& path, const std::string& folder,
+                           const std::string& name) {
   for (int n = 0; n < 1000; ++n) {
     std::string to = folder + name + (n ? "." + std::to_string(n) : "");
     // renameat2 with RENAME_NOREPLACE refuses a taken name without a window between a test and

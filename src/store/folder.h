@@ -21,7 +21,8 @@ void EnsureFolder(const std::string& folder, mode_t mode = 0755);
 
 // Renames a file to name in folder (ending in "/"), never over another: when the name is taken,
 // ".1", ".2", ... is added. Returns the new path.
-std::string MoveIntoFolder(const std::string& path, const std::string& folder, const std::string& name);
+std::string MoveIntoFolder(const std::string& path, const std::string& folder,
+                           const std::string& name);
 
 // Removes a file; one already gone is no failure.
 void RemoveFile(const std::string& path);

@@ -12,11 +12,16 @@ enum class LockWaitEnd { kLocked, kTimedOut, kHungUp, kFailed };
 // its deadline).
 enum class LockAtHangup { kEndsTheWait, kKeepsWaiting };
 
+// What a lock is taken as: alone (kExclusive), or beside other sharers (kShared: a wait for
+// the exclusive holder to let go).
+enum class LockShare { kExclusive, kShared };
+
 class LockWaiter {
  public:
   virtual ~LockWaiter() = default;
-  // Blocks on an exclusive flock of lockFd for at most waitMs. kFailed leaves errno set.
-  virtual LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup) = 0;
+  // Blocks on an flock of lockFd, exclusive or shared, for at most waitMs. kFailed leaves errno set.
+  virtual LockWaitEnd WaitForLock(int lockFd, int waitMs, LockAtHangup atHangup,
+                                  LockShare share) = 0;
 };
 
 // Hands the lock waits their waiter, or none (nullptr): without one, a lock another node holds is

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "common/run_error.h"
+#include "store/data_dir.h"
 #include "store/data_file.h"
 
 namespace mp {
@@ -55,16 +56,18 @@ bool IsEntryName(std::string_view name, std::string_view prefix) {
          AllDigits(rest.substr(kStampDigits + 1)) && rest.size() - kStampDigits - 1 <= 9;
 }
 
+int Unlink(const std::string& name) {
+  const AtPath at = At(name);
+  return ::unlinkat(at.dir, at.name.c_str(), 0);
+}
+
 // The data file's waiting entries, oldest first.
 std::vector<std::string> WaitingEntries(const std::string& path) {
   const std::string dir = DirOf(path);
   const std::string prefix = BaseOf(path) + ".q";
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+  for (const std::string& name : NamesBeside(path))
     if (IsEntryName(name, prefix)) names.push_back(dir + name);
-  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -86,10 +89,45 @@ std::vector<std::string> ReadEntries(const std::vector<std::string>& names,
 // Flushes the directory, so that the rename of the data file survives a crash before the
 // entries it holds are removed.
 void SyncDirectory(const std::string& path) {
-  const int fd = ::open(DirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) FailFromErrno();
-  if (::fsync(fd) != 0) FailClosing(fd);
-  ::close(fd);
+  if (!SyncDirectoryOf(path)) FailFromErrno();
+}
+
+constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
+
+// Commits under the data file's lock, the entry at name among the others; a failure throws.
+void CommitHolding(const std::string& path, const std::string& name, const ApplyEntries& apply) {
+  // Gone: a holder applied it while this node waited, and the file holding it is durable.
+  if (!PathExists(name)) return;
+  CommitWaitingEntries(path, apply);
+  if (PathExists(name)) Fail(kErrDeviceIo);
+}
+
+// Sees the entry at name committed. A node that finds the data file's lock free commits at once.
+// While another holds it, one waiting node takes the next turn (a second lock beside it) and
+// waits for the data lock to commit every entry then waiting; the other nodes wait on the turn,
+// shared, and are let in all at once when it is over, each finding its entry applied. So nodes
+// quitting together are never handed the lock one after another, each waking in turn only to
+// find that there is nothing left to do.
+void WaitForCommit(const std::string& path, const std::string& name, const ApplyEntries& apply,
+                   LockAtHangup atHangup) {
+  const std::string turnPath = path + ".TURN";
+  for (int round = 0; round < kTurns; ++round) {
+    {
+      FileLock data(path, false, atHangup, LockTake::kTry);
+      if (data.held()) return CommitHolding(path, name, apply);
+    }
+    {
+      FileLock turn(turnPath, false, atHangup, LockTake::kTry);
+      if (turn.held()) {
+        FileLock data(path, false, atHangup);
+        return CommitHolding(path, name, apply);  // the data lock goes, then the turn
+      }
+    }
+    { FileLock watch(turnPath, false, atHangup, LockTake::kShared); }
+    if (!PathExists(name)) return;
+  }
+  FileLock data(path, false, atHangup);
+  CommitHolding(path, name, apply);
 }
 
 }  // namespace
@@ -102,9 +140,10 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
   const std::vector<std::string> entries = ReadEntries(names, applied);
   if (entries.empty()) return current;
   std::string next = apply(std::move(current), entries);
+  RemoveStaleTemporaries(path, ".qtmp");
   ReplaceFileAtomically(path, next);
   SyncDirectory(path);
-  for (const std::string& name : applied) ::unlink(name.c_str());
+  for (const std::string& name : applied) Unlink(name);
   return next;
 }
 
@@ -121,36 +160,31 @@ std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
 
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
-  RemoveStaleTemporaries(path, ".qtmp");
   const std::string tmp = path + ".qtmp" + std::to_string(::getpid());
   int fd = CreateTemporary(tmp);
   try {
     WriteAllTo(fd, path, entry);
-    if (::fsync(fd) != 0) FailFromErrno();
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0) FailFromErrno();
   } catch (...) {
     if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     throw;
   }
   const std::string name = NewEntryName(path);
-  if (::rename(tmp.c_str(), name.c_str()) != 0) {
+  const AtPath from = At(tmp), to = At(name);
+  if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
     const int e = errno;
-    ::unlink(tmp.c_str());
+    Unlink(tmp);
     errno = e;
     FailFromErrno();
   }
   try {
-    FileLock lock(path, false, atHangup);
-    // Gone: a holder applied it while this node waited, and the file holding it is durable.
-    if (!PathExists(name)) return;
-    CommitWaitingEntries(path, apply);
-    if (PathExists(name)) Fail(kErrDeviceIo);
+    WaitForCommit(path, name, apply, atHangup);
   } catch (...) {
     // A save that failed is not made later by another node's commit; one already applied stands.
-    if (::unlink(name.c_str()) == 0 || errno != ENOENT) throw;
+    if (Unlink(name) == 0 || errno != ENOENT) throw;
   }
 }
 

@@ -1,12 +1,14 @@
 // Saves that do not queue behind one another. A node's change to a shared data file is first
-// made durable as a file of its own beside the data file (an entry: written to a temporary name,
-// fsynced, renamed into place), with no lock held, so every node's write and flush run at once.
-// Then, under the data file's lock, the holder applies every entry waiting there, in the order
-// they were made, in one atomic replacement of the data file (temporary file, fsync, rename, the
-// directory flushed) and only then removes the entries it applied. A node whose entry another
-// holder applied meanwhile finds it gone and is done: its change is in the durable file. A node
-// killed at any point leaves the data file whole and its entry either waiting (applied by the
-// next save, or by a reader in memory) or already applied.
+// put beside the data file as a file of its own (an entry: written to a temporary name, renamed
+// into place), with no lock held. Then, under the data file's lock, the holder applies every
+// entry waiting there, in the order they were made, in one atomic replacement of the data file
+// (temporary file, fsync, rename, the directory flushed) and only then removes the entries it
+// applied. A node whose entry another holder applied meanwhile finds it gone and is done: its
+// change is in the durable file. A node killed at any point leaves the data file whole and its
+// entry either waiting (applied by the next save, or by a reader in memory) or already applied.
+// An entry is not flushed by itself: the save returns only once the data file holding it is
+// durable, and an entry that a power cut left short belongs to a save that never returned (the
+// apply refuses an entry that is not whole).
 #pragma once
 
 #include <functional>

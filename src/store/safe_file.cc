@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "common/run_error.h"
+#include "store/data_dir.h"
 
 namespace mp {
 
@@ -24,6 +25,8 @@ bool TrustedLink(const std::string& path, const struct stat& link) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   struct stat d;
+  const AtPath at = At(path);
+  if (at.dir != AT_FDCWD) return ::fstat(at.dir, &d) == 0 && d.st_uid == link.st_uid;
   return ::stat(dir.c_str(), &d) == 0 && d.st_uid == link.st_uid;
 }
 
@@ -55,7 +58,8 @@ bool IsRefusal(int err) { return err == ELOOP || err == EISDIR || err == ENXIO |
 int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
   struct stat link;
   bool ownLink = false;
-  if (::lstat(path.c_str(), &link) == 0) {
+  const AtPath at = At(path);
+  if (::fstatat(at.dir, at.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISLNK(link.st_mode)) {
       if (!TrustedLink(path, link)) {
         errno = ELOOP;
@@ -67,12 +71,12 @@ int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
     return -1;
   }
   const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
+  int fd = ::openat(at.dir, at.name.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
   if (fd < 0) return -1;
   if (ownLink) {
     // The link that was checked must be the one that was followed.
     struct stat again;
-    if (::lstat(path.c_str(), &again) != 0 || !SameLink(link, again)) {
+    if (::fstatat(at.dir, at.name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !SameLink(link, again)) {
       ::close(fd);
       errno = ELOOP;
       return -1;
@@ -89,7 +93,8 @@ int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
 std::string ReadUpTo(int fd, size_t limit) {
   std::string out;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buf[8192];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));

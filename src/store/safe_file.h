@@ -14,7 +14,8 @@
 
 namespace mp {
 
-constexpr size_t kDataFileCap = size_t{16} << 20;  // SCORES.DAT, BILLION.DAT and the other data files
+constexpr size_t kDataFileCap = size_t{16}
+                                << 20;  // SCORES.DAT, BILLION.DAT and the other data files
 constexpr size_t kSmallFileCap = size_t{64} << 10;  // drop files, INFO.BBS, screen images
 
 // Opens path with flags (O_RDONLY, or O_WRONLY | O_APPEND with or without O_CREAT), never

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "screen/cp437.h"
 #include "terminal/caller_keys.h"
 #include "terminal/output.h"
 #include "terminal/terminal_parts.h"
@@ -19,9 +20,10 @@ struct Field {
   bool secret = false;  // a password: kept as typed, shown as "*", no command keys
 };
 
+// Printable ASCII and CP437's accented letters (a name keeps its É, from a UTF-8 caller too).
 bool AllPrintable(std::string_view unit) {
   for (unsigned char c : unit)
-    if (c < 32 || c > 126) return false;
+    if ((c < 32 || c > 126) && !IsCp437Letter(c)) return false;
   return true;
 }
 
@@ -62,7 +64,7 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   if (unit == "\r") return Outcome::Done;
   if (!f.secret && unit.size() == 1 && kCommandKeys.find(unit[0]) != std::string_view::npos)
     return Outcome::Command;
-  std::string upper = f.secret ? unit : UpperAscii(unit);
+  std::string upper = f.secret ? unit : Cp437UpperText(unit);
   // A unit that would run past the field (a paste) is cut at its last slot.
   const size_t room =
       length > static_cast<int>(f.collected.size()) ? length - f.collected.size() : 0;

@@ -17,6 +17,7 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
+#include "games/game_help.h"
 #include "terminal/screens.h"
 #include "visit/end_visit.h"
 
@@ -41,6 +42,19 @@ void ShowInformationPages(Terminal& t, VisitState& v) {
   PausePrompt(t, "", 23, 1);
   ShowScreen(t, "ADDRESS", v.visitMode);
   PausePrompt(t, "", 23, 1);
+}
+
+// "?": which game's rules, then that game's help page over the menu.
+void ShowRules(Terminal& t, const GamesSettings& games) {
+  MoveCursor(t, 23, 4);
+  SetColor(t, 14, 0);
+  PrintBoth(t, "WHICH GAME'S RULES? (1-4) ", ";");
+  SetColor(t, 7, 0);
+  const std::string which = ReadCallerLine(t, 1);
+  if (which == "1") ShowHelpPage(t, HangmanHelp(HangmanRules{}));
+  else if (which == "2") ShowHelpPage(t, DiceHelp(DiceRules{}));
+  else if (which == "3") ShowHelpPage(t, WalletHelp(WalletRules{}));
+  else if (which == "4") ShowHelpPage(t, LottoHelp(LottoRules{.dailyJackpot = games.jackpotStart}));
 }
 
 // What a choice does; false when the visit is over.
@@ -106,6 +120,11 @@ constexpr MenuEntry kMenu[] = {
     {"8",
      [](Terminal& t, RandomSource&, VisitState& v, const GamesSettings&) {
        ShowInformationPages(t, v);
+       return true;
+     }},
+    {"?",
+     [](Terminal& t, RandomSource&, VisitState&, const GamesSettings& games) {
+       ShowRules(t, games);
        return true;
      }},
     {"L",

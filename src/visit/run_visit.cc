@@ -5,8 +5,8 @@
 #include <new>
 #include <optional>
 
-#include "bank/score_file.h"
 #include "bank/player_visits.h"
+#include "bank/score_file.h"
 #include "common/run_error.h"
 #include "console/status_line.h"
 #include "store/lock_wait.h"
@@ -37,19 +37,25 @@ VisitEnding FromTrap(const TrapFired& f) {
 bool StartCounted(Terminal& t, VisitState& v, int playsPerDay) {
   v.openingCash = v.playerCash;
   bool listed = false;
-  for (const ScoreEntry& e : v.scores.slots) listed = listed || (!e.name.empty() && e.name == v.playerName);
-  const VisitStart start = RecordVisitStart(v.dataPath, v.playerName, TerminalClock(t), playsPerDay);
+  for (const ScoreEntry& e : v.scores.slots)
+    listed = listed || (!e.name.empty() && e.name == v.playerName);
+  const VisitStart start =
+      RecordVisitStart(v.dataPath, v.playerName, TerminalClock(t), playsPerDay);
   v.newName = !listed && !start.seenBefore;
   if (start.allowed) return true;
   v.outcome = "visits-used-up";
   // NUL-ended, as every goodbye text is (visit/end_visit.cc).
-  v.exitMessage = "SORRY, " + v.playerName + ", YOU HAVE PLAYED " + std::to_string(start.visitsToday) +
-                  (start.visitsToday == 1 ? " TIME" : " TIMES") + " TODAY. COME BACK TOMORROW!" + '\0';
+  v.exitMessage =
+      "SORRY, " + v.playerName + ", YOU HAVE PLAYED " + std::to_string(start.visitsToday) +
+      (start.visitsToday == 1 ? " TIME" : " TIMES") + " TODAY. COME BACK TOMORROW!" + '\0';
   return false;
 }
 
 void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, const CallerLine& line,
            const Settings& settings) {
+  // The caller's time counts from the door's start, and so does its end: at the notice and the
+  // name prompt too, with their warnings, so no wait there lets a caller overstay.
+  traps.timeLimitEnabled = true;
   IdentifyCaller(t, v, line);
   if (v.turnedAway) return;  // the goodbye says why; nothing was loaded, nothing is saved
   switch (v.visitMode) {
@@ -65,7 +71,6 @@ void Visit(Terminal& t, VisitState& v, VisitTraps& traps, RandomSource& rng, con
   }
   if (!StartCounted(t, v, settings.door.playsPerDay)) return;
   v.balanceUnsaved = true;  // from here on every ending but a failure saves the caller's balance
-  traps.timeLimitEnabled = true;  // the caller's time, counted from the door's start, now counts
   ReadInfoFile(v);
   MainMenuLoop(t, v, rng, settings.games);
 }
@@ -141,7 +146,7 @@ VisitEnding RunVisit(Terminal& t, VisitState& v, RandomSource& rng, const Caller
     r.lengthMs = TerminalClock(t).MonotonicMs() - line.startedMs;
     r.ending = ending;
     const std::string& lineText = v.lineText;
-    r.from = !v.peer.empty()         ? v.peer
+    r.from = !v.peer.empty()           ? v.peer
              : !v.dropFilePath.empty() ? v.dropFilePath
              : !lineText.empty()       ? "line " + lineText
                                        : "local";

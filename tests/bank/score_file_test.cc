@@ -395,6 +395,32 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);
 }
 
+// Entries applied together leave the bytes the same saves leave one after another (the last one's
+// fifty-first entry included), and an entry that is not whole is passed over.
+TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
+  const Entries full = FullTable();
+  const struct {
+    std::string file;
+    Entries saves;
+  } kCases[] = {
+      {"", {{"A", 700}, {"B", 900}, {"A", 300}}},
+      {FileOf(full), {{"P50", 99000}, {"NEW", 1500}, {"RICH", 80000}, {"P01", 100}}},
+      {FileOf(full), {{"X", 60000}, {"Y", 60000}, {"X", 2000}}},
+      {FileOf({{"ME", -5}, {"YOU", 0}}), {{"YOU", -7}, {"ME", 2000000000}}},
+  };
+  for (const auto& c : kCases) {
+    std::string inTurn = c.file;
+    std::vector<std::string> entries;
+    for (const auto& [name, cash] : c.saves) {
+      inTurn = ComposeScoreFile(ParseScoreFile(inTurn), name, cash);
+      entries.push_back(FileOf({{name, cash}}));
+    }
+    EXPECT_EQ(ApplyScoreEntries(c.file, entries), inTurn);
+    entries.insert(entries.begin() + 1, "TORN\r\n 12");
+    EXPECT_EQ(ApplyScoreEntries(c.file, entries), inTurn) << "with a torn entry";
+  }
+}
+
 // Two hundred nodes quit at once and every other one is killed (SIGKILL) at a random moment of its
 // save, in three rounds of different moments: the file stays whole, holds only balances that were
 // saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file
@@ -482,7 +508,8 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
     check(NonEmpty(EntriesOf(dir.ReadScores())));
     for (const auto& f : fs::directory_iterator(dir.path))
       EXPECT_TRUE(f.path().filename().string().rfind("SCORES.DAT.", 0) == std::string::npos ||
-                  f.path().filename() == "SCORES.DAT.LCK")
+                  f.path().filename() == "SCORES.DAT.LCK" ||
+                  f.path().filename() == "SCORES.DAT.TURN.LCK")
           << f.path();
   }
 }

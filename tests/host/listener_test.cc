@@ -30,19 +30,25 @@ struct BurstCaller {
   std::string got;  // the text: a web caller's frames taken apart
 };
 
-// From 127.0.0.3: a thousand ports of that address leave 127.0.0.1's to the tests that pick one
-// there while this one runs.
-int ConnectWithoutWaiting(int port) {
+// From 127.0.0.3 and a port of its own below the kernel's range for ephemeral ports: the burst
+// takes none of the ports that the tests running meanwhile have the kernel pick for them.
+int ConnectWithoutWaiting(int port, int fromPort) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  int one = 1;
+  (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);  // past runs' TIME_WAIT
   sockaddr_in from{};
   from.sin_family = AF_INET;
+  from.sin_port = htons(static_cast<uint16_t>(fromPort));
   from.sin_addr.s_addr = htonl(0x7f000003);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+    from.sin_port = 0;
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);  // a failure shows at connect
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
+  (void)::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // in progress: poll says when
   return fd;
 }
 
@@ -95,7 +101,9 @@ TEST_P(ListenerBurst, EveryCallerOfAThousandGetsTheNoticeOrTheBusyMessage) {
       "GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
   std::vector<BurstCaller> callers(kCallers);
-  for (BurstCaller& c : callers) c.fd = ConnectWithoutWaiting(listener.port());
+  for (size_t i = 0; i < callers.size(); ++i)
+    callers[i].fd = ConnectWithoutWaiting(listener.port(),
+                                          (GetParam().web ? 22000 : 20000) + static_cast<int>(i));
 
   auto answered = [](const BurstCaller& c) {
     return c.got.find(kNotice) != std::string::npos || c.got.find(kBusy) != std::string::npos;

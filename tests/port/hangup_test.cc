@@ -24,11 +24,15 @@ TEST(HangupWatch, ALockWaitEndsAtTheFirstOfReleaseDeadlineAndHangUp) {
     Event event;
     bool watchLine;
     LockWaitEnd expected;
+    LockShare share = LockShare::kExclusive;
   } kCases[] = {
       {Event::kHolderDies, true, LockWaitEnd::kLocked},
       {Event::kLineHungUp, true, LockWaitEnd::kHungUp},
       {Event::kLineHungUp, false, LockWaitEnd::kTimedOut},  // no line watched: only the deadline
       {Event::kNothing, true, LockWaitEnd::kTimedOut},
+      // A shared wait waits for the exclusive holder alike.
+      {Event::kHolderDies, true, LockWaitEnd::kLocked, LockShare::kShared},
+      {Event::kNothing, true, LockWaitEnd::kTimedOut, LockShare::kShared},
   };
   for (const auto& c : kCases) {
     test::ScratchDir dir;
@@ -49,7 +53,7 @@ TEST(HangupWatch, ALockWaitEndsAtTheFirstOfReleaseDeadlineAndHangUp) {
     ASSERT_GE(lockFd, 0);
     HangupWatch watch(c.watchLine ? line[0] : -1);
     const int waitMs = c.event == Event::kNothing || !c.watchLine ? 300 : 30000;
-    EXPECT_EQ(watch.WaitForLock(lockFd, waitMs, LockAtHangup::kEndsTheWait), c.expected)
+    EXPECT_EQ(watch.WaitForLock(lockFd, waitMs, LockAtHangup::kEndsTheWait, c.share), c.expected)
         << static_cast<int>(c.event) << " watching the line: " << c.watchLine;
     ::close(lockFd);
     ::close(line[0]);

@@ -11,9 +11,9 @@ namespace {
 
 TEST(Cp437, KnownGlyphs) {
   const std::pair<uint8_t, std::string_view> known[] = {
-      {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x1b, "←"}, {0x20, " "}, {0x41, "A"},
-      {0x7e, "~"}, {0x7f, "⌂"}, {0x80, "Ç"}, {0x9e, "₧"}, {0xb0, "░"}, {0xb3, "│"},
-      {0xc4, "─"}, {0xc9, "╔"}, {0xdb, "█"}, {0xdf, "▀"}, {0xe1, "ß"}, {0xe6, "µ"},
+      {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x1b, "←"}, {0x20, " "},      {0x41, "A"},
+      {0x7e, "~"}, {0x7f, "⌂"}, {0x80, "Ç"}, {0x9e, "₧"}, {0xb0, "░"},      {0xb3, "│"},
+      {0xc4, "─"}, {0xc9, "╔"}, {0xdb, "█"}, {0xdf, "▀"}, {0xe1, "ß"},      {0xe6, "µ"},
       {0xf9, "∙"}, {0xfa, "·"}, {0xfd, "²"}, {0xfe, "■"}, {0xff, "\u00a0"},
   };
   for (const auto& [byte, utf8] : known) EXPECT_EQ(Cp437ToUtf8(byte), utf8) << int(byte);
@@ -53,4 +53,30 @@ TEST(Cp437, AllBytesRoundTripThroughDistinctCharacters) {
 }
 
 }  // namespace
+
+// CP437's letters above ASCII and its own case pairs: what a name typed with them becomes.
+TEST(Cp437, LettersAndTheirUpperCase) {
+  struct Row {
+    char32_t cp;
+    uint8_t byte, upper;
+  };
+  const Row rows[] = {
+      {U'\u00e9', 0x82, 0x90}, {U'\u00f1', 0xa4, 0xa5},
+      {U'\u00fc', 0x81, 0x9a}, {U'\u00e7', 0x87, 0x80},
+      {U'\u00e4', 0x84, 0x8e}, {U'\u00e5', 0x86, 0x8f},
+      {U'\u00e6', 0x91, 0x92}, {U'\u00f6', 0x94, 0x99},
+      {U'\u00e2', 0x83, 0x83},  // no upper case in CP437: kept
+      {U'\u00c9', 0x90, 0x90},  // already upper case
+  };
+  for (const Row& r : rows) {
+    ASSERT_EQ(Cp437FromCodepoint(r.cp), r.byte) << static_cast<uint32_t>(r.cp);
+    EXPECT_TRUE(IsCp437Letter(r.byte));
+    EXPECT_EQ(Cp437Upper(r.byte), r.upper) << static_cast<uint32_t>(r.cp);
+  }
+  EXPECT_EQ(Cp437FromCodepoint(U'\u20ac'), std::nullopt);  // the euro sign
+  EXPECT_FALSE(IsCp437Letter(0x9c));                       // the pound sign
+  EXPECT_FALSE(IsCp437Letter(0xc4));                       // a frame's bar
+  EXPECT_EQ(Cp437UpperText("\x82mile"), "\x90MILE");
+}
+
 }  // namespace mp

@@ -80,7 +80,8 @@ VTermScreenCell CellAt(VTermScreen* screen, int row, int col) {
 
 }  // namespace
 
-CallerScreen::CallerScreen(Emulation emulation, int rows) : emulation_(emulation), vt_(vterm_new(rows, 80)) {
+CallerScreen::CallerScreen(Emulation emulation, int rows)
+    : emulation_(emulation), vt_(vterm_new(rows, 80)) {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, KeepReplies, &replies_);
   screen_ = vterm_obtain_screen(vt_);
@@ -141,7 +142,7 @@ std::string CallerScreen::RowText(int row) const {
 int CallerScreen::Fg(int row, int col) const {
   VTermScreenCell cell = CellAt(screen_, row, col);
   int bright = cell.attrs.bold ? 8 : 0;
-  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return 7 + bright;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return (lightDefaults_ ? 0 : 7) + bright;
   if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -1;
   int idx = cell.fg.indexed.idx;
   if (idx < 8) return kPcOfAnsi[idx] + bright;
@@ -151,7 +152,7 @@ int CallerScreen::Fg(int row, int col) const {
 
 int CallerScreen::Bg(int row, int col) const {
   VTermScreenCell cell = CellAt(screen_, row, col);
-  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return 0;
+  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return lightDefaults_ ? 7 : 0;
   if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
   int idx = cell.bg.indexed.idx;
   if (idx < 8) return kPcOfAnsi[idx];

@@ -33,6 +33,10 @@ class CallerScreen {
   CallerScreen(const CallerScreen&) = delete;
   CallerScreen& operator=(const CallerScreen&) = delete;
 
+  // The terminal's own default colours become black on white (stock xterm's, and every light
+  // theme's) instead of the PC's grey on black: what the door leaves to the defaults shows so.
+  void UseLightDefaults() { lightDefaults_ = true; }
+
   void Feed(std::string_view bytes);
   // What the terminal has sent back since the last call (the answers to requests).
   std::string TakeReplies();
@@ -65,6 +69,7 @@ class CallerScreen {
   VTerm* vt_;
   VTermScreen* screen_;
   int eraseMatched_ = 0;  // bytes of ESC[2J seen so far at the end of the stream
+  bool lightDefaults_ = false;
 };
 
 }  // namespace mp::test

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -490,6 +492,31 @@ TEST(HostileFiles, APlantedDropFileCountsAsMissing) {
   ASSERT_EQ(door.WaitExit(3000), 0);
   EXPECT_NE(door.received.find(kErrorGoodbye), std::string::npos);
   EXPECT_EQ(dir.Read("ERRMESSA.GES"), ErrorRecord(6));
+}
+
+// The data directory renamed while a visit runs, and a new directory put at its old name: the save
+// goes to the directory the visit started in, never into the new one.
+TEST(HostileFiles, ARenamedDataDirectoryCannotRedirectTheSave) {
+  DataDir dir;
+  dir.Write("SCORES.DAT", kScores);
+  DoorProcess door(dir);
+  door.Start(Remote());
+  ASSERT_TRUE(PlayScript(door, ToMenu("bob")).completed) << door.received;
+  std::string path = dir.path();
+  path.pop_back();
+  const std::string moved = path + ".moved";
+  ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  door.Send("7");
+  EXPECT_EQ(door.WaitExit(), 0);
+  std::ifstream saved(moved + "/SCORES.DAT", std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content.substr(0, kScores.size()), kScores);
+  EXPECT_NE(content.size(), kScores.size());  // rewritten whole, with its 50 entries
+  struct stat st {};
+  EXPECT_NE(::stat((path + "/SCORES.DAT").c_str(), &st), 0) << "the save went into the new directory";
+  std::filesystem::remove_all(path);
+  ASSERT_EQ(::rename(moved.c_str(), path.c_str()), 0);
 }
 
 // A hard link planted at the name of the save's temporary file (the node's pid is public) is

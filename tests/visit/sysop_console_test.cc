@@ -152,7 +152,7 @@ TEST(TimeLimitVisit, TheEndOfTheTimeSavesTheBalanceAndSaysWhy) {
 TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
   DoorOptions o;
   o.env = {{"MOONPURSE_MINUTE_SECONDS", "1"}};
-  DropFileCaller c(DoorSys("Bob", "45", "30"), o);  // 45 seconds: three quarters of a second
+  DropFileCaller c(DoorSys("Bob", "120", "30"), o);  // 120 seconds: two seconds
   ASSERT_TRUE(c.ReachNotice()) << c.door.received;
   c.door.Send("\r");
   ASSERT_EQ(c.door.WaitExit(5000), 0);
@@ -160,6 +160,22 @@ TEST(TimeLimitVisit, ANewCallersBalanceIsSavedWhenTheTimeRunsOut) {
   ASSERT_NE(clear, std::string::npos);
   EXPECT_EQ(c.door.received.substr(clear + 4, 33), "Your time on the BBS has run out.");
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
+// The time counts from the door's start: a caller who leaves the notice unanswered is told at
+// the notice that his time has run out (nothing was loaded, nothing is saved), instead of the
+// notice waiting its 150 seconds with no time counted.
+TEST(TimeLimitVisit, TheLimitEndsTheVisitAtTheNotice) {
+  DoorOptions o;
+  o.env = {{"MOONPURSE_MINUTE_SECONDS", "1"}};
+  DropFileCaller c(DoorSys("Bob", "45", "30"), o);  // 45 seconds: three quarters of a second
+  ASSERT_TRUE(c.ReachNotice()) << c.door.received;
+  ASSERT_EQ(c.door.WaitExit(5000), 0);
+  const size_t clear = c.door.received.rfind("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_EQ(c.door.received.substr(clear + 4, 33), "Your time on the BBS has run out.");
+  EXPECT_EQ(c.door.received.find("ENTER YOUR NAME"), std::string::npos);
+  EXPECT_FALSE(c.dir.Exists("SCORES.DAT"));
 }
 
 TEST(SysopKeys, AltHEndsAGameAsAHangUpAndSavesTheBalance) {
@@ -370,7 +386,7 @@ TEST(SysopKeys, EnterAtTheNoticeDrawsNoNote) {
     ASSERT_TRUE(c.door.WaitForConsole("_ _ _ _ _")) << c.door.console;
     EXPECT_EQ(c.door.console.find("\xe2\x99\xaa"), std::string::npos);  // U+266A, the note
     if (!local) {
-      EXPECT_NE(c.door.received.find("Play...\x1b[0m\x1b[32m\x1b[40m\r"), std::string::npos);
+      EXPECT_TRUE(c.door.WaitForText("Play...\x1b[0m\x1b[32m\x1b[40m\r"));
     }
   }
 }

@@ -27,9 +27,12 @@ const std::string kNoticeBytes =
 
 // The notice as a modern terminal gets it: its text is ASCII, so only the home after the erase
 // tells it apart.
+// The modern form: each erase homes, each attribute reset names grey on black.
 std::string ModernNotice() {
   std::string n = kNoticeBytes;
   n.insert(n.find("\x1b[2J") + 4, "\x1b[H");
+  for (size_t at = 0; (at = n.find("\x1b[0m", at)) != std::string::npos; at += 4)
+    n.replace(at, 4, "\x1b[0;37;40m");
   return n;
 }
 
@@ -86,7 +89,8 @@ TEST(AutoProfile, TheTerminalsAnswerChoosesAndLeavesNoMark) {
   } cases[] = {
       {"a UTF-8 terminal", Emulation::Xterm, true, "Caller's terminal: modern", true},
       {"a CP437 terminal", Emulation::BbsTerminal, true, "Caller's terminal: bbs", false},
-      {"a terminal that does not answer", Emulation::BbsTerminal, false, "Caller's terminal: bbs", false},
+      {"a terminal that does not answer", Emulation::BbsTerminal, false, "Caller's terminal: bbs",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,10 +116,12 @@ TEST(AutoProfile, TheTerminalsAnswerChoosesAndLeavesNoMark) {
     const std::string notice = c.modern ? ModernNotice() : kNoticeBytes;
     EXPECT_EQ(t.door.received.substr(afterProbe, notice.size()), notice);
     t.Show(t.door.received.size());
-    EXPECT_EQ(t.screen.RowText(1), "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!");
+    EXPECT_EQ(t.screen.RowText(1),
+              "NOTICE!!  MOONPURSE REQUIRES PLAYER TO HAVE ANSI.SYS DRIVER INSTALLED!");
     EXPECT_EQ(t.screen.RowText(6), kNoticeLast);
 
-    ASSERT_TRUE(t.door.WaitFor([&] { return t.Console().find(c.note) != std::string::npos; })) << t.Console();
+    ASSERT_TRUE(t.door.WaitFor([&] { return t.Console().find(c.note) != std::string::npos; }))
+        << t.Console();
     t.door.Send("q");
     EXPECT_EQ(t.door.WaitExit(), 0);
   }
@@ -129,7 +135,8 @@ struct Visit {
   std::string goodbye;
 };
 
-Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args, const std::string& keys) {
+Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args,
+                    const std::string& keys) {
   Terminal t(emulation, false);
   t.screen.Feed("Connected.\r\n");
   t.Start(args);
@@ -164,8 +171,12 @@ Visit PlayToTheMenu(Emulation emulation, const std::vector<std::string>& args, c
 }
 
 TEST(ModernProfile, DelErasesAndEveryScreenLooksAsOnABbsTerminal) {
-  const std::string withDel = "davx\x7f" "e\r";
-  const Visit bbs = PlayToTheMenu(Emulation::BbsTerminal, {"1"}, "davx\b" "e\r");
+  const std::string withDel =
+      "davx\x7f"
+      "e\r";
+  const Visit bbs = PlayToTheMenu(Emulation::BbsTerminal, {"1"},
+                                  "davx\b"
+                                  "e\r");
   const Visit modern = PlayToTheMenu(Emulation::Xterm, {"--terminal", "modern", "1"}, withDel);
   EXPECT_EQ(bbs.name, "DAVE");
   EXPECT_EQ(modern.name, "DAVE");
@@ -190,6 +201,39 @@ TEST(ModernProfile, AnXtermErasesWithoutHoming) {
   CallerScreen bbs(Emulation::BbsTerminal);
   bbs.Feed("one\r\ntwo\x1b[2Jthree");
   EXPECT_EQ(bbs.RowText(1), "three");
+}
+
+}  // namespace
+}  // namespace mp::test
+
+namespace mp::test {
+namespace {
+
+// A name with a letter beyond ASCII from a UTF-8 caller: taken as its CP437 byte, upper-cased by
+// CP437's own pair (é to É), saved so, and shown as É to the caller, at the console and in the
+// scores' JSON (it used to play as MILE).
+TEST(ModernProfile, EmileKeepsHisAccent) {
+  DataDir dir;
+  DoorProcess door(dir);
+  DoorOptions o;
+  o.args = {"--terminal", "modern", "1"};
+  o.console = true;
+  door.Start(o);
+  ASSERT_TRUE(door.WaitForText("Press [Q] to Quit, or [ENTER] to Play..."));
+  door.Send("\r");
+  ASSERT_TRUE(door.WaitForText("ENTER YOUR NAME OR HANDLE:  "));
+  ASSERT_TRUE(door.WaitForText("_ ", 5000, door.received.find("HANDLE:")));
+  door.Send("\xc3\xa9mile\r");
+  ASSERT_TRUE(door.WaitForText("Enter the number of your choice:")) << door.received;
+  door.Send("7");
+  ASSERT_EQ(door.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 12), "\x90MILE\r\n 500 ");
+  EXPECT_NE(door.received.find("THANKS FOR PLAYING, \xc3\x89MILE,!"), std::string::npos);
+  CallerScreen console(Emulation::Xterm);  // the sysop's terminal takes UTF-8
+  console.Feed(door.console);
+  EXPECT_EQ(console.RowText(1), "THANKS FOR PLAYING, \xc3\x89MILE,!");
+  CommandResult json = RunDoorCommand(dir, {"--scores", "--json"});
+  EXPECT_NE(json.output.find("\"\xc3\x89MILE\""), std::string::npos) << json.output;
 }
 
 }  // namespace
