@@ -885,6 +885,8 @@ int main(int argc, char** argv) {
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   if (o.hostOnlyGiven)
     return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--backlog/--ipv4-prefix/--ipv6-prefix");
+  if (std::optional<std::string> rest = mp::AfterThePortDigit(args))
+    return Usage("moonpurse: '%s' after the port digit (it comes last)", *rest);
   std::string why;
   if (!mp::ReachLine(o.choice, why))
     return Usage("moonpurse: --line %s", o.choice.text + ": " + why);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,16 +38,17 @@ std::optional<std::string> DirectoryPath(const std::string& dir) {
   return path == "/" ? path : path + "/";
 }
 
-int TryCreatingIn(const std::string& dir) {
-  const std::string name = dir + "moonpurse-check." + std::to_string(::getpid()) + ".tmp";
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {  // left by a process of the same number that died here
-    ::unlink(name.c_str());
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  }
-  if (fd < 0) return errno;
-  ::close(fd);
-  if (::unlink(name.c_str()) != 0) return errno;
+int WritableDirectoryError(const std::string& dir) {
+  const char* d = dir.empty() ? "." : dir.c_str();
+  struct stat st;
+  if (::stat(d, &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  // The effective user's right to add names, as a creation would be judged.
+  if (::faccessat(AT_FDCWD, d, W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  struct statvfs fs;
+  if (::statvfs(d, &fs) != 0) return errno;
+  if (fs.f_flag & ST_RDONLY) return EROFS;
+  if (fs.f_favail == 0 && fs.f_files != 0) return ENOSPC;  // no file could be made there
   return 0;
 }
 

@@ -16,9 +16,11 @@ std::string GetProgramPath();
 // not a directory.
 std::optional<std::string> DirectoryPath(const std::string& dir);
 
-// Creates and removes a temporary file (exclusive, mode 0600, never through a link) in dir (which
-// ends in "/"; "" is the current directory). 0 when both worked, else the errno of the failure.
-int TryCreatingIn(const std::string& dir);
+// Whether the door could create its files in dir (which ends in "/"; "" is the current
+// directory), found without creating one: a directory, that the effective user may add names to,
+// on a file system mounted for writing with a file left to make. 0 when so, else the errno a
+// creation would have met (ENOENT, ENOTDIR, EACCES, EROFS, ENOSPC).
+int WritableDirectoryError(const std::string& dir);
 
 // True when both names are the same directory ("" is the current one).
 bool SameDirectory(const std::string& a, const std::string& b);

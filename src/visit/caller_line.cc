@@ -19,7 +19,7 @@ int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 }  // namespace
 
-CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CallerCommandLine ParseCommandLine(const std::vector<std::string>& args, bool lineGiven) {
   std::string line;
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) line += ' ';
@@ -27,7 +27,7 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
   CallerCommandLine out;
-  if (line.empty()) return out;
+  if (line.empty()) return out;  // no drop file and no digit: no line, even with a --line
   out.portNumber = DigitValue(line.back());
   if (line.size() > 1) {
     std::string path = line.substr(0, line.size() - 1);
@@ -41,14 +41,29 @@ CallerCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (out.dropFilePath.empty() && !digitLast && IsDoor32Path(whole) && FileExists(whole) &&
       !DropFileRefused(whole))
     out.dropFilePath = whole;
+  if (lineGiven && !digitLast) {  // the line the options chose, with the drop file named whole
+    out.portNumber = 1;
+    out.dropFilePath = FileExists(whole) && !DropFileRefused(whole) ? whole : "";
+  }
   return out;
+}
+
+std::optional<std::string> AfterThePortDigit(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i].size() != 1 || args[i][0] < '0' || args[i][0] > '9') continue;
+    std::string rest;
+    for (size_t j = i + 1; j < args.size(); ++j) rest += (j > i + 1 ? " " : "") + args[j];
+    return rest;
+  }
+  return std::nullopt;
 }
 
 CallerLine SettleCallerLine(const LineChoice& options, const std::vector<std::string>& args,
                             Clock& clock, const std::string& dataPath) {
   CallerLine line;
   line.startedMs = clock.MonotonicMs();
-  const CallerCommandLine command = ParseCommandLine(args);
+  const CallerCommandLine command =
+      ParseCommandLine(args, options.kind != LineChoice::Kind::Default);
   line.dropFilePath = command.dropFilePath;
   LineChoice choice = options;
   int portNumber = command.portNumber;

@@ -24,7 +24,13 @@ struct CallerCommandLine {
 // args are the door's positional arguments; they are joined with blanks, so "path 2" may come as
 // one argument or two, and "path2" works too. A command line that ends in no digit and is whole
 // the name of an existing DOOR32.SYS names that file (its port digit is not used; see door32.h).
-CallerCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// lineGiven: a --line chose the caller's line, so a command line that ends in no digit is the
+// drop file's name whole and the port digit is 1 (0 still means no line, a LOCAL visit).
+CallerCommandLine ParseCommandLine(const std::vector<std::string>& args, bool lineGiven = false);
+
+// Words after the port digit ("DOOR.SYS 1 extra"): the text after it, for an error; none when the
+// digit is last (or there is none).
+std::optional<std::string> AfterThePortDigit(const std::vector<std::string>& args);
 
 struct CallerLine {
   Port port;  // opened for the settled line (left unopened when settling failed)

@@ -1,4 +1,4 @@
-// Trying the door's directories with a file of its own before the visit.
+// Asking whether the door's directories take its files, before the visit.
 #include "visit/startup_checks.h"
 
 #include <cerrno>
@@ -18,7 +18,7 @@ namespace {
 }  // namespace
 
 void CheckWritableDirectory(const std::string& dir) {
-  if (int err = TryCreatingIn(dir)) FailCheck(err);
+  if (int err = WritableDirectoryError(dir)) FailCheck(err);
 }
 
 void CheckWritableDirectories(const std::string& dataPath) {

@@ -7,10 +7,10 @@
 
 namespace mp {
 
-// Creates and removes a temporary file (exclusive, mode 0600) in the data directory (which ends in
-// "/"; "" is the current directory) and in the current directory. Throws RunError(70) when a
-// directory refuses it for want of permission (a read-only directory or file system), 75 when it
-// fails otherwise (a directory that is gone, full or not a directory).
+// Checks that the data directory (which ends in "/"; "" is the current directory) and the current
+// directory would take a new file, without making one (store/host_paths.h). Throws RunError(70)
+// when a directory would refuse it for want of permission (a read-only directory or file
+// system), 75 when it would fail otherwise (a directory that is gone, full or not a directory).
 void CheckWritableDirectories(const std::string& dataPath);
 
 // The same check for one directory ("" or "./": the current one).

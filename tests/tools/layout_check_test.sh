@@ -34,7 +34,7 @@ program:common screen store port settings terminal console bank games visit host
 # socket and signal parts of Boost.Asio.
 os_headers='#include <(unistd|fcntl|poll|termios|signal|pty|syslog|netdb|dirent|dlfcn|pwd|grp|spawn|sched|pthread|utmp|utmpx|ifaddrs|wait)[.]h>|#include <csignal>|#include <(sys|arpa|netinet|net|linux)/|#include <boost/asio/(ip|posix|local|signal_set|io_context)'
 # The file calls the data files make: open, read, write, fsync, rename, flock, stat.
-file_headers='#include <(fcntl|unistd)[.]h>|#include <sys/(stat|file|types)[.]h>'
+file_headers='#include <(fcntl|unistd)[.]h>|#include <sys/(stat|statvfs|file|types)[.]h>'
 
 # One pass over every file: a file directly in src/ is the program's.
 find "$src" -type f \( -name '*.h' -o -name '*.cc' \) | sort | xargs awk -v src="$src/" \

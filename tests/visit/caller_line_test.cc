@@ -80,5 +80,30 @@ TEST(CallerLine, OptionsDropFileAndDigitBecomeOnePort) {
   ::close(sv[1]);
 }
 
+// With a --line, a command line without its port digit means that line (a drop file named whole);
+// 0 still means no line. Without one, the last character is the digit as ever.
+TEST(ParseCommandLine, ALineGivenNeedsNoPortDigit) {
+  test::ScratchDir dir;
+  const std::string drop = dir.Write("DOOR.SYS", "x\r\n");
+  struct Row {
+    std::vector<std::string> args;
+    bool lineGiven;
+    int port;
+    bool dropFile;
+  };
+  const Row rows[] = {
+      {{drop}, true, 1, true},      {{drop}, false, 0, false}, {{drop, "0"}, true, 0, true},
+      {{drop, "3"}, true, 3, true}, {{}, true, 0, false},      {{}, false, 0, false},
+  };
+  for (const Row& r : rows) {
+    const CallerCommandLine c = ParseCommandLine(r.args, r.lineGiven);
+    EXPECT_EQ(c.portNumber, r.port) << r.args.size() << " " << r.lineGiven;
+    EXPECT_EQ(!c.dropFilePath.empty(), r.dropFile) << r.args.size() << " " << r.lineGiven;
+  }
+  EXPECT_EQ(AfterThePortDigit({drop, "1", "extra"}), "extra");
+  EXPECT_EQ(AfterThePortDigit({drop, "1"}), std::nullopt);
+  EXPECT_EQ(AfterThePortDigit({"1"}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace mp

@@ -55,10 +55,13 @@ TEST(CommandLine, ALineTheDoorCannotHaveEndsAtOnceWithStatusTwo) {
       {{"--line"}, "moonpurse: --line needs a value (stdio, fd:N, a device or connect:HOST:PORT)"},
       {{"--ansi"}, "moonpurse: --json/--ansi goes with --scores"},
       {{"--league"}, "moonpurse: --league goes with --scores"},
-      {{"--scores", "--league", "--board", "A"}, "moonpurse: --league is the league of this data directory: no --board"},
-      {{"--league-send", "--league-toss"}, "moonpurse: --league-toss: one league command at a time"},
+      {{"--scores", "--league", "--board", "A"},
+       "moonpurse: --league is the league of this data directory: no --board"},
+      {{"--league-send", "--league-toss"},
+       "moonpurse: --league-toss: one league command at a time"},
       {{"--league-keygen"}, "moonpurse: --league-keygen needs the key file's name"},
-      {{"--league-toss", "--scores"}, "moonpurse: a league command takes no other option, drop file or port"},
+      {{"--league-toss", "--scores"},
+       "moonpurse: a league command takes no other option, drop file or port"},
       {{"--scores", "--json", "--ansi"},
        "moonpurse: --ansi and the other form cannot both be given"},
       {{"--scores", "--line", "stdio"},
@@ -70,6 +73,10 @@ TEST(CommandLine, ALineTheDoorCannotHaveEndsAtOnceWithStatusTwo) {
       {{"--terminal"}, "moonpurse: --terminal needs a value (bbs, modern or auto)"},
       {{"--listen="}, "moonpurse: --listen= needs ADDR:PORT"},
       {{"--max-per-address"}, "moonpurse: --max-per-address needs a number"},
+      // The port digit comes last: what follows it is no silent LOCAL visit.
+      {{"DOOR.SYS", "1", "extra"}, "moonpurse: 'extra' after the port digit (it comes last)"},
+      {{"--line", "stdio", "DOOR.SYS", "2", "x", "y"},
+       "moonpurse: 'x y' after the port digit (it comes last)"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.args.back());
