@@ -380,13 +380,14 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
 }
 
 // The scores of the data directory on standard output; 1 when a file cannot be read.
-int PrintScores(const Options& o, const std::string& dataPath) {
+int PrintScores(const Options& o, const std::string& dataPath, const mp::Settings& settings) {
   std::string out;
   bool torn = false;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
     mp::ScoresSnapshot s =
-        mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock());
+        mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock(),
+                       settings.games.jackpotStart);
     torn = s.torn;
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
@@ -860,7 +861,7 @@ int main(int argc, char** argv) {
                                                  mp::LeagueScoresForm::Ansi};
       return mp::PrintLeagueScores(settings, *dataPath, kForms[static_cast<int>(o.scoresForm)]);
     }
-    return PrintScores(o, *dataPath);
+    return PrintScores(o, *dataPath, settings);
   }
   if (!o.listen.empty()) {
     const char* which = o.web ? "--listen-web" : o.rlogin ? "--listen-rlogin" : "--listen";

@@ -42,7 +42,7 @@ bool WholeRecords(const std::string& content) { return content.empty() || conten
 
 }  // namespace
 
-ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock) {
+ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock, int32_t dailyJackpot) {
   ScoresSnapshot s;
   s.today = DateText(clock);
   if (auto content = ReadFileIfExists(dataPath + std::string(kScoreFileName))) s.table = ParseScoreFile(*content);
@@ -57,7 +57,7 @@ ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock) {
       break;
     }
   }
-  s.jackpot = StartingJackpot(ReadLocked(dataPath + kJackpotFileName), s.today);
+  s.jackpot = StartingJackpot(ReadLocked(dataPath + kJackpotFileName), s.today, dailyJackpot);
   return s;
 }
 

@@ -25,8 +25,8 @@ struct ScoresSnapshot {
 // Reads the three files of the data directory (ending in "/") as the door reads them: the score
 // file and the jackpot whole (they are only ever replaced by a rename), the billionaire list and
 // the jackpot under their locks where their lock files exist; no file is created. A failure to
-// read throws its RunError.
-ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock);
+// read throws its RunError. dailyJackpot is the jackpot a day starts with (the settings').
+ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock, int32_t dailyJackpot = 1000000);
 
 // Plain text, one list after the other, for a bulletin or a terminal.
 std::string ScoresText(const ScoresSnapshot& s);

@@ -75,6 +75,19 @@ TEST(Settings, AChangedValueIsSeenInPlay) {
          c.door.Send("7");
          ASSERT_EQ(c.door.WaitExit(), 0);
        }},
+      {"[games]\njackpot_start = 25000\n",
+       [](RemoteCaller& c) {
+         const size_t mark = c.door.received.size();
+         c.door.Send("4");
+         ASSERT_TRUE(c.door.WaitForText("Enter set # 1 :", 5000, mark));
+         CallerScreen s;
+         s.Feed(c.door.received);
+         EXPECT_NE(s.RowText(22).find("25,005"), std::string::npos) << s.RowText(22);  // the first ticket's $5 in
+         c.door.Send("*");
+         ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, mark));
+         CommandResult scores = RunDoorCommand(c.dir, {"--scores"});
+         EXPECT_NE(scores.output.find(": $25,000\n"), std::string::npos) << scores.output;
+       }},
       {"[door]\nidle_seconds = 10\n",
        [](RemoteCaller& c) {
          ASSERT_EQ(c.door.WaitExit(20000), 0);
