@@ -99,7 +99,7 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: 1000, height: 620 } });
     await page.goto(`http://127.0.0.1:${port}/`);
     check(await page.title() === "MOONPURSE", "the page has its title");
-    check((await page.textContent("#leave")).includes("7"), "the page says how to leave");
+    check((await page.textContent("#leave")).includes("choose 7 at the main menu"), "the page says how to leave, in the door's words");
 
     await waitForPrompt(page, "Press [Q] to Quit, or [ENTER] to Play...", false);
     check(true, "the notice is in the terminal's rows");
@@ -171,6 +171,27 @@ async function main() {
     const saved = fs.readFileSync(path.join(dir, "SCORES.DAT"), "latin1").split("\r\n");
     const tabby = saved.indexOf("TABBY");
     check(tabby >= 0 && Number(saved[tabby + 1]) === 500, `and saves the balance (${JSON.stringify(saved.slice(tabby, tabby + 2))})`);
+    // The page fits its window: at 640 x 480 all 80 columns are on the screen, at 1920 x 1080 the
+    // terminal grows past its 16 px; a click outside the terminal leaves the keys with it.
+    for (const [width, height] of [[640, 480], [1920, 1080]]) {
+      const small = await browser.newPage({ viewport: { width, height } });
+      await small.goto(`http://127.0.0.1:${port}/`);
+      await waitForPrompt(small, "Press [Q] to Quit, or [ENTER] to Play...", false);
+      await small.waitForTimeout(300);
+      const fits = await small.evaluate(() => {
+        const r = document.querySelector(".xterm-screen").getBoundingClientRect();
+        return { left: r.left, right: r.right, bottom: r.bottom, size: window.moonpurse.fontSize(),
+                 w: window.innerWidth, h: window.innerHeight };
+      });
+      check(fits.left >= 0 && fits.right <= fits.w && fits.bottom <= fits.h,
+            `at ${width}x${height} the 80 x 25 terminal is inside the window (${JSON.stringify(fits)})`);
+      if (width > 1000) check(fits.size > 16, `at ${width}x${height} the font grows (${fits.size} px)`);
+      await small.mouse.click(5, 5);  // the page's margin, outside the terminal
+      await small.keyboard.press("Enter");
+      await waitForPrompt(small, "ENTER YOUR NAME OR HANDLE:");
+      check(true, `at ${width}x${height} keys reach the terminal after a click outside it`);
+      await small.close();
+    }
   } finally {
     await browser.close();
     proc.kill("SIGTERM");
