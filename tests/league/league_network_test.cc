@@ -5,8 +5,8 @@
 // does not belong (a forged, a replayed, a truncated packet and one from an unknown board) is
 // refused and kept in bad/, with the standings unmoved; and with the hub's mailer down for a
 // round, the members' packets wait in their outbound and arrive once it is back.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -37,7 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::pair<std::string, std::string>> kToday = {{"MOONPURSE_TIME", "12-25-2026 10:00:00.00"}};
+const std::vector<std::pair<std::string, std::string>> kToday = {
+    {"MOONPURSE_TIME", "12-25-2026 10:00:00.00"}};
 constexpr const char* kBinkd = "/usr/sbin/binkd";
 constexpr const char* kLeagueName = "FUNNY MONEY";
 
@@ -61,7 +62,8 @@ std::vector<std::string> Names(const std::string& folder) {
 
 size_t PacketsIn(const std::string& folder) {
   size_t n = 0;
-  for (const std::string& name : Names(folder)) n += name.size() > 4 && name.substr(name.size() - 4) == ".mpl";
+  for (const std::string& name : Names(folder))
+    n += name.size() > 4 && name.substr(name.size() - 4) == ".mpl";
   return n;
 }
 
@@ -70,7 +72,9 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 // A port on 127.0.0.1 that was free a moment ago, below the range the kernel hands out to port-0
 // listeners and outgoing connections (the other tests'), so that none of theirs takes it before
@@ -106,13 +110,15 @@ std::string Jq(const std::string& scratch, const std::string& json, const std::s
 // One board: a data directory with the door, its settings, its key, its mailer's folders and
 // configuration, and its binkd.
 struct Board {
-  Board(const std::string& tag, FtnAddress address, FtnAddress hub) : tag(tag), address(address), hub(hub) {
+  Board(const std::string& tag, FtnAddress address, FtnAddress hub)
+      : tag(tag), address(address), hub(hub) {
     ftn = dir.path() + "ftn/";
     for (const char* f : {"out", "in", "tmp"}) fs::create_directories(ftn + f);
     port = FreePort();
-    dir.Write("MOONPURSE.INI", "[league]\nname = " + std::string(kLeagueName) + "\naddress = " +
-                                   FtnAddressText(address) + "\ntag = " + tag + "\nhub = " + FtnAddressText(hub) +
-                                   "\noutbound = ftn/out\ninbound = ftn/in\nkey = league.key\nmembers = members\n");
+    dir.Write("MOONPURSE.INI",
+              "[league]\nname = " + std::string(kLeagueName) + "\naddress = " +
+                  FtnAddressText(address) + "\ntag = " + tag + "\nhub = " + FtnAddressText(hub) +
+                  "\noutbound = ftn/out\ninbound = ftn/in\nkey = league.key\nmembers = members\n");
   }
   ~Board() { StopMailer(); }
 
@@ -124,13 +130,17 @@ struct Board {
   // The binkd configuration: this board and the boards it calls or is called by.
   void WriteMailerConfig(const std::vector<const Board*>& links) {
     std::string cfg = "domain fidonet " + ftn + "out 1\naddress " + FtnAddressText(address) +
-                      "@fidonet\nsysname \"" + tag + "\"\nsysop \"sysop\"\nlocation \"loopback\"\n"
-                      "nodeinfo 115200,TCP,BINKP\nbindaddr 127.0.0.1\niport " + std::to_string(port) +
-                      "\nlog " + ftn + "binkd.log\nloglevel 4\nconlog 0\nrescan-delay 1\ncall-delay 1\n"
-                      "pid-file " + ftn + "binkd.pid\ninbound " + ftn + "in\ninbound-nonsecure " + ftn +
+                      "@fidonet\nsysname \"" + tag +
+                      "\"\nsysop \"sysop\"\nlocation \"loopback\"\n"
+                      "nodeinfo 115200,TCP,BINKP\nbindaddr 127.0.0.1\niport " +
+                      std::to_string(port) + "\nlog " + ftn +
+                      "binkd.log\nloglevel 4\nconlog 0\nrescan-delay 1\ncall-delay 1\n"
+                      "pid-file " +
+                      ftn + "binkd.pid\ninbound " + ftn + "in\ninbound-nonsecure " + ftn +
                       "tmp\ntemp-inbound " + ftn + "tmp\n";
     for (const Board* b : links)
-      cfg += "node " + FtnAddressText(b->address) + "@fidonet 127.0.0.1:" + std::to_string(b->port) + " linkpw\n";
+      cfg += "node " + FtnAddressText(b->address) +
+             "@fidonet 127.0.0.1:" + std::to_string(b->port) + " linkpw\n";
     WriteFile(ftn + "binkd.cfg", cfg);
   }
 
@@ -147,8 +157,10 @@ struct Board {
     }
     ::setpgid(mailer, mailer);
     const std::string listening = "listen on *:" + std::to_string(port);
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(ftn + "binkd.log").find(listening) != std::string::npos; }, 10000))
-        << tag << "'s binkd does not listen:\n" << ReadFile(ftn + "binkd.log");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadFile(ftn + "binkd.log").find(listening) != std::string::npos; }, 10000))
+        << tag << "'s binkd does not listen:\n"
+        << ReadFile(ftn + "binkd.log");
   }
 
   void StopMailer() {
@@ -188,7 +200,8 @@ struct Board {
     size_t mark = door.received.size();
     door.Send("L");
     for (int page = 0; page < 2; ++page) {
-      EXPECT_TRUE(door.WaitForText("Press [ENTER] to continue...", 5000, mark)) << door.received.substr(mark);
+      EXPECT_TRUE(door.WaitForText("Press [ENTER] to continue...", 5000, mark))
+          << door.received.substr(mark);
       CallerScreen screen;
       screen.Feed(door.received);
       std::string text;
@@ -207,9 +220,11 @@ struct Board {
   std::vector<std::string> OwnPlayers() {
     CommandResult r = Door({"--scores", "--json"});
     EXPECT_EQ(r.status, 0);
-    std::string lines = Jq(dir.path() + "own.json", r.output, ".top_ten[] | \"\\(.name)@" + tag + "=\\(.cash)\"");
+    std::string lines =
+        Jq(dir.path() + "own.json", r.output, ".top_ten[] | \"\\(.name)@" + tag + "=\\(.cash)\"");
     std::vector<std::string> out;
-    for (size_t at = 0, nl; (nl = lines.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(lines.substr(at, nl - at));
+    for (size_t at = 0, nl; (nl = lines.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(lines.substr(at, nl - at));
     return out;
   }
 
@@ -238,13 +253,25 @@ std::string Sorted(std::vector<std::string> v) {
   return out + "\n";
 }
 
+// How many busy flags (".bsy") the mailer holds in an outbound: one for each board it is in a
+// session with.
+size_t BusyFlags(const std::string& outbound) {
+  size_t n = 0;
+  for (const std::string& name : Names(outbound))
+    n += name.size() > 4 && name.substr(name.size() - 4) == ".bsy";
+  return n;
+}
+
 // A command's run followed by tosses until nothing waits in the spool: when the board's mailer was
-// in a session with a board a packet is for, the packet waits there, and the next run lists it (as
-// the sysop's cron toss does).
+// in a session with a board a packet is for, the packet waits there, and the next run after the
+// session lists it (as the sysop's cron toss does). Only the latest run says whether anything still
+// waits; the output returned is every run's.
 CommandResult UntilQueued(Board& b, CommandResult r) {
-  for (int i = 0; i < 20 && r.output.find("the mailer is busy") != std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::string latest = r.output;
+  for (int i = 0; i < 20 && latest.find("the mailer is busy") != std::string::npos; ++i) {
+    WaitUntil([&] { return BusyFlags(b.ftn + "out/") == 0; });
     CommandResult again = b.Door({"--league-toss"});
+    latest = again.output;
     again.output = r.output + again.output;
     r = again;
   }
@@ -257,40 +284,57 @@ CommandResult Send(Board& b) { return UntilQueued(b, b.Door({"--league-send"}));
 class LeagueNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access(kBinkd, X_OK) != 0) GTEST_SKIP() << "binkd is not installed (scripts/deps installs it)";
+    if (::access(kBinkd, X_OK) != 0)
+      GTEST_SKIP() << "binkd is not installed (scripts/deps installs it)";
     std::string members;
     for (Board* b : {&hub, &alpha, &beta}) {
       CommandResult k = b->Door({"--league-keygen", b->dir.path() + "league.key"});
       ASSERT_EQ(k.status, 0) << k.output;
       members += k.output;
     }
-    for (Board* b : {&hub, &alpha, &beta}) b->dir.Write("members", "# the league's boards\n" + members);
+    for (Board* b : {&hub, &alpha, &beta})
+      b->dir.Write("members", "# the league's boards\n" + members);
     hub.WriteMailerConfig({&alpha, &beta});
     alpha.WriteMailerConfig({&hub});
     beta.WriteMailerConfig({&hub});
     for (Board* b : {&hub, &alpha, &beta}) ASSERT_NO_FATAL_FAILURE(b->StartMailer());
   }
 
-  // One round: every board sends, the mailers carry the packets to the hub, the hub tosses and
-  // passes them on, the mailers carry them to the members, the members toss.
+  // Whether no mailer is in a session: every packet listed has been carried.
+  bool MailersIdle() {
+    for (Board* b : {&hub, &alpha, &beta})
+      if (BusyFlags(b->ftn + "out/") != 0) return false;
+    return true;
+  }
+
+  // One round: the members send and their mailers carry the packets to the hub; once the mailers
+  // are done the hub sends, tosses and passes them on, the mailers carry them to the members, the
+  // members toss. (A member's retry for a busy mailer is a toss, which would take packets the
+  // round is waiting for, so no board sends while a packet is on its way to it.)
   void Round(size_t expectAtHub) {
     std::string sent;
-    for (Board* b : {&hub, &alpha, &beta}) {
+    for (Board* b : {&alpha, &beta}) {
       CommandResult s = Send(*b);
       ASSERT_EQ(s.status, 0) << s.output;
       sent += s.output;
     }
-    ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == expectAtHub; }))
-        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n" << sent << ReadFile(alpha.ftn + "binkd.log");
+    ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == expectAtHub && MailersIdle(); }))
+        << "hub inbound: " << PacketsIn(hub.inbound()) << "\n"
+        << sent << ReadFile(alpha.ftn + "binkd.log");
+    CommandResult s = Send(hub);
+    ASSERT_EQ(s.status, 0) << s.output;
+    EXPECT_EQ(PacketsIn(hub.inbound()), expectAtHub) << s.output;
     CommandResult t = Toss(hub);
     ASSERT_EQ(t.status, 0) << t.output;
     EXPECT_EQ(Count(t.output, "league: took "), expectAtHub) << t.output;
     // Each member gets the hub's own packet and the other member's, passed on.
     for (Board* m : {&alpha, &beta}) {
       ASSERT_TRUE(WaitUntil([&] { return PacketsIn(m->inbound()) == 2; }))
-          << m->tag << " inbound: " << PacketsIn(m->inbound()) << "\n" << ReadFile(hub.ftn + "binkd.log");
+          << m->tag << " inbound: " << PacketsIn(m->inbound()) << "\n"
+          << ReadFile(hub.ftn + "binkd.log");
       received[m->tag] = {};
-      for (const std::string& name : Names(m->inbound())) received[m->tag].push_back(ReadFile(m->inbound() + name));
+      for (const std::string& name : Names(m->inbound()))
+        received[m->tag].push_back(ReadFile(m->inbound() + name));
       CommandResult mt = Toss(*m);
       ASSERT_EQ(mt.status, 0) << mt.output;
       EXPECT_EQ(Count(mt.output, "league: took "), 2u) << mt.output;
@@ -299,14 +343,16 @@ class LeagueNetwork : public ::testing::Test {
 
   static size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+      ++n;
     return n;
   }
 
   Board hub{"HUB", {1, 100, 1}, {1, 100, 1}};
   Board alpha{"ALPHA", {1, 100, 2}, {1, 100, 1}};
   Board beta{"BETA", {1, 100, 3}, {1, 100, 1}};
-  std::map<std::string, std::vector<std::string>> received;  // each member's packets of the last round
+  std::map<std::string, std::vector<std::string>>
+      received;  // each member's packets of the last round
 };
 
 TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
@@ -327,13 +373,16 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
     EXPECT_EQ(b->LeaguePlayers(), everyone) << b->tag;
     screens[b->tag] = b->LeagueScreens("hal");
     const std::string& top = screens[b->tag][0];
-    for (const char* name : {"HAL", "ANN", "AL ", "BEN"}) EXPECT_NE(top.find(name), std::string::npos) << b->tag << "\n" << top;
-    for (const char* tag : {"HUB", "ALPHA", "BETA"}) EXPECT_NE(top.find(tag), std::string::npos) << b->tag << "\n" << top;
+    for (const char* name : {"HAL", "ANN", "AL ", "BEN"})
+      EXPECT_NE(top.find(name), std::string::npos) << b->tag << "\n" << top;
+    for (const char* tag : {"HUB", "ALPHA", "BETA"})
+      EXPECT_NE(top.find(tag), std::string::npos) << b->tag << "\n" << top;
     EXPECT_NE(screens[b->tag][1].find("MIDAS"), std::string::npos) << screens[b->tag][1];
   }
   // The screens, for whoever reads the build's output.
   std::string picture;
-  for (const auto& [tag, pages] : screens) picture += "=== " + tag + "\n" + pages[0] + "---\n" + pages[1];
+  for (const auto& [tag, pages] : screens)
+    picture += "=== " + tag + "\n" + pages[0] + "---\n" + pages[1];
   WriteFile(std::string(MOONPURSE_BUILD_DIR) + "/league-screens.txt", picture);
 
   // What does not belong, dropped into alpha's inbound: each refused and kept, nothing merged.
@@ -346,8 +395,8 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
   ASSERT_TRUE(ParsePacket(genuine, parsed, why)) << why;
   // The first player's balance raised by a dollar, the signature kept.
   ASSERT_FALSE(parsed.packet.players.empty());
-  const size_t cash = 4 + 1 + 1 + parsed.packet.league.size() + 6 + 1 + parsed.packet.tag.size() + 8 + 10 + 1 + 1 +
-                      parsed.packet.players[0].name.size();
+  const size_t cash = 4 + 1 + 1 + parsed.packet.league.size() + 6 + 1 + parsed.packet.tag.size() +
+                      8 + 10 + 1 + 1 + parsed.packet.players[0].name.size();
   forged[cash] = static_cast<char>(forged[cash] + 1);
   LeaguePacket stranger = parsed.packet;
   stranger.origin = {1, 100, 9};
@@ -394,14 +443,18 @@ TEST_F(LeagueNetwork, ThreeBoardsShareOneTableAndRefuseWhatIsNotTheirs) {
     CommandResult s = Send(*m);
     ASSERT_EQ(s.status, 0) << s.output;
   }
-  for (Board* m : {&alpha, &beta}) EXPECT_FALSE(ReadFile(m->ftn + "out/00640001.flo").empty()) << m->tag;
+  for (Board* m : {&alpha, &beta})
+    EXPECT_FALSE(ReadFile(m->ftn + "out/00640001.flo").empty()) << m->tag;
   EXPECT_EQ(PacketsIn(hub.inbound()), 0u);
   ASSERT_NO_FATAL_FAILURE(hub.StartMailer());
-  ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == 2; })) << ReadFile(alpha.ftn + "binkd.log");
+  ASSERT_TRUE(WaitUntil([&] { return PacketsIn(hub.inbound()) == 2; }))
+      << ReadFile(alpha.ftn + "binkd.log");
   t = Toss(hub);
   EXPECT_EQ(Count(t.output, "league: took "), 2u) << t.output;
   for (Board* m : {&alpha, &beta}) {
-    ASSERT_TRUE(WaitUntil([&] { return PacketsIn(m->inbound()) == 1; })) << m->tag << "\n" << ReadFile(hub.ftn + "binkd.log");
+    ASSERT_TRUE(WaitUntil([&] { return PacketsIn(m->inbound()) == 1; }))
+        << m->tag << "\n"
+        << ReadFile(hub.ftn + "binkd.log");
     CommandResult mt = Toss(*m);
     EXPECT_EQ(Count(mt.output, "league: took "), 1u) << mt.output;
   }
