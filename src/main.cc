@@ -21,6 +21,7 @@
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
+#include "port/visit_report.h"
 #include "port/sysop_terminal.h"
 #include "port/system_clock.h"
 #include "settings/settings_file.h"
@@ -292,6 +293,9 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   if (!nodeFrom.empty()) mp::OpenNodeDoor(t, mp::NodesFolder(dataPath), nodeFrom);
   mp::RandomSource rng;
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
+  // A host's log line gains the caller's balances (nothing is sent under a BBS).
+  if (!v.playerName.empty())
+    mp::ReportVisit("balance " + std::to_string(v.openingCash) + " -> " + std::to_string(v.playerCash));
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;

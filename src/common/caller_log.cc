@@ -15,7 +15,8 @@ std::string CallerLogLine(const CallerRecord& r) {
   std::snprintf(length, sizeof length, "%lld.%lld s", static_cast<long long>(tenths / 10),
                 static_cast<long long>(tenths % 10));
   std::string pid = r.pid > 0 ? std::to_string(r.pid) : "-";
-  return std::string(when) + " " + r.peer + " pid " + pid + " " + r.ending + " " + length + "\n";
+  return std::string(when) + " " + r.peer + " pid " + pid + " " + r.ending + " " + length +
+         (r.balances.empty() ? "" : " " + r.balances) + "\n";
 }
 
 }  // namespace mp

@@ -14,9 +14,11 @@ struct CallerRecord {
   long pid = 0;          // the visit's process; 0 for a caller turned away
   std::string ending;    // "orderly", "carrier", "inactivity", "time limit", "error 70", "busy"...
   int64_t lengthMs = 0;  // from the accept to the end
+  std::string balances;  // "balance 500 -> 650", as the visit told it; "" when it told none
 };
 
-// The record's line, ended by "\n"; a caller without a process shows "pid -".
+// The record's line, ended by "\n"; a caller without a process shows "pid -"; a visit that told
+// its balances has them after the length: "... orderly 83.2 s balance 500 -> 650".
 std::string CallerLogLine(const CallerRecord& r);
 
 }  // namespace mp

@@ -15,6 +15,7 @@
 #include "port/child_processes.h"
 #include "port/log_output.h"
 #include "port/system_clock.h"
+#include "port/visit_report.h"
 #include "store/data_file.h"
 
 namespace mp {
@@ -35,6 +36,7 @@ struct Visit {
   std::string peer;
   std::string network;  // the peer's network (port/net_address.h), for the per-address limit
   int64_t startMs;
+  int reportFd = -1;  // the child's report of the caller's balances
 };
 
 // The listener's log lines, queued in front of an output that never makes the listener wait.
@@ -44,8 +46,10 @@ LogOutput& ListenerLog() {
 }
 
 // One line per caller on standard output, once the visit has ended or the caller is turned away.
-void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs) {
+void LogCaller(const std::string& peer, pid_t pid, const std::string& ending, int64_t startMs,
+               const std::string& balances = "") {
   CallerRecord r;
+  r.balances = balances;
   r.endedAt = LocalTimeNow();
   r.peer = peer;
   r.pid = pid;
@@ -147,7 +151,8 @@ class Listener {
   void Ended(const ChildEnd& end) {
     auto child = children_.find(end.pid);
     if (child == children_.end()) return;
-    LogCaller(child->second.peer, end.pid, EndingOf(end), child->second.startMs);
+    LogCaller(child->second.peer, end.pid, EndingOf(end), child->second.startMs,
+              TakeReport(child->second.reportFd));
     children_.erase(child);
   }
 
@@ -215,13 +220,29 @@ class Listener {
     if (options_.reception) options_.reception->CloseAll();
     for (const Arrival& a : arriving_)
       if (a.fd >= 0 && a.fd != caller) CloseDescriptor(a.fd);
+    for (const auto& [pid, other] : children_)
+      if (other.reportFd >= 0) CloseDescriptor(other.reportFd);
   }
 
   bool StartVisit(int caller, const Visit& visit) {
-    pid_t pid = processes_.StartCaller([&] { LetGo(caller); },
-                                       [&] { return visit_(caller, visit.network); });
-    if (pid < 0) return false;
+    ReportPipe report;
+    const bool reporting = OpenReportPipe(report);
+    pid_t pid = processes_.StartCaller(
+        [&] {
+          LetGo(caller);
+          if (reporting) CloseDescriptor(report.readFd);
+        },
+        [&] {
+          if (reporting) SetVisitReport(report.writeFd);
+          return visit_(caller, visit.network);
+        });
+    if (reporting) CloseDescriptor(report.writeFd);
+    if (pid < 0) {
+      if (reporting) CloseDescriptor(report.readFd);
+      return false;
+    }
     children_[pid] = visit;
+    children_[pid].reportFd = reporting ? report.readFd : -1;
     return true;
   }
 

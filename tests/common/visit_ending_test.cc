@@ -37,6 +37,9 @@ TEST(VisitEnding, EveryEndingSurvivesTheExitStatusAndItsLogLine) {
   r.ending = "error 70";
   r.lengthMs = 83249;
   EXPECT_EQ(CallerLogLine(r), "2026-12-03 07:05:09 [::1]:40112 pid 4242 error 70 83.2 s\n");
+  r.ending = "orderly";
+  r.balances = "balance 500 -> 650";
+  EXPECT_EQ(CallerLogLine(r), "2026-12-03 07:05:09 [::1]:40112 pid 4242 orderly 83.2 s balance 500 -> 650\n");
 }
 
 }  // namespace

@@ -81,18 +81,19 @@ TEST(ListenerLog, OneLinePerCallerOrderlyHungUpOrBusy) {
   struct Row {
     int port;
     std::string pid, ending;
+    std::string balances;  // what the visit told the listener; none from a caller turned away
   };
   const Row rows[] = {
-      {orderlyPort, std::to_string(orderlyPid), "orderly"},
-      {busyPort, "-", "busy"},
-      {hungUpPort, std::to_string(hungUpPid), "carrier"},
+      {orderlyPort, std::to_string(orderlyPid), "orderly", " balance 500 -> 500"},
+      {busyPort, "-", "busy", ""},
+      {hungUpPort, std::to_string(hungUpPid), "carrier", " balance 500 -> 500"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.ending);
     std::string line = LineFor(listener.output, r.port);
     EXPECT_TRUE(
         std::regex_match(line, std::regex(when + " 127\\.0\\.0\\.1:" + std::to_string(r.port) +
-                                          " pid " + r.pid + " " + r.ending + length)))
+                                          " pid " + r.pid + " " + r.ending + length + r.balances)))
         << listener.output;
   }
 }
