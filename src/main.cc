@@ -301,10 +301,11 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   return ending;
 }
 
-// A command line the door cannot use: the message on standard output, status 2.
+// A command line the door cannot use: the message on standard error (standard output is the
+// scores' and the listener's log's alone, so a cron job's JSON never holds an error), status 2.
 int Usage(const char* message, const std::string& what) {
-  std::printf(message, what.c_str());
-  std::fputs(" (see --help)\n", stdout);
+  std::fprintf(stderr, message, what.c_str());
+  std::fputs(" (see --help)\n", stderr);
   return 2;
 }
 
@@ -399,7 +400,7 @@ int PrintScores(const Options& o, const std::string& dataPath, const mp::Setting
       case Options::ScoresForm::Ansi: out = mp::TopTenScreenBytes(s); break;
     }
   } catch (const mp::RunError& e) {
-    std::printf("moonpurse: cannot read the scores (error code %d)\n", e.code);
+    std::fprintf(stderr, "moonpurse: cannot read the scores (error code %d)\n", e.code);
     return 1;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -1,19 +1,19 @@
 // The end-to-end door runner.
 #include "support/door_process.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <netinet/in.h>
-#include <arpa/inet.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -77,12 +77,12 @@ namespace {
 // on `stdoutFd`, the directory and the environment set, then the door. Never returns.
 [[noreturn]] void ExecDoorInDir(std::vector<std::string> argv, const std::string& dir,
                                 const std::vector<std::pair<std::string, std::string>>& env,
-                                int stdoutFd) {
+                                int stdoutFd, int stderrFd = -1) {
   ::setsid();
   int devnull = ::open("/dev/null", O_RDWR);
   ::dup2(devnull, 0);
   ::dup2(stdoutFd, 1);
-  ::dup2(devnull, 2);
+  ::dup2(stderrFd >= 0 ? stderrFd : devnull, 2);
   if (::chdir(dir.c_str()) != 0) _exit(126);
   for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
   std::vector<char*> cargv;
@@ -116,27 +116,38 @@ pid_t HoldLock(const std::string& file) {
 pid_t HoldScoreLock(const DataDir& dir) { return HoldLock(dir.path() + "SCORES.DAT"); }
 
 CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env, int timeoutMs) {
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             int timeoutMs) {
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
   std::vector<std::string> argv = {dir.binary()};
   argv.insert(argv.end(), args.begin(), args.end());
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) ExecDoorInDir(argv, dir.path(), env, out[1]);
+  if (pid == 0) ExecDoorInDir(argv, dir.path(), env, out[1], err[1]);
   ::close(out[1]);
+  ::close(err[1]);
   CommandResult result;
   int64_t end = NowMs() + timeoutMs;
-  for (;;) {
+  bool outOpen = true, errOpen = true;
+  while (outOpen || errOpen) {
     int64_t left = end - NowMs();
-    pollfd p{out[0], POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    pollfd p[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+    if (left <= 0 || ::poll(p, 2, static_cast<int>(left)) <= 0) break;
     char buf[4096];
-    ssize_t r = ::read(out[0], buf, sizeof buf);
-    if (r <= 0) break;
-    result.output.append(buf, static_cast<size_t>(r));
+    for (int k = 0; k < 2; ++k) {
+      if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t r = ::read(k == 0 ? out[0] : err[0], buf, sizeof buf);
+      if (r <= 0) {
+        (k == 0 ? outOpen : errOpen) = false;
+        continue;
+      }
+      (k == 0 ? result.output : result.errors).append(buf, static_cast<size_t>(r));
+    }
   }
   ::close(out[0]);
+  ::close(err[0]);
   for (;;) {
     int st = 0;
     if (::waitpid(pid, &st, WNOHANG) == pid) {
@@ -184,7 +195,9 @@ std::string DataDir::Read(const std::string& name) const {
   return ss.str();
 }
 
-bool DataDir::Exists(const std::string& name) const { return ::access((path_ + name).c_str(), F_OK) == 0; }
+bool DataDir::Exists(const std::string& name) const {
+  return ::access((path_ + name).c_str(), F_OK) == 0;
+}
 
 std::vector<std::string> DataDir::List() const {
   std::vector<std::string> names;
@@ -215,7 +228,8 @@ namespace {
 // name.
 int OpenPty(std::string& slaveName, int rows = 25) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("pty");
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    throw std::runtime_error("pty");
   slaveName = ::ptsname(master);
   struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -228,7 +242,8 @@ int OpenPty(std::string& slaveName, int rows = 25) {
 
 void DoorProcess::Start(const DoorOptions& o) {
   int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair");
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+    throw std::runtime_error("socketpair");
   std::string slaveName, lineSlaveName;
   if (o.console && !o.callerOnPty) pty_ = OpenPty(slaveName, o.consoleRows);
   int errPipe[2] = {-1, -1};
@@ -238,7 +253,8 @@ void DoorProcess::Start(const DoorOptions& o) {
     sv[0] = OpenPty(lineSlaveName);
     sv[1] = -1;
     lineSlave_ = ::open(lineSlaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (lineSlave_ < 0 || ::tcgetattr(lineSlave_, &callerModesAtStart) != 0) throw std::runtime_error("pty modes");
+    if (lineSlave_ < 0 || ::tcgetattr(lineSlave_, &callerModesAtStart) != 0)
+      throw std::runtime_error("pty modes");
     linePty_ = true;
     if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
@@ -278,7 +294,8 @@ void DoorProcess::Start(const DoorOptions& o) {
     }
     uid_t uid;
     gid_t gid;
-    if (o.unprivileged && UnprivilegedIds(uid, gid) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+    if (o.unprivileged && UnprivilegedIds(uid, gid) &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
       _exit(125);
     if (::chdir(cwd.c_str()) != 0) _exit(126);
     if (o.addressSpaceLimit) {
@@ -527,7 +544,8 @@ int ListenerProcess::Stop(int timeoutMs) {
 bool ListenerProcess::WaitForOutput(const std::string& needle, size_t n, int timeoutMs) {
   auto count = [&] {
     size_t found = 0;
-    for (size_t at = output.find(needle); at != std::string::npos; at = output.find(needle, at + 1)) ++found;
+    for (size_t at = output.find(needle); at != std::string::npos; at = output.find(needle, at + 1))
+      ++found;
     return found;
   };
   int64_t end = NowMs() + timeoutMs;

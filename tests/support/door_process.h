@@ -38,15 +38,15 @@ class DataDir {
 struct DoorOptions {
   std::vector<std::string> args;  // the door's arguments after "--line fd:3"
   std::vector<std::pair<std::string, std::string>> env;
-  bool console = false;       // a pty as the door's controlling terminal
-  int consoleRows = 25;       // its size: 80 columns by this many rows
-  bool callerOnStdio = false; // the caller's socket on fds 0 and 1 instead of fd 3, no --line
-  bool noLineOption = false;  // do not pass --line fd:3 (args given whole)
+  bool console = false;        // a pty as the door's controlling terminal
+  int consoleRows = 25;        // its size: 80 columns by this many rows
+  bool callerOnStdio = false;  // the caller's socket on fds 0 and 1 instead of fd 3, no --line
+  bool noLineOption = false;   // do not pass --line fd:3 (args given whole)
   // The caller on a pty in its default cooked mode as fds 0 and 1 and the door's controlling
   // terminal, as ENiGMA, Mystic and Synchronet's stdio doors start it; no --line is passed (args
   // given whole). Standard error is a pipe of its own (DoorProcess::errors).
   bool callerOnPty = false;
-  std::string cwd;            // working directory; the data directory when empty
+  std::string cwd;               // working directory; the data directory when empty
   size_t addressSpaceLimit = 0;  // RLIMIT_AS of the door in bytes; 0 for none
   // The door connects to a socket the harness listens on (--line connect:127.0.0.1:PORT before
   // args, as a BBS that listens for its doors starts it); that connection is the caller's line.
@@ -109,10 +109,12 @@ class DoorProcess {
 pid_t HoldLock(const std::string& file);
 pid_t HoldScoreLock(const DataDir& dir);
 
-// The door run to its end with its standard output captured (no caller's line, no terminal).
+// The door run to its end with its standard output and error captured (no caller's line, no
+// terminal).
 struct CommandResult {
-  int status = -1;  // the exit status; -1 when it did not end in time (it was then killed)
-  std::string output;
+  int status = -1;     // the exit status; -1 when it did not end in time (it was then killed)
+  std::string output;  // standard output
+  std::string errors;  // standard error: the program's messages
 };
 CommandResult RunDoorCommand(const DataDir& dir, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env = {},

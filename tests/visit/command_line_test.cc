@@ -82,7 +82,8 @@ TEST(CommandLine, ALineTheDoorCannotHaveEndsAtOnceWithStatusTwo) {
     SCOPED_TRACE(r.args.back());
     CommandResult c = RunDoorCommand(dir, r.args);
     EXPECT_EQ(c.status, 2);
-    EXPECT_EQ(c.output, r.message + " (see --help)\n");
+    EXPECT_EQ(c.errors, r.message + " (see --help)\n");
+    EXPECT_EQ(c.output, "");  // nothing on standard output
   }
   EXPECT_FALSE(dir.Exists("SCORES.DAT"));
   EXPECT_FALSE(dir.Exists("ERRMESSA.GES"));

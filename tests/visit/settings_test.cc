@@ -136,7 +136,7 @@ TEST(Settings, DataNamesTheDirectoryOfTheFilesAndTheSettings) {
   EXPECT_NE(c.output.find("\nplays_per_day = 0\n"), std::string::npos);
   c = RunDoorCommand(dir, {"--data", other.path() + "nosuch", "--settings"});
   EXPECT_EQ(c.status, 2);
-  EXPECT_EQ(c.output, "moonpurse: --data " + other.path() + "nosuch is not a directory (see --help)\n");
+  EXPECT_EQ(c.errors, "moonpurse: --data " + other.path() + "nosuch is not a directory (see --help)\n");
 }
 
 }  // namespace
