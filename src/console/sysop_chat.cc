@@ -1,4 +1,5 @@
-// The sysop's chat: both sides typing on one screen, then the screen put back.
+// The sysop's chat: both sides typing on one screen, each speaker's text on lines of its own,
+// then the screen put back.
 #include "console/sysop_chat.h"
 
 #include <algorithm>
@@ -19,9 +20,17 @@ namespace {
 constexpr std::string_view kChatTitle = "Chat with the sysop";
 constexpr int kTitleColour = 15;
 
+enum class Side { None, Sysop, Caller };
+
+// Who speaks, as both screens name them at the start of a speaker's line.
+constexpr std::string_view kSysopLabel = "SYSOP: ";
+constexpr std::string_view kCallerLabel = "CALLER: ";
+
 struct Chat {
-  std::vector<Cell> line;  // the current row's glyphs from column 1
-  int sentAttr = -1;       // the colour the caller's terminal has now
+  std::vector<Cell> line;     // the current row's glyphs from column 1
+  int sentAttr = -1;          // the colour the caller's terminal has now
+  Side speaker = Side::None;  // whose text the current row holds
+  size_t own = 0;  // how many of the row's glyphs the speaker typed on it (its Backspace's reach)
 };
 
 // A glyph on both screens at the cursor, in its side's colour.
@@ -39,11 +48,13 @@ void NextRow(TerminalParts& p, Chat& chat) {
   NewLine(p.screen);
   SendString(p.port, "\r\n");
   chat.line.clear();
+  chat.own = 0;
 }
 
 void Rubout(TerminalParts& p, Chat& chat) {
   if (chat.line.empty()) return;
   chat.line.pop_back();
+  if (chat.own > 0) --chat.own;
   const int col = p.screen.col - 1;
   p.screen.At(p.screen.row, col) = Cell{' ', p.screen.attr};
   p.screen.col = col;
@@ -65,18 +76,34 @@ void Type(TerminalParts& p, Chat& chat, char c, Attr attr) {
       Put(p, chat, static_cast<char>(w.ch), w.attr);
       chat.line.push_back(w);
     }
+    chat.own = word.size();
     if (c == ' ') return;  // the blank that ended the row is the row's end
   }
   Put(p, chat, c, attr);
   chat.line.push_back(Cell{static_cast<uint8_t>(c), attr});
+  ++chat.own;
 }
 
-void TakeKey(TerminalParts& p, Chat& chat, char c, Attr attr) {
+// A change of speaker starts a line of its own, which names who speaks.
+void Speak(TerminalParts& p, Chat& chat, Side side, Attr attr) {
+  if (chat.speaker == side) return;
+  if (!chat.line.empty()) NextRow(p, chat);
+  chat.speaker = side;
+  for (char c : side == Side::Sysop ? kSysopLabel : kCallerLabel) {
+    Put(p, chat, c, attr);
+    chat.line.push_back(Cell{static_cast<uint8_t>(c), attr});
+  }
+  chat.own = 0;
+}
+
+// Each side's keys act on its own text only: Backspace from the other side erases nothing.
+void TakeKey(TerminalParts& p, Chat& chat, char c, Side side, Attr attr) {
   if (c == '\r') {
-    NextRow(p, chat);
+    if (chat.speaker == side) NextRow(p, chat);
   } else if (c == '\b' || c == 127) {
-    Rubout(p, chat);
+    if (chat.speaker == side && chat.own > 0) Rubout(p, chat);
   } else if (static_cast<uint8_t>(c) >= 32) {
+    Speak(p, chat, side, attr);
     Type(p, chat, c, attr);
   }
 }
@@ -134,13 +161,13 @@ int64_t RunSysopChat(Terminal& t) {
       if (unit == kKeyEsc) {
         ended = true;
       } else if (unit.size() == 1) {
-        TakeKey(p, chat, unit[0], MakeAttr(kChatSysopColour, 0));
+        TakeKey(p, chat, unit[0], Side::Sysop, MakeAttr(kChatSysopColour, 0));
       }
     }
     if (ended) break;
     // The caller's keys, whole: a cursor or function key types nothing.
     for (const std::string& key : TakeCallerKeys(p.port, p.callerKeys, *p.clock))
-      if (key.size() == 1) TakeKey(p, chat, key[0], MakeAttr(kChatCallerColour, 0));
+      if (key.size() == 1) TakeKey(p, chat, key[0], Side::Caller, MakeAttr(kChatCallerColour, 0));
     if (p.port.GetLine()) p.port.GetLine()->OnWait();
     if (CallerKeyWaiting(p.port, p.callerKeys, *p.clock) || MustEnd(p, s)) continue;
     Show(t);

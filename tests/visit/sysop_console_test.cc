@@ -318,10 +318,12 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   EXPECT_EQ(chat->Bg(1, 1), 1);  // the title on blue, the rest of the screen on black
   EXPECT_EQ(chat->Bg(1, 40), 0);
   EXPECT_EQ(chat->Bg(3, 1), 0);
-  EXPECT_EQ(chat->RowText(3), "hi sysophelp!");  // four Backspaces took "llo " back
-  EXPECT_EQ(chat->Fg(3, 1), 11);                 // the caller's colour
-  EXPECT_EQ(chat->Fg(3, 9), 14);                 // the sysop's
-  EXPECT_EQ(chat->CursorRow(), 4);
+  // Each speaker on lines of his own, named; the sysop's four Backspaces took "llo " back.
+  EXPECT_EQ(chat->RowText(3), "CALLER: hi sysop");
+  EXPECT_EQ(chat->RowText(4), "SYSOP: help!");
+  EXPECT_EQ(chat->Fg(3, 9), 11);  // the caller's colour
+  EXPECT_EQ(chat->Fg(4, 8), 14);  // the sysop's
+  EXPECT_EQ(chat->CursorRow(), 5);
   // A chat longer than the caller's idle time-out: the countdown stood still meanwhile.
   ::usleep(2500 * 1000);
   const size_t endFrom = c.door.received.size();
@@ -334,6 +336,32 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   c.door.Send("7");
   ASSERT_EQ(c.door.WaitExit(), 0);
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
+}
+
+// Each side's Backspace erases its own text only: the sysop's, with the caller's text on the
+// line, erases nothing of it.
+TEST(SysopChat, ABackspaceErasesOnlyItsOwnSidesText) {
+  DoorOptions o;
+  o.console = true;
+  RemoteCaller c(o);
+  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  const size_t chatFrom = c.door.received.size();
+  c.door.SendConsole(
+      "\x1b"
+      "c");
+  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom));
+  c.door.Send("abc");
+  ASSERT_TRUE(c.door.WaitForText("abc", 5000, chatFrom));
+  c.door.SendConsole("\x7f\x7f");  // the sysop has typed nothing on this line
+  c.door.Send("d");
+  ASSERT_TRUE(c.door.WaitForText("d", 5000, c.door.received.find("abc", chatFrom)));
+  EXPECT_EQ(ScreenOf(c.door.received)->RowText(3), "CALLER: abcd");
+  c.door.SendConsole(
+      "\x1b"
+      "c");
+  ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, chatFrom + 1));
+  c.door.Send("7");
+  ASSERT_EQ(c.door.WaitExit(), 0);
 }
 
 TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
@@ -354,7 +382,7 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
   std::string eight;
   for (int i = 0; i < 8; ++i) eight += "abcdefgh ";
   eight.pop_back();
-  EXPECT_EQ(chat->RowText(3), eight);
+  EXPECT_EQ(chat->RowText(3), "CALLER: " + eight);
   EXPECT_EQ(chat->RowText(4), "abcdefgh end");
   c.door.SendConsole(
       "\x1b"
