@@ -10,7 +10,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-deb=$("$src/scripts/package" "$build" | tail -n 1)
+# Two jobs: the rest of the suite runs beside this build.
+deb=$(JOBS=2 "$src/scripts/package" "$build" | tail -n 1)
 [ -f "$deb" ] || fail "no package built"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' >"$scratch/contents"
