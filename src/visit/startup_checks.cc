@@ -2,6 +2,8 @@
 #include "visit/startup_checks.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "common/run_error.h"
 #include "store/host_paths.h"
@@ -10,15 +12,21 @@ namespace mp {
 
 namespace {
 
-[[noreturn]] void FailCheck(int err) {
-  throw RunError(err == EACCES || err == EPERM || err == EROFS ? kErrPermissionDenied
-                                                               : kErrPathAccess);
+// The sysop learns which directory and why on standard error as well: the error log may lie in
+// the very directory that cannot be written, and a machine may have no system log.
+[[noreturn]] void FailCheck(const std::string& dir, int err) {
+  const int code =
+      err == EACCES || err == EPERM || err == EROFS ? kErrPermissionDenied : kErrPathAccess;
+  std::fprintf(stderr, "moonpurse: cannot write to %s: %s (error code %d)\n",
+               dir.empty() ? "the current directory" : dir.c_str(), std::strerror(err), code);
+  std::fflush(stderr);
+  throw RunError(code);
 }
 
 }  // namespace
 
 void CheckWritableDirectory(const std::string& dir) {
-  if (int err = WritableDirectoryError(dir)) FailCheck(err);
+  if (int err = WritableDirectoryError(dir)) FailCheck(dir, err);
 }
 
 void CheckWritableDirectories(const std::string& dataPath) {

@@ -257,6 +257,8 @@ void DoorProcess::Start(const DoorOptions& o) {
       throw std::runtime_error("pty modes");
     linePty_ = true;
     if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  } else if (o.captureErrors) {
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   }
   int listening = -1;
   std::vector<std::string> argv = {dir_.binary()};
@@ -292,6 +294,7 @@ void DoorProcess::Start(const DoorOptions& o) {
     } else if (!o.callerConnects) {
       ::dup2(sv[1], 3);
     }
+    if (o.captureErrors && !o.callerOnPty) ::dup2(errPipe[1], 2);
     uid_t uid;
     gid_t gid;
     if (o.unprivileged && UnprivilegedIds(uid, gid) &&

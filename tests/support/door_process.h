@@ -54,6 +54,8 @@ struct DoorOptions {
   // Run as an unprivileged user (nobody) when the tests run as root, so that file permissions
   // hold for the door; as the tests' own user otherwise.
   bool unprivileged = false;
+  // Standard error a pipe of its own (DoorProcess::errors) instead of /dev/null or the console.
+  bool captureErrors = false;
 };
 
 // The uid and gid the door runs as with DoorOptions::unprivileged; false when the tests do not
@@ -89,7 +91,7 @@ class DoorProcess {
 
   std::string received;  // everything the caller got
   std::string console;   // everything written to the sysop's terminal
-  std::string errors;    // everything written to standard error (callerOnPty only)
+  std::string errors;    // everything written to standard error (callerOnPty or captureErrors)
 
  private:
   void Pump(int timeoutMs);

@@ -50,12 +50,18 @@ TEST(StartupChecks, AnUnwritableDirectoryEndsTheVisitBeforeAnyGameAndReachesTheS
     DoorProcess door(dir);
     DoorOptions o;
     o.unprivileged = true;
+    o.captureErrors = true;
     o.cwd = cwd.dir;
     o.args = {"1"};
     o.env = {{"MOONPURSE_SYSLOG", log.path}, {"MOONPURSE_TIME", "12-21-2026 10:00:00.00"}};
     door.Start(o);
     ASSERT_TRUE(door.WaitForText("Now returning to ")) << door.received;
     EXPECT_EQ(door.WaitExit(), 0);
+    // The sysop is told which directory and why, whatever becomes of the logs.
+    const std::string refused = c.dataMode == 0555 ? dir.path() : "the current directory";
+    EXPECT_NE(door.errors.find("moonpurse: cannot write to " + refused + ": Permission denied"),
+              std::string::npos)
+        << door.errors;
     // The caller saw the error goodbye and nothing before it: no notice, no name, no game.
     EXPECT_EQ(door.received.find("NOTICE!!"), std::string::npos) << door.received;
     EXPECT_NE(door.received.find(kErrorGoodbye), std::string::npos) << door.received;
