@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/host_paths.h"
+#include "bank/players_file.h"
 #include "common/run_error.h"
 #include "common/visit_ending.h"
 #include "common/visit_state.h"
@@ -21,15 +21,15 @@
 #include "port/hangup.h"
 #include "port/reach_line.h"
 #include "port/signals.h"
-#include "port/visit_report.h"
 #include "port/sysop_terminal.h"
 #include "port/system_clock.h"
+#include "port/visit_report.h"
 #include "settings/settings_file.h"
 #include "settings/settings_ini.h"
+#include "store/data_dir.h"
+#include "store/host_paths.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_parts.h"
-#include "bank/players_file.h"
-#include "store/data_dir.h"
 #include "visit/caller_line.h"
 #include "visit/drop_files.h"
 #include "visit/identify_caller.h"
@@ -220,10 +220,10 @@ struct Options {
   bool newNamesGiven = false, v4PrefixGiven = false, v6PrefixGiven = false;
   int backlog = mp::kDefaultBacklog;
   bool backlogGiven = false;
-  bool hostOnlyGiven = false;  // an option that goes with --listen or --listen-web only
+  bool hostOnlyGiven = false;           // an option that goes with --listen or --listen-web only
   std::vector<std::string> webOrigins;  // --web-origin URL, each time it is given
   std::string listenLog;                // --listen-log FILE; "" for standard output
-  std::string forgetPassword;  // NAME; the sysop's --forget-password
+  std::string forgetPassword;           // NAME; the sysop's --forget-password
   bool forgetGiven = false;
   bool scores = false;
   enum class ScoresForm { Text, Json, Ansi } scoresForm = ScoresForm::Text;
@@ -259,8 +259,8 @@ struct HostCaller {
 // profile), then the terminal is made on it; the sysop's terminal becomes the local console when
 // the door has one that is not the caller's. A door server's visit comes with the caller's name
 // and board in v.
-mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args, bool console,
-                        const mp::Settings& settings, const std::string& dataPath,
+mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::string>& args,
+                        bool console, const mp::Settings& settings, const std::string& dataPath,
                         const HostCaller* host = nullptr, mp::VisitState v = {},
                         const std::string& nodeFrom = "") {
   mp::InstallDoorSignals();
@@ -295,7 +295,8 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
   mp::VisitEnding ending = mp::RunVisit(t, v, rng, line, settings);
   // A host's log line gains the caller's balances (nothing is sent under a BBS).
   if (!v.playerName.empty())
-    mp::ReportVisit("balance " + std::to_string(v.openingCash) + " -> " + std::to_string(v.playerCash));
+    mp::ReportVisit("balance " + std::to_string(v.openingCash) + " -> " +
+                    std::to_string(v.playerCash));
   mp::FinishConsole(t);
   mp::RestoreAllTtys();
   return ending;
@@ -347,9 +348,14 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     // host's socketpair, so it is "web".
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    const bool known = base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
-    const HostCaller host{network, perHour, known ? mp::HostText(peer) : base.telnet ? "listener" : "web"};
-    return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
+    const bool known =
+        base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    const HostCaller host{network, perHour,
+                          known         ? mp::HostText(peer)
+                          : base.telnet ? "listener"
+                                        : "web"};
+    return mp::EndingExitStatus(
+        RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -363,13 +369,14 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           choice.fd = fd;
           choice.rlogin = true;
           choice.rloginArrived = caller.arrived;
-          choice.text = "rlogin " + caller.board;  // the line, as the status line and system log name it
+          choice.text =
+              "rlogin " + caller.board;  // the line, as the status line and system log name it
           choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
           mp::VisitState v;
           v.givenName = caller.name;
           v.board = caller.board;
-          return mp::EndingExitStatus(
-              RunDoor(choice, {"1"}, false, settings, dataPath, nullptr, std::move(v), caller.board + " " + caller.peer));
+          return mp::EndingExitStatus(RunDoor(choice, {"1"}, false, settings, dataPath, nullptr,
+                                              std::move(v), caller.board + " " + caller.peer));
         });
   }
   if (!o.web) return mp::RunListener(lo, visit);
@@ -390,9 +397,8 @@ int PrintScores(const Options& o, const std::string& dataPath, const mp::Setting
   bool torn = false;
   mp::HandLockWaiter(&mp::NoLineWatch());  // a lock another node holds is waited for
   try {
-    mp::ScoresSnapshot s =
-        mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/", mp::SystemClock(),
-                       settings.games.jackpotStart);
+    mp::ScoresSnapshot s = mp::ReadScores(o.board.empty() ? dataPath : dataPath + o.board + "/",
+                                          mp::SystemClock(), settings.games.jackpotStart);
     torn = s.torn;
     switch (o.scoresForm) {
       case Options::ScoresForm::Text: out = mp::ScoresText(s); break;
@@ -485,9 +491,10 @@ std::optional<int> TakeListen(Options& o, const std::string& given, const std::s
 }
 
 // One of the league's commands (only one a run); the key file's name for --league-keygen.
-std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Options::LeagueCommand command,
-                                     const std::string& keyFile) {
-  if (o.leagueCommand != Options::LeagueCommand::None) return Usage("moonpurse: %s: one league command at a time", given);
+std::optional<int> TakeLeagueCommand(Options& o, const std::string& given,
+                                     Options::LeagueCommand command, const std::string& keyFile) {
+  if (o.leagueCommand != Options::LeagueCommand::None)
+    return Usage("moonpurse: %s: one league command at a time", given);
   if (command == Options::LeagueCommand::Keygen && keyFile.empty())
     return Usage("moonpurse: %s needs the key file's name", given);
   o.leagueCommand = command;
@@ -496,7 +503,8 @@ std::optional<int> TakeLeagueCommand(Options& o, const std::string& given, Optio
 }
 
 // A prefix length of --ipv4-prefix (0-32) or --ipv6-prefix (0-128).
-std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits, bool& given) {
+std::optional<int> TakePrefix(const char* name, const std::string& value, int most, int& bits,
+                              bool& given) {
   char* end = nullptr;
   const long n = std::strtol(value.c_str(), &end, 10);
   if (value.empty() || *end || n < 0 || n > most)
@@ -507,8 +515,10 @@ std::optional<int> TakePrefix(const char* name, const std::string& value, int mo
 }
 
 // One of the score upkeep commands; only one per run.
-std::optional<int> TakeUpkeep(Options& o, const std::string& given, const std::string& value, Options::Upkeep what) {
-  if (o.upkeep != Options::Upkeep::None) return Usage("moonpurse: %s: one upkeep command at a time", given);
+std::optional<int> TakeUpkeep(Options& o, const std::string& given, const std::string& value,
+                              Options::Upkeep what) {
+  if (o.upkeep != Options::Upkeep::None)
+    return Usage("moonpurse: %s: one upkeep command at a time", given);
   o.upkeep = what;
   o.upkeepName = value;
   return std::nullopt;
@@ -565,13 +575,21 @@ constexpr OptionRow kOptions[] = {
        return std::nullopt;
      }},
     {"--players", nullptr, nullptr,
-     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Players); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeUpkeep(o, given, value, Options::Upkeep::Players);
+     }},
     {"--remove", nullptr, "a player's NAME",
-     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Remove); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeUpkeep(o, given, value, Options::Upkeep::Remove);
+     }},
     {"--rename", nullptr, "OLD NEW",
-     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::Rename); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeUpkeep(o, given, value, Options::Upkeep::Rename);
+     }},
     {"--new-season", nullptr, nullptr,
-     [](Options& o, const std::string& given, const std::string& value) { return TakeUpkeep(o, given, value, Options::Upkeep::NewSeason); }},
+     [](Options& o, const std::string& given, const std::string& value) {
+       return TakeUpkeep(o, given, value, Options::Upkeep::NewSeason);
+     }},
     {"--keep-billionaires", nullptr, nullptr,
      [](Options& o, const std::string&, const std::string&) -> std::optional<int> {
        o.keepBillionaires = true;
@@ -691,7 +709,8 @@ constexpr OptionRow kOptions[] = {
     {"--web-origin", nullptr, "a URL (scheme://host[:port])",
      [](Options& o, const std::string&, const std::string& value) -> std::optional<int> {
        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
-         return Usage("moonpurse: bad --web-origin value '%s' (e.g. https://bbs.example.org)", value);
+         return Usage("moonpurse: bad --web-origin value '%s' (e.g. https://bbs.example.org)",
+                      value);
        o.webOrigins.push_back(value);
        o.hostOnlyGiven = true;
        return std::nullopt;
@@ -756,7 +775,8 @@ int RunUpkeep(const Options& o, const std::vector<std::string>& args, const std:
         return std::fflush(stdout) == 0 ? 0 : 1;
       }
       case U::NewSeason: {
-        const std::string archive = mp::StartNewSeason(dataPath, mp::SystemClock(), o.keepBillionaires);
+        const std::string archive =
+            mp::StartNewSeason(dataPath, mp::SystemClock(), o.keepBillionaires);
         std::printf("moonpurse: the past season is in %s%s\n", archive.c_str(),
                     o.keepBillionaires ? "; the billionaire list stays" : "");
         return 0;
@@ -769,15 +789,19 @@ int RunUpkeep(const Options& o, const std::vector<std::string>& args, const std:
         const std::string to = rename ? mp::UpkeepName(args[0]) : "";
         switch (r) {
           case mp::UpkeepResult::Done:
-            if (rename) std::printf("moonpurse: %s is now %s\n", name.c_str(), to.c_str());
-            else std::printf("moonpurse: %s removed\n", name.c_str());
+            if (rename)
+              std::printf("moonpurse: %s is now %s\n", name.c_str(), to.c_str());
+            else
+              std::printf("moonpurse: %s removed\n", name.c_str());
             return 0;
           case mp::UpkeepResult::NoSuchPlayer:
-            std::printf("moonpurse: no player named %s in %sSCORES.DAT\n", name.c_str(), dataPath.c_str());
+            std::printf("moonpurse: no player named %s in %sSCORES.DAT\n", name.c_str(),
+                        dataPath.c_str());
             return 1;
           case mp::UpkeepResult::NameTaken:
-            std::printf("moonpurse: %s cannot be renamed to '%s': that name is taken (nothing changed)\n",
-                        name.c_str(), to.c_str());
+            std::printf(
+                "moonpurse: %s cannot be renamed to '%s': that name is taken (nothing changed)\n",
+                name.c_str(), to.c_str());
             return 1;
         }
         return 1;
@@ -785,7 +809,8 @@ int RunUpkeep(const Options& o, const std::vector<std::string>& args, const std:
       case U::None: break;
     }
   } catch (const mp::RunError& e) {
-    std::printf("moonpurse: the scores cannot be changed (error code %d); nothing changed\n", e.code);
+    std::printf("moonpurse: the scores cannot be changed (error code %d); nothing changed\n",
+                e.code);
     return 1;
   }
   return 0;
@@ -815,8 +840,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.listNodes || o.watchNode) {
-    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings || (o.listNodes && o.watchNode))
-      return Usage("moonpurse: %s takes no other option but --data", o.listNodes ? "--nodes" : "--watch");
+    if (o.scores || o.lineGiven || !o.listen.empty() || !args.empty() || o.printSettings ||
+        (o.listNodes && o.watchNode))
+      return Usage("moonpurse: %s takes no other option but --data",
+                   o.listNodes ? "--nodes" : "--watch");
     return o.listNodes ? mp::ListNodes(*dataPath) : mp::WatchNode(*dataPath, o.watchNode);
   }
   if (o.printSettings) {
@@ -831,8 +858,9 @@ int main(int argc, char** argv) {
   if (o.upkeep != Options::Upkeep::None) {
     const size_t positional = o.upkeep == Options::Upkeep::Rename ? 1 : 0;
     if (o.scores || o.lineGiven || !o.listen.empty() || args.size() != positional)
-      return Usage(o.upkeep == Options::Upkeep::Rename ? "moonpurse: %s takes OLD NEW and no other option but --data"
-                                                       : "moonpurse: %s takes no other option but --data",
+      return Usage(o.upkeep == Options::Upkeep::Rename
+                       ? "moonpurse: %s takes OLD NEW and no other option but --data"
+                       : "moonpurse: %s takes no other option but --data",
                    "the upkeep command");
     return RunUpkeep(o, args, *dataPath);
   }
@@ -842,28 +870,35 @@ int main(int argc, char** argv) {
       return Usage("moonpurse: %s takes no other option but --data", "--forget-password");
     return ForgetPassword(o, *dataPath);
   }
-  if (o.scoresFormGiven && !o.scores) return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
+  if (o.scoresFormGiven && !o.scores)
+    return Usage("moonpurse: %s goes with --scores", "--json/--ansi");
   if (!o.board.empty() && !o.scores) return Usage("moonpurse: %s goes with --scores", "--board");
-  if (!o.boards.empty() && !o.rlogin) return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
+  if (!o.boards.empty() && !o.rlogin)
+    return Usage("moonpurse: %s goes with --listen-rlogin", "--rlogin-board");
   if (o.league && !o.scores) return Usage("moonpurse: %s goes with --scores", "--league");
-  if (o.league && !o.board.empty()) return Usage("moonpurse: %s is the league of this data directory: no --board", "--league");
+  if (o.league && !o.board.empty())
+    return Usage("moonpurse: %s is the league of this data directory: no --board", "--league");
   if (o.leagueCommand != Options::LeagueCommand::None) {
-    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || !args.empty())
+    if (o.scores || o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
+        !args.empty())
       return Usage("moonpurse: %s takes no other option, drop file or port", "a league command");
     switch (o.leagueCommand) {
-      case Options::LeagueCommand::Keygen: return mp::RunLeagueKeygen(settings, *dataPath, o.keyFile);
-      case Options::LeagueCommand::Send: return mp::RunLeagueSend(settings, *dataPath, mp::SystemClock());
-      case Options::LeagueCommand::Toss: return mp::RunLeagueToss(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Keygen:
+        return mp::RunLeagueKeygen(settings, *dataPath, o.keyFile);
+      case Options::LeagueCommand::Send:
+        return mp::RunLeagueSend(settings, *dataPath, mp::SystemClock());
+      case Options::LeagueCommand::Toss:
+        return mp::RunLeagueToss(settings, *dataPath, mp::SystemClock());
       case Options::LeagueCommand::None: break;
     }
   }
   if (o.scores) {
-    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven || o.hostOnlyGiven ||
-        !args.empty())
+    if (o.lineGiven || !o.listen.empty() || o.maxCallersGiven || o.maxPerAddressGiven ||
+        o.hostOnlyGiven || !args.empty())
       return Usage("moonpurse: %s takes no --line, --listen, drop file or port", "--scores");
     if (o.league) {
-      constexpr mp::LeagueScoresForm kForms[] = {mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json,
-                                                 mp::LeagueScoresForm::Ansi};
+      constexpr mp::LeagueScoresForm kForms[] = {
+          mp::LeagueScoresForm::Text, mp::LeagueScoresForm::Json, mp::LeagueScoresForm::Ansi};
       return mp::PrintLeagueScores(settings, *dataPath, kForms[static_cast<int>(o.scoresForm)]);
     }
     return PrintScores(o, *dataPath, settings);
@@ -884,13 +919,15 @@ int main(int argc, char** argv) {
     if (o.web && (o.choice.telnet || o.profileGiven))
       return Usage("moonpurse: %s takes no --telnet, --terminal or --utf8 (a browser is modern)",
                    which);
-    if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
+    if (!mp::OpenDataDirectory(*dataPath))
+      return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
     return ListenForCallers(o, settings, *dataPath);
   }
   if (o.maxCallersGiven) return Usage("moonpurse: %s goes with --listen", "--max-callers");
   if (o.maxPerAddressGiven) return Usage("moonpurse: %s goes with --listen", "--max-per-address");
   if (o.hostOnlyGiven)
-    return Usage("moonpurse: %s goes with --listen", "--new-names-per-hour/--backlog/--ipv4-prefix/--ipv6-prefix");
+    return Usage("moonpurse: %s goes with --listen",
+                 "--new-names-per-hour/--backlog/--ipv4-prefix/--ipv6-prefix");
   if (std::optional<std::string> rest = mp::AfterThePortDigit(args))
     return Usage("moonpurse: '%s' after the port digit (it comes last)", *rest);
   std::string why;
@@ -898,7 +935,8 @@ int main(int argc, char** argv) {
     return Usage("moonpurse: --line %s", o.choice.text + ": " + why);
   // The visit's data files are reached through the directory as it is now: a rename of the
   // directory meanwhile, or a new one at its name, cannot redirect a save.
-  if (!mp::OpenDataDirectory(*dataPath)) return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
+  if (!mp::OpenDataDirectory(*dataPath))
+    return Usage("moonpurse: the data directory %s cannot be opened", *dataPath);
   RunDoor(o.choice, args, true, settings, *dataPath);
   return 0;  // a BBS expects 0 whatever the visit's ending
 }

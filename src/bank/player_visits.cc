@@ -10,11 +10,14 @@ namespace mp {
 
 namespace {
 
-std::string VisitsPath(const std::string& dataPath) { return dataPath + std::string(kVisitsFileName); }
+std::string VisitsPath(const std::string& dataPath) {
+  return dataPath + std::string(kVisitsFileName);
+}
 
 std::string_view NextLine(std::string_view content, size_t& pos) {
   size_t end = content.find('\n', pos);
-  std::string_view line = content.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  std::string_view line =
+      content.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
   pos = end == std::string_view::npos ? content.size() : end + 1;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
@@ -58,14 +61,16 @@ std::vector<PlayerVisit> ReadVisits(const std::string& dataPath) {
   return ParseVisits(ReadFileIfExists(path).value_or(""));
 }
 
-void ChangeVisits(const std::string& dataPath, const std::function<bool(std::vector<PlayerVisit>&)>& change) {
+void ChangeVisits(const std::string& dataPath,
+                  const std::function<bool(std::vector<PlayerVisit>&)>& change) {
   const std::string path = VisitsPath(dataPath);
   FileLock lock(path);
   std::vector<PlayerVisit> visits = ParseVisits(ReadFileIfExists(path).value_or(""));
   if (change(visits)) ReplaceFileAtomically(path, ComposeVisits(visits));
 }
 
-VisitStart RecordVisitStart(const std::string& dataPath, const std::string& name, Clock& clock, int limit) {
+VisitStart RecordVisitStart(const std::string& dataPath, const std::string& name, Clock& clock,
+                            int limit) {
   const WallTime now = clock.Now();
   const std::string today = DateText(now);
   VisitStart start;

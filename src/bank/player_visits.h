@@ -30,19 +30,21 @@ std::string ComposeVisits(const std::vector<PlayerVisit>& visits);
 
 // What the start of one visit found and did.
 struct VisitStart {
-  bool allowed = true;  // false: the caller had used up the day's visits; nothing was recorded
-  int visitsToday = 0;  // the caller's visits started today, this one included when allowed
+  bool allowed = true;      // false: the caller had used up the day's visits; nothing was recorded
+  int visitsToday = 0;      // the caller's visits started today, this one included when allowed
   bool seenBefore = false;  // the name was in the file
 };
 
 // Records a visit by name starting now, unless limit (visits a day; 0 for none) is used up.
-VisitStart RecordVisitStart(const std::string& dataPath, const std::string& name, Clock& clock, int limit);
+VisitStart RecordVisitStart(const std::string& dataPath, const std::string& name, Clock& clock,
+                            int limit);
 
 // Every player's last visit as the file has it.
 std::vector<PlayerVisit> ReadVisits(const std::string& dataPath);
 
 // Under the file's lock: `change` is given its entries, and the file is replaced with them when it
 // returns true.
-void ChangeVisits(const std::string& dataPath, const std::function<bool(std::vector<PlayerVisit>&)>& change);
+void ChangeVisits(const std::string& dataPath,
+                  const std::function<bool(std::vector<PlayerVisit>&)>& change);
 
 }  // namespace mp

@@ -57,7 +57,8 @@ void DrawTopTen(Terminal& t, const ScoreTable& table, const std::optional<ScoreE
   SetColor(t, 7, 0);
   int row = kFirstListRow;
   for (int i = 1; i <= kShownSlots; ++i) {
-    if (caller && BelongsBeforeSlot(table, i, caller->cash)) row = PrintLine(t, row, caller->name, caller->cash);
+    if (caller && BelongsBeforeSlot(table, i, caller->cash))
+      row = PrintLine(t, row, caller->name, caller->cash);
     const ScoreEntry& entry = table.slots[i];
     if ((!caller || entry.name != caller->name) && !entry.name.empty())
       row = PrintLine(t, row, entry.name, entry.cash);

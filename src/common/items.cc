@@ -14,7 +14,8 @@ std::optional<std::string> ItemReader::NextText() {
   if (AtEnd()) return std::nullopt;
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   size_t start = pos_;
-  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+  while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+    ++pos_;
   std::string item(text_.substr(start, pos_ - start));
   if (pos_ < text_.size()) {
     if (text_[pos_] == ',') {

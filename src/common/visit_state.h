@@ -52,7 +52,8 @@ struct VisitState {
   std::string outcome;
   std::string peer;      // the caller's address under the door's own listeners, "" under a BBS
   std::string lineText;  // the --line the door was given ("stdio", "fd:3"), "" without one
-  std::string dropFilePath;  // the drop file the command line names, "" without one (for the system log)
+  std::string
+      dropFilePath;  // the drop file the command line names, "" without one (for the system log)
   // On the door's own listeners no BBS vouches for the name: a player is known by a password, and
   // the caller's network (common/network_key.h) registers at most newNamesPerHour new names.
   bool namesNeedPassword = false;

@@ -20,7 +20,8 @@ std::string Money(int32_t amount) { return "$" + GroupedAmount(amount); }
 
 // A factor held as a share kept per step, as the percentage lost per step ("20%").
 std::string LossPercent(float kept) {
-  return std::to_string(static_cast<int>(std::lround((1.0 - static_cast<double>(kept)) * 100))) + "%";
+  return std::to_string(static_cast<int>(std::lround((1.0 - static_cast<double>(kept)) * 100))) +
+         "%";
 }
 
 void DrawBox(Terminal& t) {
@@ -49,7 +50,8 @@ HelpPage HangmanHelp(const HangmanRules& rules) {
               "",
               "Every wrong letter adds a piece to the figure and cuts the payoff by " +
                   LossPercent(rules.payoffShrink) + ".",
-              "The " + std::to_string(kGuesses) + "th wrong letter completes the figure: you lose your bet.",
+              "The " + std::to_string(kGuesses) +
+                  "th wrong letter completes the figure: you lose your bet.",
               "",
               "Find every letter and you win the payoff.",
               "Know the word? Press [!] and type it: right wins the payoff plus a",
@@ -64,7 +66,8 @@ HelpPage HangmanHelp(const HangmanRules& rules) {
 HelpPage DiceHelp(const DiceRules& rules) {
   std::string wins;
   for (size_t m = 1; m < rules.multiplier.size(); ++m)
-    wins += std::string(m > 1 ? ", " : "") + std::to_string(rules.multiplier[m]) + " for " + std::to_string(m);
+    wins += std::string(m > 1 ? ", " : "") + std::to_string(rules.multiplier[m]) + " for " +
+            std::to_string(m);
   return {"HOW TO PLAY LUCKY DICE",
           {
               "Pick a lucky number from 1 to 6 with [N] (" + std::to_string(rules.luckyNumber) +
@@ -106,22 +109,23 @@ HelpPage LottoHelp(const LottoRules& rules) {
     shares += std::string(shares.empty() ? "" : ", ") + std::to_string(m) + ": " +
               std::to_string(rules.basePercent[m]) + "%";
   }
-  return {"HOW TO PLAY LOTTO!",
-          {
-              "A ticket costs " + Money(rules.ticketPrice) + ". Type six numbers from 01 to " +
-                  std::to_string(rules.highestNumber) + "; six are drawn.",
-              "[$] buys more tickets for the same numbers, up to " + std::to_string(rules.maxPurchase) +
-                  " at a time.",
-              "",
-              "The numbers you match win a share of the jackpot for each ticket:",
-              "  matches " + shares,
-              "multiplied by your tickets, at most the whole jackpot.",
-              "",
-              "The jackpot starts every day at " + Money(rules.dailyJackpot) + " and grows with every",
-              "ticket sold. Once somebody wins it all, Lotto is closed until tomorrow.",
-              "",
-              "[*] while you type your numbers takes you back to the main menu.",
-          }};
+  return {
+      "HOW TO PLAY LOTTO!",
+      {
+          "A ticket costs " + Money(rules.ticketPrice) + ". Type six numbers from 01 to " +
+              std::to_string(rules.highestNumber) + "; six are drawn.",
+          "[$] buys more tickets for the same numbers, up to " + std::to_string(rules.maxPurchase) +
+              " at a time.",
+          "",
+          "The numbers you match win a share of the jackpot for each ticket:",
+          "  matches " + shares,
+          "multiplied by your tickets, at most the whole jackpot.",
+          "",
+          "The jackpot starts every day at " + Money(rules.dailyJackpot) + " and grows with every",
+          "ticket sold. Once somebody wins it all, Lotto is closed until tomorrow.",
+          "",
+          "[*] while you type your numbers takes you back to the main menu.",
+      }};
 }
 
 void ShowHelpPage(Terminal& t, const HelpPage& page) {

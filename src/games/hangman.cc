@@ -8,10 +8,10 @@
 #include "bank/billionaires.h"
 #include "common/numbers.h"
 #include "games/bet_rules.h"
+#include "games/game_help.h"
 #include "games/hangman_board.h"
 #include "games/hangman_rules.h"
 #include "games/hangman_words.h"
-#include "games/game_help.h"
 #include "games/print_at.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
@@ -225,7 +225,8 @@ Next PlayGame(Terminal& t, VisitState& v, HangmanGame& g, const HangmanRules& ru
   for (;;) {
     RepaintTurn(t, v, g);
     Next next;
-    while ((next = Act(t, v, g, ReadGuess(t, g, rules), rules)) == Next::Reprompt) ShowLetterPrompt(t);
+    while ((next = Act(t, v, g, ReadGuess(t, g, rules), rules)) == Next::Reprompt)
+      ShowLetterPrompt(t);
     if (next != Next::EndTest) return next;
     if (AllFound(g) || g.guessesLeft == 0) return EndByLetters(t, v, g);
   }

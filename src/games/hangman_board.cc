@@ -39,7 +39,8 @@ void DrawWord(Terminal& t, std::string_view mask) {
 }
 
 void BlankWord(Terminal& t, size_t wordLength) {
-  PrintAt(t, hangman_place::kWord.row, hangman_place::kWord.column, std::string(2 * wordLength, ' '));
+  PrintAt(t, hangman_place::kWord.row, hangman_place::kWord.column,
+          std::string(2 * wordLength, ' '));
 }
 
 void DrawMoney(Terminal& t, BoardPlace field, int32_t amount) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "store/data_file.h"
 #include "common/run_error.h"
+#include "store/data_file.h"
 
 namespace mp {
 
@@ -27,7 +27,8 @@ std::string LastWord(std::string_view list) {
   bool first = true;
   for (size_t pos = 0; pos < list.size();) {
     size_t end = list.find('\r', pos);
-    std::string_view line = list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::string_view line =
+        list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     pos = end == std::string_view::npos ? list.size() : end + 1;
     if (!line.empty() && line[0] == '\n') line.remove_prefix(1);
     size_t start = line.find_first_not_of(' ');
@@ -45,10 +46,12 @@ const char* WordListFor(int32_t cash) {
   return "WORDS3.LST";
 }
 
-std::string ReadWordAt(std::string_view list, int64_t offset, const std::function<bool()>& keyPressed) {
+std::string ReadWordAt(std::string_view list, int64_t offset,
+                       const std::function<bool()>& keyPressed) {
   // An offset before the start or past the end reads nothing.
-  size_t at = offset >= 1 && static_cast<uint64_t>(offset - 1) <= list.size() ? static_cast<size_t>(offset - 1)
-                                                                               : list.size();
+  size_t at = offset >= 1 && static_cast<uint64_t>(offset - 1) <= list.size()
+                  ? static_cast<size_t>(offset - 1)
+                  : list.size();
   std::string collected;
   int lineEnds = 0;
   while (lineEnds < 2) {
@@ -65,7 +68,8 @@ std::string ReadWordAt(std::string_view list, int64_t offset, const std::functio
   return word.empty() ? LastWord(list) : word;
 }
 
-std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath) {
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash,
+                            const std::string& dataPath) {
   // The data directory's own list, else the one an installed door ships.
   std::optional<std::string> content = ReadFileIfExists(dataPath + WordListFor(cash));
 #ifdef MOONPURSE_SHARE_DIR

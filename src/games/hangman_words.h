@@ -20,7 +20,8 @@ const char* WordListFor(int32_t cash);
 // WordListFor names, in dataPath or, when dataPath has none, among the files the installed door
 // ships (/usr/share/games/moonpurse for a package). A list that is missing or no longer than 20 bytes has no offset to draw and
 // throws RunError(63); so does a list without a single word.
-std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const std::string& dataPath);
+std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash,
+                            const std::string& dataPath);
 
 // Reads from the 1-based offset: the first CR starts the word, the second ends it; an offset on a
 // CR therefore gives the next line, one on an LF the line after. A key waiting on the local
@@ -28,6 +29,7 @@ std::string PickHangmanWord(Terminal& t, RandomSource& rng, int32_t cash, const 
 // read yields no word, because the end of the list came first or the key came before a letter,
 // the word is the list's last one, so the read never waits at the end of a file. Returns "" only
 // for a list with no word after its first line.
-std::string ReadWordAt(std::string_view list, int64_t offset, const std::function<bool()>& keyPressed);
+std::string ReadWordAt(std::string_view list, int64_t offset,
+                       const std::function<bool()>& keyPressed);
 
 }  // namespace mp

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/run_error.h"
+#include "store/data_file.h"
 
 namespace mp {
 

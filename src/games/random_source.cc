@@ -6,7 +6,8 @@
 namespace mp {
 
 double NextRandom(RandomSource& r) {
-  r.state = static_cast<uint32_t>((static_cast<uint64_t>(r.state) * 16598013u + 12820163u) & 0xFFFFFFu);
+  r.state =
+      static_cast<uint32_t>((static_cast<uint64_t>(r.state) * 16598013u + 12820163u) & 0xFFFFFFu);
   return r.state / 16777216.0;
 }
 

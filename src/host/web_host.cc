@@ -24,7 +24,8 @@ int RunWebVisit(int fd, const WebRequest& request, const std::function<int(int l
 
 }  // namespace
 
-int RunWebHost(ListenerOptions options, const std::vector<std::string>& origins, const ListenerVisit& visit) {
+int RunWebHost(ListenerOptions options, const std::vector<std::string>& origins,
+               const ListenerVisit& visit) {
   WebReception reception({origins, options.v4Prefix, options.v6Prefix});
   options.reception = &reception;
   return RunListener(options, [&reception, &visit](int fd, const std::string& network) {

@@ -2,7 +2,6 @@
 // too long, not once it ends), then parsed whole by the HTTP library, then routed.
 #include "host/web_request.h"
 
-
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <cstdint>
@@ -21,7 +20,8 @@ constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B1
 // A key is 16 bytes in base64: 22 characters, the last of them with its low four bits unused, and
 // "==".
 bool GoodKey(std::string_view key) {
-  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   if (key.size() != 24 || key.substr(22) != "==") return false;
   for (size_t i = 0; i < 22; ++i)
     if (alphabet.find(key[i]) == std::string_view::npos) return false;
@@ -64,14 +64,16 @@ std::string CanonicalOrigin(std::string_view origin) {
   if (authority.empty() || authority.find_first_of("/?#@ ") != std::string::npos) return "";
   const std::string defaultPort = scheme == "http" ? ":80" : ":443";
   if (authority.size() > defaultPort.size() &&
-      authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
+      authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) ==
+          0)
     authority.resize(authority.size() - defaultPort.size());
   return std::string(scheme) + "://" + authority;
 }
 
 }  // namespace
 
-bool OriginAllowed(std::string_view origin, std::string_view host, const std::vector<std::string>& allowed) {
+bool OriginAllowed(std::string_view origin, std::string_view host,
+                   const std::vector<std::string>& allowed) {
   if (origin.empty()) return true;
   const std::string o = CanonicalOrigin(origin);
   if (o.empty()) return false;
@@ -79,7 +81,8 @@ bool OriginAllowed(std::string_view origin, std::string_view host, const std::ve
     if (CanonicalOrigin(a) == o) return true;
   // The page's own: the same host and port as the request was sent to, whichever scheme.
   const std::string h = Lower(host);
-  return !h.empty() && (CanonicalOrigin("http://" + h) == o || CanonicalOrigin("https://" + h) == o);
+  return !h.empty() &&
+         (CanonicalOrigin("http://" + h) == o || CanonicalOrigin("https://" + h) == o);
 }
 
 WebRequestReader::WebRequestReader(const std::vector<std::string>* origins) : origins_(origins) {
@@ -121,7 +124,8 @@ WebRoute WebRequestReader::Decide() {
   if (!GoodKey(key)) return WebRoute::BadRequest;
   key_ = std::string(key);
   static const std::vector<std::string> kNone;
-  if (!OriginAllowed(Trimmed(req[http::field::origin]), Trimmed(req[http::field::host]), origins_ ? *origins_ : kNone))
+  if (!OriginAllowed(Trimmed(req[http::field::origin]), Trimmed(req[http::field::host]),
+                     origins_ ? *origins_ : kNone))
     return WebRoute::Forbidden;
   return WebRoute::Socket;
 }
@@ -141,7 +145,8 @@ std::string ResponseHead(WebRoute route) {
   head += "\r\nContent-Type: ";
   head += type;
   head += "\r\nContent-Length: " + std::to_string(ResponseBody(route).size());
-  head += "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
+  head +=
+      "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n";
   return head;
 }
 

@@ -15,7 +15,7 @@ namespace mp {
 
 constexpr size_t kMaxRequestLine = 8192;  // the request line and each header line, CR LF apart
 constexpr size_t kMaxHeaders = 50;
-constexpr size_t kMaxHead = 65536;        // the whole head, so that a waiting browser costs little
+constexpr size_t kMaxHead = 65536;  // the whole head, so that a waiting browser costs little
 
 using WebRequest = boost::beast::http::request<boost::beast::http::empty_body>;
 
@@ -26,7 +26,8 @@ enum class WebRoute { NeedMore, Page, Socket, NotFound, BadRequest, Forbidden };
 // page's own (scheme://HOST of the request's Host header, default ports alike) or one the sysop
 // named (scheme://host[:port], "--web-origin"). Case does not matter; anything else, "null"
 // included, is a foreign page's script.
-bool OriginAllowed(std::string_view origin, std::string_view host, const std::vector<std::string>& allowed);
+bool OriginAllowed(std::string_view origin, std::string_view host,
+                   const std::vector<std::string>& allowed);
 
 class WebRequestReader {
  public:
@@ -43,7 +44,7 @@ class WebRequestReader {
  private:
   WebRoute Decide();
   boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
-  std::string head_;     // the bytes of the head so far
+  std::string head_;  // the bytes of the head so far
   size_t lineLength_ = 0;
   size_t lines_ = 0;
   WebRoute route_ = WebRoute::NeedMore;

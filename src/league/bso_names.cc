@@ -5,7 +5,8 @@
 
 namespace mp {
 
-std::string OutboundFolderFor(const std::string& outbound, uint16_t homeZone, const FtnAddress& to) {
+std::string OutboundFolderFor(const std::string& outbound, uint16_t homeZone,
+                              const FtnAddress& to) {
   if (to.zone == homeZone) return outbound;
   std::string base = outbound;
   while (base.size() > 1 && base.back() == '/') base.pop_back();

@@ -12,7 +12,8 @@ constexpr uint32_t kMaxPart = 32767;
 std::optional<uint16_t> TakeNumber(std::string_view& text) {
   size_t n = 0;
   uint32_t value = 0;
-  while (n < text.size() && n < 6 && text[n] >= '0' && text[n] <= '9') value = value * 10 + (text[n++] - '0');
+  while (n < text.size() && n < 6 && text[n] >= '0' && text[n] <= '9')
+    value = value * 10 + (text[n++] - '0');
   if (n == 0 || n > 5 || value > kMaxPart) return std::nullopt;
   text.remove_prefix(n);
   return static_cast<uint16_t>(value);

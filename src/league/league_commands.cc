@@ -50,8 +50,10 @@ std::string Addresses(const std::vector<FtnAddress>& list) {
 
 void SayWaiting(const std::vector<FtnAddress>& waiting) {
   if (waiting.empty()) return;
-  std::printf("moonpurse: league: the mailer is busy with %s; those packets stay spooled and are queued at the next run\n",
-              Addresses(waiting).c_str());
+  std::printf(
+      "moonpurse: league: the mailer is busy with %s; those packets stay spooled and are queued at "
+      "the next run\n",
+      Addresses(waiting).c_str());
 }
 
 // A line on standard output and in the system log.
@@ -62,18 +64,21 @@ void Log(int severity, const std::string& text) {
 
 }  // namespace
 
-int RunLeagueKeygen(const Settings& settings, const std::string& dataPath, const std::string& file) {
+int RunLeagueKeygen(const Settings& settings, const std::string& dataPath,
+                    const std::string& file) {
   if (!LeagueGiven(settings)) return NoLeague(dataPath);
   const LeagueSettings& text = settings.league;
   auto address = ParseFtnAddress(text.address);
   if (!address) return Refuse("[league] address: '" + text.address + "' is not zone:net/node");
-  if (!IsLeagueTag(text.tag)) return Refuse("[league] tag: '" + text.tag + "' is not 1-8 letters and digits");
+  if (!IsLeagueTag(text.tag))
+    return Refuse("[league] tag: '" + text.tag + "' is not 1-8 letters and digits");
   const KeyPair pair = GenerateKeyPair();
   try {
     if (!CreateNewFile(file, SecretKeyFileText(pair.secretKey), 0600))
       return Refuse("the key file " + file + " exists already; it is left as it is");
   } catch (const RunError& e) {
-    return Refuse("the key file " + file + " cannot be written (error code " + std::to_string(e.code) + ")");
+    return Refuse("the key file " + file + " cannot be written (error code " +
+                  std::to_string(e.code) + ")");
   }
   std::printf("%s\n", MemberLine(*address, text.tag, pair.publicKey).c_str());
   return 0;
@@ -88,12 +93,15 @@ int RunLeagueSend(const Settings& settings, const std::string& dataPath, Clock& 
   // A key whose signatures this board's members line would not verify would have every packet
   // refused by the others: it is refused here, before anything is sent.
   constexpr std::string_view kProbe = "this board's key";
-  if (!VerifyBody(kProbe, SignBody(kProbe, key), FindMember(league.members, league.config.address)->publicKey))
-    return Refuse("the key file " + league.config.key + " is not the key of this board's members line");
+  if (!VerifyBody(kProbe, SignBody(kProbe, key),
+                  FindMember(league.members, league.config.address)->publicKey))
+    return Refuse("the key file " + league.config.key +
+                  " is not the key of this board's members line");
   try {
     SendReport r = SendStandings(league, key, clock);
-    std::printf("moonpurse: league: %s: sequence %llu, %zu players, %zu new billionaires, for %s\n", r.file.c_str(),
-                static_cast<unsigned long long>(r.sequence), r.players, r.billionaires,
+    std::printf("moonpurse: league: %s: sequence %llu, %zu players, %zu new billionaires, for %s\n",
+                r.file.c_str(), static_cast<unsigned long long>(r.sequence), r.players,
+                r.billionaires,
                 r.queuedFor.empty() ? "nobody (no other member)" : Addresses(r.queuedFor).c_str());
     SayWaiting(r.waiting);
   } catch (const RunError& e) {
@@ -109,8 +117,10 @@ int RunLeagueToss(const Settings& settings, const std::string& dataPath, Clock& 
     TossReport r = TossPackets(league, clock);
     const std::string bad = BadFolderFor(league.config.inbound);
     for (const TossLine& line : r.lines) {
-      if (line.accepted) Log(kSyslogInfo, "league: took " + line.file + ": " + line.what);
-      else Log(kSyslogWarning, "league: refused " + line.file + ": " + line.what + "; kept in " + bad);
+      if (line.accepted)
+        Log(kSyslogInfo, "league: took " + line.file + ": " + line.what);
+      else
+        Log(kSyslogWarning, "league: refused " + line.file + ": " + line.what + "; kept in " + bad);
     }
     SayWaiting(r.waiting);
   } catch (const RunError& e) {
@@ -119,7 +129,8 @@ int RunLeagueToss(const Settings& settings, const std::string& dataPath, Clock& 
   return 0;
 }
 
-int PrintLeagueScores(const Settings& settings, const std::string& dataPath, LeagueScoresForm form) {
+int PrintLeagueScores(const Settings& settings, const std::string& dataPath,
+                      LeagueScoresForm form) {
   if (!LeagueGiven(settings)) return NoLeague(dataPath);
   std::string out;
   try {

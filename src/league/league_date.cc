@@ -37,7 +37,8 @@ std::optional<int> Digits(std::string_view s) {
 std::optional<int64_t> DayNumber(std::string_view date) {
   if (date.size() != 10 || date[2] != '-' || date[5] != '-') return std::nullopt;
   auto m = Digits(date.substr(0, 2)), d = Digits(date.substr(3, 2)), y = Digits(date.substr(6, 4));
-  if (!m || !d || !y || *y < 1980 || *m < 1 || *m > 12 || *d < 1 || *d > DaysInMonth(*y, *m)) return std::nullopt;
+  if (!m || !d || !y || *y < 1980 || *m < 1 || *m > 12 || *d < 1 || *d > DaysInMonth(*y, *m))
+    return std::nullopt;
   return DaysFromCivil(*y, *m, *d);
 }
 

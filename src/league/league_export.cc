@@ -16,7 +16,8 @@ namespace mp {
 LeagueSnapshot ReadLeagueSnapshot(const std::string& dataPath, const std::string& leagueName) {
   LeagueSnapshot s;
   s.name = leagueName;
-  s.table = ParseLeagueTable(ReadFileIfExists(dataPath + std::string(kLeagueFileName)).value_or(""));
+  s.table =
+      ParseLeagueTable(ReadFileIfExists(dataPath + std::string(kLeagueFileName)).value_or(""));
   return s;
 }
 
@@ -26,22 +27,24 @@ std::string LeagueText(const LeagueSnapshot& s) {
   if (top.empty()) out += "  (nobody yet)\n";
   char line[160];
   for (size_t i = 0; i < top.size(); ++i) {
-    std::snprintf(line, sizeof line, "%3zu  %-32s %-8s $%15s\n", i + 1, ShownText(top[i].name, 32).c_str(),
-                  ShownText(top[i].tag, 8).c_str(), GroupedAmount(top[i].cash).c_str());
+    std::snprintf(line, sizeof line, "%3zu  %-32s %-8s $%15s\n", i + 1,
+                  ShownText(top[i].name, 32).c_str(), ShownText(top[i].tag, 8).c_str(),
+                  GroupedAmount(top[i].cash).c_str());
     out += line;
   }
   out += "\nLEAGUE BILLIONAIRES\n";
   const auto hall = LeagueBillionaires(s.table);
   if (hall.empty()) out += "  (nobody yet)\n";
   for (const LeagueHallEntry& e : hall) {
-    std::snprintf(line, sizeof line, "     %-32s %-8s  %s\n", ShownText(e.name, 40).c_str(), ShownText(e.tag, 8).c_str(),
-                  ShownText(e.date, 10).c_str());
+    std::snprintf(line, sizeof line, "     %-32s %-8s  %s\n", ShownText(e.name, 40).c_str(),
+                  ShownText(e.tag, 8).c_str(), ShownText(e.date, 10).c_str());
     out += line;
   }
   out += "\nBOARDS\n";
   for (const BoardStanding& b : s.table.boards) {
-    std::snprintf(line, sizeof line, "     %-14s %-8s %3zu players, last packet %s\n", FtnAddressText(b.address).c_str(),
-                  ShownText(b.tag, 8).c_str(), b.players.size(), ShownText(b.date, 10).c_str());
+    std::snprintf(line, sizeof line, "     %-14s %-8s %3zu players, last packet %s\n",
+                  FtnAddressText(b.address).c_str(), ShownText(b.tag, 8).c_str(), b.players.size(),
+                  ShownText(b.date, 10).c_str());
     out += line;
   }
   return out;

@@ -70,13 +70,15 @@ bool ParseMembers(std::string_view content, std::vector<LeagueMember>& out, std:
   return true;
 }
 
-const LeagueMember* FindMember(const std::vector<LeagueMember>& members, const FtnAddress& address) {
+const LeagueMember* FindMember(const std::vector<LeagueMember>& members,
+                               const FtnAddress& address) {
   for (const LeagueMember& m : members)
     if (m.address == address) return &m;
   return nullptr;
 }
 
-std::string MemberLine(const FtnAddress& address, std::string_view tag, const PublicKey& publicKey) {
+std::string MemberLine(const FtnAddress& address, std::string_view tag,
+                       const PublicKey& publicKey) {
   return FtnAddressText(address) + " " + std::string(tag) + " " + HexText(publicKey);
 }
 

@@ -58,7 +58,9 @@ bool AllOf(std::string_view s, bool (*ok)(unsigned char)) {
   return true;
 }
 
-bool IsTagChar(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsTagChar(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 bool IsNameByte(unsigned char c) { return c >= 0x20 && c != 0x7f && c != 0xff; }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace mp {
 
 namespace {
 
-std::string SpoolRoot(const League& league) { return league.dataPath + std::string(kSpoolFolderName) + "/"; }
+std::string SpoolRoot(const League& league) {
+  return league.dataPath + std::string(kSpoolFolderName) + "/";
+}
 
 // "2-250-1/": a board's folder in the spool.
 std::string SpoolFolder(const League& league, const FtnAddress& to) {
@@ -65,7 +67,8 @@ bool IsPacketFileName(const std::string& name) {
   return ext == ".mpl";
 }
 
-void SpoolPacket(const League& league, const FtnAddress& to, const std::string& name, const std::string& bytes) {
+void SpoolPacket(const League& league, const FtnAddress& to, const std::string& name,
+                 const std::string& bytes) {
   const std::string folder = SpoolFolder(league, to);
   EnsureFolder(folder);
   ReplaceFileAtomically(folder + name, bytes);
@@ -81,4 +84,3 @@ std::vector<FtnAddress> QueueSpooled(const League& league) {
 }
 
 }  // namespace mp
-

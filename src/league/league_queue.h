@@ -24,7 +24,8 @@ std::string PacketFileName(const LeaguePacket& p);
 bool IsPacketFileName(const std::string& name);
 
 // Puts the packet's bytes in the spool for a board.
-void SpoolPacket(const League& league, const FtnAddress& to, const std::string& name, const std::string& bytes);
+void SpoolPacket(const League& league, const FtnAddress& to, const std::string& name,
+                 const std::string& bytes);
 
 // Lists every board's spooled packets in its .flo. Returns the boards left waiting for the
 // mailer.

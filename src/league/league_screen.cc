@@ -33,7 +33,8 @@ constexpr char kLeaderDot = '\xfa';
 constexpr int kPageSize = 10;
 constexpr int kFirstEntryRow = 5;
 constexpr int kEntryColumn = 10;
-constexpr std::string_view kHallHeads = " PLAYER                                   BOARD     DATE      ";
+constexpr std::string_view kHallHeads =
+    " PLAYER                                   BOARD     DATE      ";
 constexpr std::string_view kMorePrompt = "PRESS [ENTER] FOR MORE NAMES...";
 constexpr std::string_view kNobodyBillion = "NOBODY IN THE LEAGUE HAS SCORED A BILLION YET! ";
 
@@ -73,7 +74,8 @@ std::string HallLine(const LeagueHallEntry& e) {
   return line + board + ShownText(e.date, 10);
 }
 
-void ShowHall(Terminal& t, const std::string& leagueName, const std::vector<LeagueHallEntry>& entries) {
+void ShowHall(Terminal& t, const std::string& leagueName,
+              const std::vector<LeagueHallEntry>& entries) {
   SetColor(t, 7, 0);
   ClearScreen(t);
   DrawLeagueName(t, 1, leagueName);
@@ -107,7 +109,8 @@ void ShowHall(Terminal& t, const std::string& leagueName, const std::vector<Leag
 
 }  // namespace
 
-void DrawLeagueTopTen(Terminal& t, const std::string& leagueName, const std::vector<LeagueRankEntry>& entries) {
+void DrawLeagueTopTen(Terminal& t, const std::string& leagueName,
+                      const std::vector<LeagueRankEntry>& entries) {
   DrawTopTenFrame(t, leagueName);
   SetColor(t, 7, 0);
   if (entries.empty()) {
@@ -136,7 +139,8 @@ void ShowLeague(Terminal& t, const std::string& dataPath) {
   Settings settings;
   LoadSettings(dataPath, settings);  // a visit has read the file already: it can be read
   const std::string& name = settings.league.name;
-  const LeagueTable table = ParseLeagueTable(ReadFileIfExists(dataPath + std::string(kLeagueFileName)).value_or(""));
+  const LeagueTable table =
+      ParseLeagueTable(ReadFileIfExists(dataPath + std::string(kLeagueFileName)).value_or(""));
   ShowLeagueScreens(t, name, table);
 }
 

@@ -12,7 +12,8 @@
 namespace mp {
 
 // The top ten's frame and entries, without its pause (also the bytes of --scores --league --ansi).
-void DrawLeagueTopTen(Terminal& t, const std::string& leagueName, const std::vector<LeagueRankEntry>& entries);
+void DrawLeagueTopTen(Terminal& t, const std::string& leagueName,
+                      const std::vector<LeagueRankEntry>& entries);
 
 // Both screens with their pauses, from the table given.
 void ShowLeagueScreens(Terminal& t, const std::string& leagueName, const LeagueTable& table);

@@ -25,7 +25,9 @@ std::vector<LeaguePlayer> PlayersOf(const std::string& dataPath) {
   for (int i = 1; i <= kScoreSlots && players.size() < kMaxPacketPlayers; ++i) {
     const ScoreEntry& e = table.slots[i];
     if (!IsPlayerName(e.name) || e.cash < 1 || e.cash > kMaxLeagueCash) continue;
-    if (std::any_of(players.begin(), players.end(), [&](const LeaguePlayer& p) { return p.name == e.name; })) continue;
+    if (std::any_of(players.begin(), players.end(),
+                    [&](const LeaguePlayer& p) { return p.name == e.name; }))
+      continue;
     players.push_back({e.name, e.cash});
   }
   return players;

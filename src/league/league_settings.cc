@@ -25,13 +25,13 @@ bool LeagueGiven(const Settings& s) {
 }
 
 bool CheckLeagueConfig(const LeagueSettings& text, const std::string& dataPath, LeagueConfig& out,
-                         std::string& why) {
+                       std::string& why) {
   const struct {
     const char* key;
     const std::string& value;
-  } kRequired[] = {{"name", text.name},         {"address", text.address}, {"tag", text.tag},
-                   {"hub", text.hub},           {"outbound", text.outbound}, {"inbound", text.inbound},
-                   {"key", text.key},           {"members", text.members}};
+  } kRequired[] = {{"name", text.name}, {"address", text.address},   {"tag", text.tag},
+                   {"hub", text.hub},   {"outbound", text.outbound}, {"inbound", text.inbound},
+                   {"key", text.key},   {"members", text.members}};
   for (const auto& r : kRequired) {
     if (r.value.empty()) {
       why = std::string("[league] ") + r.key + " is not set";

@@ -13,24 +13,28 @@ constexpr size_t kMembersFileCap = 64 << 10;
 constexpr size_t kKeyFileCap = 4 << 10;
 
 // A small file's content; nullopt with which file and why when it cannot be had.
-std::optional<std::string> ReadNamedFile(const char* what, const std::string& path, size_t cap, std::string& why) {
+std::optional<std::string> ReadNamedFile(const char* what, const std::string& path, size_t cap,
+                                         std::string& why) {
   try {
     if (auto content = ReadFileIfExists(path, cap)) return content;
     why = std::string(what) + " " + path + " does not exist";
   } catch (const RunError& e) {
-    why = std::string(what) + " " + path + " cannot be read (error code " + std::to_string(e.code) + ")";
+    why = std::string(what) + " " + path + " cannot be read (error code " + std::to_string(e.code) +
+          ")";
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out, std::string& why) {
+LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out,
+                       std::string& why) {
   why.clear();
   if (!LeagueGiven(settings)) return LeagueState::None;
   out.dataPath = dataPath;
   if (!CheckLeagueConfig(settings.league, dataPath, out.config, why)) return LeagueState::Broken;
-  std::optional<std::string> members = ReadNamedFile("the members file", out.config.members, kMembersFileCap, why);
+  std::optional<std::string> members =
+      ReadNamedFile("the members file", out.config.members, kMembersFileCap, why);
   if (!members) return LeagueState::Broken;
   std::string bad;
   if (!ParseMembers(*members, out.members, bad)) {
@@ -44,7 +48,8 @@ LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, Le
     return LeagueState::Broken;
   }
   if (!FindMember(out.members, out.config.hub)) {
-    why = "the members file " + out.config.members + " has no line for the hub " + FtnAddressText(out.config.hub);
+    why = "the members file " + out.config.members + " has no line for the hub " +
+          FtnAddressText(out.config.hub);
     return LeagueState::Broken;
   }
   return LeagueState::Ready;
@@ -60,7 +65,8 @@ bool LoadSecretKey(const League& league, SecretKey& out, std::string& why) {
   std::optional<std::string> text = ReadNamedFile("the key file", path, kKeyFileCap, why);
   if (!text) return false;
   std::string_view hex = *text;
-  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.remove_suffix(1);
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' '))
+    hex.remove_suffix(1);
   std::optional<SecretKey> key = SecretKeyFromHex(hex);
   if (!key) {
     why = "the key file " + path + " does not hold a secret key (128 hexadecimal digits)";

@@ -22,7 +22,8 @@ enum class LeagueState { None, Ready, Broken };
 
 // None without a [league] section; Broken with the reason in why when its settings or the
 // members file cannot be used.
-LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out, std::string& why);
+LeagueState LoadLeague(const Settings& settings, const std::string& dataPath, League& out,
+                       std::string& why);
 
 // Whether the data directory's settings file has a [league] section (a visit's menu shows the
 // league then); a settings file that cannot be read has none.

@@ -80,9 +80,12 @@ LeagueTable ParseLeagueTable(std::string_view content) {
 std::string ComposeLeagueTable(const LeagueTable& table) {
   std::string out;
   for (const BoardStanding& b : table.boards) {
-    out += "BOARD " + FtnAddressText(b.address) + " " + b.tag + " " + std::to_string(b.sequence) + " " + b.date + "\r\n";
-    for (const LeaguePlayer& p : b.players) out += "PLAYER " + std::to_string(p.cash) + " " + p.name + "\r\n";
-    for (const LeagueBillionaire& e : b.billionaires) out += "BILLIONAIRE " + e.date + " " + e.name + "\r\n";
+    out += "BOARD " + FtnAddressText(b.address) + " " + b.tag + " " + std::to_string(b.sequence) +
+           " " + b.date + "\r\n";
+    for (const LeaguePlayer& p : b.players)
+      out += "PLAYER " + std::to_string(p.cash) + " " + p.name + "\r\n";
+    for (const LeagueBillionaire& e : b.billionaires)
+      out += "BILLIONAIRE " + e.date + " " + e.name + "\r\n";
     for (const LeagueBillionaire& e : b.sent) out += "SENT " + e.date + " " + e.name + "\r\n";
   }
   return out;
@@ -109,7 +112,8 @@ void MergePacket(LeagueTable& table, const LeaguePacket& packet) {
   b->sequence = packet.sequence;
   b->date = packet.date;
   b->players = packet.players;
-  b->billionaires.insert(b->billionaires.end(), packet.billionaires.begin(), packet.billionaires.end());
+  b->billionaires.insert(b->billionaires.end(), packet.billionaires.begin(),
+                         packet.billionaires.end());
   if (b->billionaires.size() > kKeptBoardBillionaires)
     b->billionaires.erase(b->billionaires.begin(), b->billionaires.end() - kKeptBoardBillionaires);
 }
@@ -126,7 +130,8 @@ std::vector<LeagueRankEntry> LeagueTopTen(const LeagueTable& table) {
   std::vector<LeagueRankEntry> all;
   for (const BoardStanding& b : table.boards)
     for (const LeaguePlayer& p : b.players) all.push_back({p.name, b.tag, p.cash});
-  std::stable_sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.cash > y.cash; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto& x, const auto& y) { return x.cash > y.cash; });
   if (all.size() > kTopTen) all.resize(kTopTen);
   return all;
 }
@@ -136,7 +141,8 @@ std::vector<LeagueHallEntry> LeagueBillionaires(const LeagueTable& table) {
   for (const BoardStanding& b : table.boards)
     for (const LeagueBillionaire& e : b.billionaires) all.push_back({e.name, b.tag, e.date});
   auto day = [](const LeagueHallEntry& e) { return DayNumber(e.date).value_or(0); };
-  std::stable_sort(all.begin(), all.end(), [&](const auto& x, const auto& y) { return day(x) < day(y); });
+  std::stable_sort(all.begin(), all.end(),
+                   [&](const auto& x, const auto& y) { return day(x) < day(y); });
   return all;
 }
 

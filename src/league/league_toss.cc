@@ -27,8 +27,9 @@ void ReadPacketFile(const League& league, Received& r) {
   try {
     r.bytes = ReadWholeFile(league.config.inbound + r.name, kMaxPacketBytes);
   } catch (const RunError& e) {
-    r.refusal = e.code == kErrOverflow ? "oversized (over " + std::to_string(kMaxPacketBytes) + " bytes)"
-                                       : "cannot be read (error code " + std::to_string(e.code) + ")";
+    r.refusal = e.code == kErrOverflow
+                    ? "oversized (over " + std::to_string(kMaxPacketBytes) + " bytes)"
+                    : "cannot be read (error code " + std::to_string(e.code) + ")";
     return;
   }
   std::string why;
@@ -40,7 +41,8 @@ std::string CheckSender(const League& league, const ParsedPacket& parsed, int64_
   const LeaguePacket& p = parsed.packet;
   const LeagueMember* m = FindMember(league.members, p.origin);
   if (!m) return "unknown board " + FtnAddressText(p.origin);
-  if (m->tag != p.tag) return "unknown board: " + FtnAddressText(p.origin) + " is " + m->tag + ", not " + p.tag;
+  if (m->tag != p.tag)
+    return "unknown board: " + FtnAddressText(p.origin) + " is " + m->tag + ", not " + p.tag;
   if (!VerifyBody(parsed.body, parsed.signature, m->publicKey))
     return "bad signature (not signed by " + FtnAddressText(p.origin) + "'s key)";
   if (p.league != league.config.name) return "another league (" + p.league + ")";
@@ -51,9 +53,9 @@ std::string CheckSender(const League& league, const ParsedPacket& parsed, int64_
 }
 
 std::string Accepted(const LeaguePacket& p) {
-  return "from " + FtnAddressText(p.origin) + " " + p.tag + ", sequence " + std::to_string(p.sequence) + ", " +
-         std::to_string(p.players.size()) + " players, " + std::to_string(p.billionaires.size()) +
-         " new billionaires";
+  return "from " + FtnAddressText(p.origin) + " " + p.tag + ", sequence " +
+         std::to_string(p.sequence) + ", " + std::to_string(p.players.size()) + " players, " +
+         std::to_string(p.billionaires.size()) + " new billionaires";
 }
 
 }  // namespace
@@ -93,8 +95,8 @@ TossReport TossPackets(const League& league, Clock& clock) {
       if (r.refusal.empty()) {
         const BoardStanding* known = FindBoard(table, p.origin);
         if (known && p.sequence <= known->sequence)
-          r.refusal = "replay: sequence " + std::to_string(p.sequence) + " from " + FtnAddressText(p.origin) +
-                      ", last taken " + std::to_string(known->sequence);
+          r.refusal = "replay: sequence " + std::to_string(p.sequence) + " from " +
+                      FtnAddressText(p.origin) + ", last taken " + std::to_string(known->sequence);
       }
       if (!r.refusal.empty()) continue;
       MergePacket(table, p);
@@ -106,12 +108,14 @@ TossReport TossPackets(const League& league, Clock& clock) {
             SpoolPacket(league, m.address, PacketFileName(p), r.bytes);
       }
     }
-    if (std::any_of(received.begin(), received.end(), [](const Received& r) { return r.refusal.empty(); }))
+    if (std::any_of(received.begin(), received.end(),
+                    [](const Received& r) { return r.refusal.empty(); }))
       ReplaceFileAtomically(tablePath, ComposeLeagueTable(table));
   }
   const std::string bad = BadFolderFor(s.inbound);
   for (const Received& r : received) {
-    TossLine line{r.name, r.refusal.empty(), r.refusal.empty() ? Accepted(r.parsed.packet) : r.refusal};
+    TossLine line{r.name, r.refusal.empty(),
+                  r.refusal.empty() ? Accepted(r.parsed.packet) : r.refusal};
     if (line.accepted) {
       RemoveFile(s.inbound + r.name);
     } else {

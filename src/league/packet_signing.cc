@@ -24,7 +24,10 @@ std::optional<std::array<uint8_t, N>> FromHex(std::string_view hex) {
     int v = 0;
     for (int j = 0; j < 2; ++j) {
       const char c = hex[2 * i + j];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (d < 0) return std::nullopt;
       v = v * 16 + d;
     }
@@ -35,7 +38,8 @@ std::optional<std::array<uint8_t, N>> FromHex(std::string_view hex) {
 
 }  // namespace
 
-static_assert(crypto_sign_PUBLICKEYBYTES == 32 && crypto_sign_SECRETKEYBYTES == 64 && crypto_sign_BYTES == 64);
+static_assert(crypto_sign_PUBLICKEYBYTES == 32 && crypto_sign_SECRETKEYBYTES == 64 &&
+              crypto_sign_BYTES == 64);
 
 KeyPair GenerateKeyPair() {
   EnsureSodium();
@@ -55,7 +59,8 @@ std::string SignBody(std::string_view body, const SecretKey& secret) {
   EnsureSodium();
   std::string sig(crypto_sign_BYTES, '\0');
   crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                       reinterpret_cast<const unsigned char*>(body.data()), body.size(), secret.data());
+                       reinterpret_cast<const unsigned char*>(body.data()), body.size(),
+                       secret.data());
   return sig;
 }
 
@@ -63,8 +68,8 @@ bool VerifyBody(std::string_view body, std::string_view signature, const PublicK
   EnsureSodium();
   if (signature.size() != crypto_sign_BYTES) return false;
   return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                     reinterpret_cast<const unsigned char*>(body.data()), body.size(),
-                                     publicKey.data()) == 0;
+                                     reinterpret_cast<const unsigned char*>(body.data()),
+                                     body.size(), publicKey.data()) == 0;
 }
 
 std::string HexText(const uint8_t* bytes, size_t n) {

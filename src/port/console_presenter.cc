@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "port/signals.h"
 #include "screen/cp437.h"
 #include "screen/frame_diff.h"
-#include "port/signals.h"
 
 namespace mp {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "port/line_choice.h"
 #include "port/line.h"
+#include "port/line_choice.h"
 
 namespace mp {
 

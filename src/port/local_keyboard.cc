@@ -58,7 +58,9 @@ void LocalKeyboard::Pump() {
   }
 }
 
-void LocalKeyboard::Take(std::string_view bytes) { keys_.Feed(bytes, clock_ ? clock_->MonotonicMs() : 0); }
+void LocalKeyboard::Take(std::string_view bytes) {
+  keys_.Feed(bytes, clock_ ? clock_->MonotonicMs() : 0);
+}
 
 std::optional<int64_t> LocalKeyboard::EscapeDeadline() const {
   if (!clock_) return std::nullopt;

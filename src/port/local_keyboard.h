@@ -24,7 +24,9 @@ class LocalKeyboard {
   void UseClock(Clock* clock) { clock_ = clock; }
   // Sees every unit as it is decoded; a unit it answers true for is taken by it and never
   // queued (the sysop's own keys, which no reader of the keyboard may get).
-  void SetFilter(std::function<bool(const std::string&)> filter) { keys_.SetFilter(std::move(filter)); }
+  void SetFilter(std::function<bool(const std::string&)> filter) {
+    keys_.SetFilter(std::move(filter));
+  }
   int PollFd() const { return fd_; }
   // Reads what the terminal has without waiting and queues the decoded units.
   void Pump();

@@ -41,7 +41,8 @@ int ConnectOne(const addrinfo& a, int64_t deadlineMs) {
     }
     pollfd p{fd, POLLOUT, 0};
     int r;
-    while ((r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, deadlineMs - MonotonicMs())))) < 0 &&
+    while ((r = ::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, deadlineMs - MonotonicMs())))) <
+               0 &&
            errno == EINTR) {
     }
     int err = ETIMEDOUT;
@@ -79,7 +80,8 @@ bool Connect(LineChoice& choice, std::string& why) {
   ::freeaddrinfo(found);
   if (choice.fd < 0 && err == 0) err = ETIMEDOUT;
   if (choice.fd < 0) {
-    why = "cannot connect to " + choice.host + " port " + choice.service + ": " + std::strerror(err);
+    why =
+        "cannot connect to " + choice.host + " port " + choice.service + ": " + std::strerror(err);
     return false;
   }
   return true;

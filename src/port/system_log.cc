@@ -54,8 +54,8 @@ void Send(const std::string& record) {
 std::string SyslogDatagram(int priority, const std::tm& t, long pid, std::string_view text) {
   char head[96];
   int month = t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
-  std::snprintf(head, sizeof head, "<%d>%s %2d %02d:%02d:%02d ", priority, kMonths[month], t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(head, sizeof head, "<%d>%s %2d %02d:%02d:%02d ", priority, kMonths[month],
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string out = head;
   out += kSyslogIdent;
   out += "[" + std::to_string(pid) + "]: ";
@@ -67,7 +67,8 @@ void SendToSystemLog(int severity, std::string_view text) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  Send(SyslogDatagram(LOG_USER | (severity & LOG_PRIMASK), local, static_cast<long>(::getpid()), text));
+  Send(SyslogDatagram(LOG_USER | (severity & LOG_PRIMASK), local, static_cast<long>(::getpid()),
+                      text));
 }
 
 }  // namespace mp

@@ -18,7 +18,9 @@ void DisarmCompression(CompressGuard& g, char* bytes, size_t n) {
       // IAC IAC is a data byte; IAC SB opens a subnegotiation; a negotiation takes one option
       // byte (whatever its value); any other command ends there.
       case State::AfterIac:
-        g.state = b == kSb ? State::AfterSb : b >= kWill && b <= kDont ? State::AfterNegotiation : State::Data;
+        g.state = b == kSb                   ? State::AfterSb
+                  : b >= kWill && b <= kDont ? State::AfterNegotiation
+                                             : State::Data;
         break;
       case State::AfterNegotiation: g.state = State::Data; break;
       // The byte after IAC SB is the option, whatever its value (an IAC there is not doubled).

@@ -49,7 +49,8 @@ class CountedSocket {
 
   template <class Buffers, class Handler>
   void async_read_some(const Buffers& buffers, Handler&& handler) {
-    socket_.async_read_some(buffers, [this, buffers, h = std::forward<Handler>(handler)](error_code ec, size_t n) mutable {
+    socket_.async_read_some(buffers, [this, buffers, h = std::forward<Handler>(handler)](
+                                         error_code ec, size_t n) mutable {
       if (!ec && !Count(buffers, n)) {
         over_ = true;
         static const unsigned char kPolicyClose[] = {0x88, 0x02, 0x03, 0xf0};  // close, code 1008
@@ -81,7 +82,8 @@ class CountedSocket {
   template <class Buffers>
   bool Count(const Buffers& buffers, size_t n) {
     const int64_t now = SystemClock().MonotonicMs();
-    for (auto b = asio::buffer_sequence_begin(buffers); b != asio::buffer_sequence_end(buffers) && n > 0; ++b) {
+    for (auto b = asio::buffer_sequence_begin(buffers);
+         b != asio::buffer_sequence_end(buffers) && n > 0; ++b) {
       const asio::mutable_buffer part = *b;
       const size_t take = std::min(n, part.size());
       if (!counter_.Feed(static_cast<const unsigned char*>(part.data()), take, now)) return false;
@@ -97,16 +99,13 @@ class CountedSocket {
 class Bridge {
  public:
   Bridge(int callerFd, int visitFd, pid_t visitPid)
-      : ws_(ioc_),
-        visit_(ioc_),
-        signals_(ioc_, SIGTERM, SIGINT, SIGHUP),
-        pid_(visitPid) {
+      : ws_(ioc_), visit_(ioc_), signals_(ioc_, SIGTERM, SIGINT, SIGHUP), pid_(visitPid) {
     sockaddr_storage a{};
     socklen_t len = sizeof a;
     ::getsockname(callerFd, reinterpret_cast<sockaddr*>(&a), &len);
     error_code ec;
-    ws_.next_layer().socket().assign(a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
-                            callerFd, ec);
+    ws_.next_layer().socket().assign(
+        a.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), callerFd, ec);
     visit_.assign(visitFd, ec);
   }
 

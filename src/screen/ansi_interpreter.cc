@@ -65,7 +65,9 @@ constexpr auto kFirstMatch = [] {
 
 const Transition& Find(int state, uint8_t byte) { return kTransitions[kFirstMatch[state][byte]]; }
 
-bool PrintsInGround(char byte) { return Find(kGround, static_cast<uint8_t>(byte)).action == Action::kPrint; }
+bool PrintsInGround(char byte) {
+  return Find(kGround, static_cast<uint8_t>(byte)).action == Action::kPrint;
+}
 
 // A parameter, with `dflt` standing in for one that is missing or 0.
 int Param(const AnsiDriver& d, int i, int dflt) {

@@ -30,7 +30,7 @@ struct Cell {
 // sequence.
 struct AnsiDriver {
   Attr attr = 0x07;
-  int state = 0;                // 0 text, 1 after ESC, 2 in CSI parameters
+  int state = 0;                 // 0 text, 1 after ESC, 2 in CSI parameters
   std::array<int, 16> params{};  // capped: a far end cannot make the parser grow
   int paramCount = 0;
   int savedRow = 1, savedCol = 1;
@@ -38,10 +38,10 @@ struct AnsiDriver {
 
 struct LocalScreen {
   std::array<Cell, kScreenRows * kScreenCols> cells{};
-  int row = 1, col = 1;   // cursor, counted from 1
-  Attr attr = 0x07;       // the screen writer's current colour
+  int row = 1, col = 1;  // cursor, counted from 1
+  Attr attr = 0x07;      // the screen writer's current colour
   AnsiDriver ansi;
-  int bells = 0;          // BEL characters written since the presenter last looked
+  int bells = 0;  // BEL characters written since the presenter last looked
 
   Cell& At(int r, int c) { return cells[(r - 1) * kScreenCols + (c - 1)]; }
   const Cell& At(int r, int c) const { return cells[(r - 1) * kScreenCols + (c - 1)]; }

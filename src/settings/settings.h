@@ -15,9 +15,9 @@ namespace mp {
 inline constexpr const char* kSettingsFileName = "MOONPURSE.INI";
 
 struct DoorSettings {
-  int startingCash = 500;         // a new player's balance, and one stored at 100 or less
-  int idleSeconds = 150;          // the inactivity time-out at a prompt
-  int playsPerDay = 0;            // visits a caller may start per day; 0: unlimited
+  int startingCash = 500;             // a new player's balance, and one stored at 100 or less
+  int idleSeconds = 150;              // the inactivity time-out at a prompt
+  int playsPerDay = 0;                // visits a caller may start per day; 0: unlimited
   std::string log = "MOONPURSE.LOG";  // the activity log, a name in the data directory
 };
 
@@ -36,7 +36,7 @@ struct ListenSettings {
   int newNamesPerHour = 3;  // new players' names one network may register an hour
   int ipv4Prefix = 32;      // the bits of an address that name its network, for the limits
   int ipv6Prefix = 64;
-  std::string webOrigins;   // the web page's origins a WebSocket may come from; "" the page's own
+  std::string webOrigins;  // the web page's origins a WebSocket may come from; "" the page's own
 };
 
 // The league's keys, kept as written; the league checks them itself.

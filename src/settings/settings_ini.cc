@@ -72,7 +72,8 @@ std::string Take(Reading& r, const char* section, const char* name, const char* 
         sections += std::string(sections.empty() ? "" : ", ") + "[" + row.section + "]";
     return "unknown section [" + sec + "] (the sections are " + sections + ")";
   }
-  if (!found) return "unknown setting '" + key + "' in [" + sec + "] (its settings are " + keys + ")";
+  if (!found)
+    return "unknown setting '" + key + "' in [" + sec + "] (its settings are " + keys + ")";
   Settings& s = *r.settings;
   if (!s.given.insert(where).second) return key + " is given twice";
   const std::string shown = key + " = " + val + ": allowed ";

@@ -52,7 +52,7 @@ std::vector<std::string> NamesBeside(const std::string& path) {
   // directory the door opened wherever it has moved since.
   const AtPath at = At(path);
   const size_t slash = path.rfind('/');
-  const std::string dir = at.dir != AT_FDCWD ? "/proc/self/fd/" + std::to_string(at.dir)
+  const std::string dir = at.dir != AT_FDCWD           ? "/proc/self/fd/" + std::to_string(at.dir)
                           : slash == std::string::npos ? "."
                                                        : path.substr(0, slash + 1);
   std::vector<std::string> names;

@@ -69,7 +69,8 @@ mode_t ModeFor(const std::string& path) {
 int CreateTemporary(const std::string& tmp) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const AtPath at = At(tmp);
-    int fd = ::openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) FailFromErrno();
     if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) FailFromErrno();
@@ -263,9 +264,11 @@ int ReplaceLockFile(const std::string& name, mode_t mode) {
   const std::string fresh = name + ".new" + std::to_string(::getpid());
   const AtPath at = At(fresh), to = At(name);
   ::unlinkat(at.dir, at.name.c_str(), 0);
-  int fd = ::openat(at.dir, at.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  int fd = ::openat(at.dir, at.name.c_str(),
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
-  if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::renameat(at.dir, at.name.c_str(), to.dir, to.name.c_str()) != 0) {
+  if (::fchmod(fd, mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::renameat(at.dir, at.name.c_str(), to.dir, to.name.c_str()) != 0) {
     CloseKeepingErrno(fd);
     ::unlinkat(at.dir, at.name.c_str(), 0);
     return -1;
@@ -286,7 +289,8 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     // mode whatever the umask.
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const AtPath at = At(lock);
-    fd_ = existingOnly ? -1 : ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
+    fd_ = existingOnly ? -1
+                       : ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
     if (fd_ >= 0) {
       ::fchmod(fd_, mode);
     } else {

@@ -71,12 +71,14 @@ int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
     return -1;
   }
   const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::openat(at.dir, at.name.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
+  int fd =
+      ::openat(at.dir, at.name.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
   if (fd < 0) return -1;
   if (ownLink) {
     // The link that was checked must be the one that was followed.
     struct stat again;
-    if (::fstatat(at.dir, at.name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !SameLink(link, again)) {
+    if (::fstatat(at.dir, at.name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameLink(link, again)) {
       ::close(fd);
       errno = ELOOP;
       return -1;

@@ -7,7 +7,9 @@ namespace mp {
 
 namespace {
 
-void FeedByte(KeyStream& keys, char c, Clock& clock) { keys.Feed(std::string_view(&c, 1), clock.MonotonicMs()); }
+void FeedByte(KeyStream& keys, char c, Clock& clock) {
+  keys.Feed(std::string_view(&c, 1), clock.MonotonicMs());
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ std::vector<std::string> TakeCallerKeys(Port& port, KeyStream& keys, Clock& cloc
     FeedByte(keys, ReadChar(port), clock);
   keys.ExpireIfOverdue(clock.MonotonicMs());
   std::deque<std::string> all = keys.TakeAll();
-  return std::vector<std::string>(std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()));
+  return std::vector<std::string>(std::make_move_iterator(all.begin()),
+                                  std::make_move_iterator(all.end()));
 }
 
 bool CallerKeyWaiting(Port& port, const KeyStream& keys, Clock& clock) {

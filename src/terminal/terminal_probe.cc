@@ -14,7 +14,7 @@ namespace {
 // CR, U+00E9 as UTF-8 (both bytes printable in CP437 and Latin-1 alike), the position request.
 constexpr std::string_view kProbe = "\r\xc3\xa9\x1b[6n";
 constexpr std::string_view kUnprobe = "\r\x1b[K";
-constexpr int kUtf8Column = 2;  // column 1 after the CR, and the one character
+constexpr int kUtf8Column = 2;   // column 1 after the CR, and the one character
 constexpr size_t kMaxSeen = 32;  // longer than any report
 
 // Reads until a cursor-position report has arrived or the wait is over.
@@ -33,7 +33,8 @@ std::optional<CursorReport> AwaitReport(Port& port, Clock& clock) {
     port.GetLine()->OnWait();
     if (CharsWaiting(port) > 0) continue;
     const int line = PortPollFd(port);
-    if (line < 0 && SignalWakeFd() < 0) continue;  // a scripted line: its next wait delivers or moves the clock on
+    if (line < 0 && SignalWakeFd() < 0)
+      continue;  // a scripted line: its next wait delivers or moves the clock on
     // The line is read once poll has found anything on it, a hang-up too: a report that came just
     // before the caller's end is still the answer, and the read that meets the end is the loss.
     const std::optional<LineEvents> found = PollInputs(-1, line, left);
@@ -53,7 +54,8 @@ std::optional<TerminalProfile> SettleTerminalProfile(Port& port, Clock& clock) {
   FlushOutput(port);
   const std::optional<CursorReport> report = AwaitReport(port, clock);
   SendString(port, kUnprobe);
-  const TerminalProfile found = report ? ProfileOfReportedColumn(report->column) : TerminalProfile::Bbs;
+  const TerminalProfile found =
+      report ? ProfileOfReportedColumn(report->column) : TerminalProfile::Bbs;
   SettleProfile(port, found);
   return found;
 }

@@ -19,11 +19,11 @@ constexpr int64_t kInactivityIntervalMs = 150000;
 
 // The question the terminal asks before a trap fires.
 enum class TrapCause {
-  LineCarrier,    // the line reported its carrier gone
-  HangupSignal,   // the BBS sent SIGHUP or SIGTERM
-  Inactivity,     // the countdown ran out while input was awaited
-  SysopHangup,    // the sysop's hang-up key
-  TimeLimit,      // the caller's time on the BBS ran out
+  LineCarrier,   // the line reported its carrier gone
+  HangupSignal,  // the BBS sent SIGHUP or SIGTERM
+  Inactivity,    // the countdown ran out while input was awaited
+  SysopHangup,   // the sysop's hang-up key
+  TimeLimit,     // the caller's time on the BBS ran out
 };
 
 class TrapPolicy {

@@ -34,6 +34,7 @@ std::string ActivityLine(const ActivityRecord& r, const VisitState& v);
 
 // Appends the line to dataPath + logName (nothing when logName is empty); a failure is swallowed
 // (the log never ends a visit), and told by the return value.
-bool AppendActivity(const std::string& dataPath, const std::string& logName, const std::string& line);
+bool AppendActivity(const std::string& dataPath, const std::string& logName,
+                    const std::string& line);
 
 }  // namespace mp

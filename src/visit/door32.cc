@@ -3,10 +3,10 @@
 
 #include <limits>
 
-#include "store/data_file.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "port/fd_line.h"
+#include "store/data_file.h"
 #include "visit/drop_files.h"
 
 namespace mp {
@@ -17,10 +17,12 @@ enum CommType { kLocal = 0, kSerial = 1, kTelnet = 2 };
 
 constexpr std::string_view kNoLine = "No caller's line for this visit: LOCAL keys only.";
 // A BBS that writes no descriptor for a telnet caller waits for the door to connect to it.
-constexpr std::string_view kConnectHint = "A BBS that listens for its doors needs --line connect:HOST:PORT.\n";
+constexpr std::string_view kConnectHint =
+    "A BBS that listens for its doors needs --line connect:HOST:PORT.\n";
 
 bool Usable(HandleKind kind) {
-  return kind == HandleKind::Socket || kind == HandleKind::Tty || kind == HandleKind::ControllingTty;
+  return kind == HandleKind::Socket || kind == HandleKind::Tty ||
+         kind == HandleKind::ControllingTty;
 }
 
 int HandleValue(const std::string& line) {
@@ -31,25 +33,29 @@ int HandleValue(const std::string& line) {
 
 }  // namespace
 
-bool IsDoor32Path(std::string_view path) { return UpperAscii(path).find(kDoor32Name) != std::string::npos; }
+bool IsDoor32Path(std::string_view path) {
+  return UpperAscii(path).find(kDoor32Name) != std::string::npos;
+}
 
 Door32Line ChooseDoor32Line(int commType, int handle, HandleKind kind) {
   Door32Line d;
   switch (commType) {
-    case kLocal:
-      d.open = d.telnet = kind == HandleKind::Socket;
-      return d;
+    case kLocal: d.open = d.telnet = kind == HandleKind::Socket; return d;
     case kSerial:
     case kTelnet:
       if (Usable(kind)) {
         d.open = true;
-        d.telnet = commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
+        d.telnet =
+            commType == kTelnet && kind == HandleKind::Socket;  // a tty's BBS does the telnet
       } else {
-        d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) + " is not an open socket or tty.\n";
+        d.note = "DOOR32.SYS: comm handle " + std::to_string(handle) +
+                 " is not an open socket or tty.\n";
         if (commType == kTelnet && handle < 0) d.note += kConnectHint;
       }
       break;
-    default: d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n"; break;
+    default:
+      d.note = "DOOR32.SYS: comm type " + std::to_string(commType) + " is not 0, 1 or 2.\n";
+      break;
   }
   if (!d.note.empty()) d.note += kNoLine;
   return d;

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
-#include "store/safe_file.h"
 #include "common/text.h"
+#include "store/data_file.h"
+#include "store/safe_file.h"
 
 namespace mp {
 
@@ -19,7 +19,6 @@ constexpr size_t kPcboardNameLength = 15;
 constexpr size_t kMaxNameWords = 50;
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
 
 bool IsNameWord(std::string_view word) {
   if (!IsLetter(word[0])) return false;
@@ -57,7 +56,9 @@ const DropFileKind& FindDropFileKind(std::string_view path) {
 
 bool DropFileRefused(const std::string& file) { return NameRefused(file); }
 
-std::string_view DosText(std::string_view content) { return content.substr(0, content.find(kDosEndOfFile)); }
+std::string_view DosText(std::string_view content) {
+  return content.substr(0, content.find(kDosEndOfFile));
+}
 
 std::string NthLineOf(std::string_view content, int n) {
   bool found = false;
@@ -87,7 +88,6 @@ std::optional<std::string> DropFileName(const DropFileKind& kind, std::string_vi
   }
   return std::nullopt;
 }
-
 
 std::optional<std::string> ReadDropFileName(const DropFileKind& kind, const std::string& file) {
   if (kind.from == NameFrom::Prompt) return std::nullopt;

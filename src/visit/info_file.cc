@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "store/data_file.h"
-#include "store/host_paths.h"
 #include "common/items.h"
 #include "common/run_error.h"
+#include "store/data_file.h"
+#include "store/host_paths.h"
 
 namespace mp {
 

@@ -8,6 +8,7 @@
 #include "bank/billionaires.h"
 #include "bank/score_file.h"
 #include "bank/top_ten.h"
+#include "games/game_help.h"
 #include "games/hangman.h"
 #include "games/lost_wallet.h"
 #include "games/lotto.h"
@@ -17,7 +18,6 @@
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
 #include "terminal/pause_prompt.h"
-#include "games/game_help.h"
 #include "terminal/screens.h"
 #include "visit/end_visit.h"
 
@@ -51,10 +51,14 @@ void ShowRules(Terminal& t, const GamesSettings& games) {
   PrintBoth(t, "WHICH GAME'S RULES? (1-4) ", ";");
   SetColor(t, 7, 0);
   const std::string which = ReadCallerLine(t, 1);
-  if (which == "1") ShowHelpPage(t, HangmanHelp(HangmanRules{}));
-  else if (which == "2") ShowHelpPage(t, DiceHelp(DiceRules{}));
-  else if (which == "3") ShowHelpPage(t, WalletHelp(WalletRules{}));
-  else if (which == "4") ShowHelpPage(t, LottoHelp(LottoRules{.dailyJackpot = games.jackpotStart}));
+  if (which == "1")
+    ShowHelpPage(t, HangmanHelp(HangmanRules{}));
+  else if (which == "2")
+    ShowHelpPage(t, DiceHelp(DiceRules{}));
+  else if (which == "3")
+    ShowHelpPage(t, WalletHelp(WalletRules{}));
+  else if (which == "4")
+    ShowHelpPage(t, LottoHelp(LottoRules{.dailyJackpot = games.jackpotStart}));
 }
 
 // What a choice does; false when the visit is over.
@@ -132,7 +136,10 @@ constexpr MenuEntry kMenu[] = {
        ShowLeague(t, v.dataPath);
        return true;
      },
-     {}, 0, nullptr, true},
+     {},
+     0,
+     nullptr,
+     true},
     {"", Leave},
 };
 
@@ -165,7 +172,8 @@ void RefuseClosedGame(Terminal& t, const MenuEntry& e) {
 }
 
 // One pass of the menu; false when the visit is over.
-bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games, bool league) {
+bool MenuPass(Terminal& t, VisitState& v, RandomSource& rng, const GamesSettings& games,
+              bool league) {
   if (v.playerCash <= 0) {
     PausePrompt(t, "SORRY, " + v.playerName + ", YOU LOST ALL YOUR MONEY!", 2, 5);
     v.exitMessage = "HA HA HA HA HA HA HA HA HA!!!!!!";

@@ -20,7 +20,8 @@ enum class UpkeepResult { Done, NoSuchPlayer, NameTaken };
 UpkeepResult RemovePlayer(const std::string& dataPath, const std::string& name);
 // --rename: the player's entries take the new name; refused, with nothing changed, when the new
 // name is a player already.
-UpkeepResult RenamePlayer(const std::string& dataPath, const std::string& from, const std::string& to);
+UpkeepResult RenamePlayer(const std::string& dataPath, const std::string& from,
+                          const std::string& to);
 
 // --new-season: SCORES.DAT and BILLION.DAT move to a directory SEASON-YYYY-MM-DD beside them
 // (with "-2", "-3"... when one of that day exists); with keepBillionaires the billionaire list

@@ -7,11 +7,11 @@
 
 #include "bank/score_file.h"
 #include "bank/top_ten.h"
-#include "store/data_file.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "games/jackpot_file.h"
 #include "screen/json_string.h"
+#include "store/data_file.h"
 #include "terminal/caller_capture.h"
 #include "terminal/money.h"
 
@@ -45,7 +45,8 @@ bool WholeRecords(const std::string& content) { return content.empty() || conten
 ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock, int32_t dailyJackpot) {
   ScoresSnapshot s;
   s.today = DateText(clock);
-  if (auto content = ReadFileIfExists(dataPath + std::string(kScoreFileName))) s.table = ParseScoreFile(*content);
+  if (auto content = ReadFileIfExists(dataPath + std::string(kScoreFileName)))
+    s.table = ParseScoreFile(*content);
   // Slots 1-10 as the top-ten screen takes them, the empty ones left out.
   for (int i = 1; i <= kTopTen; ++i)
     if (!s.table.slots[i].name.empty()) s.topTen.push_back(s.table.slots[i]);
@@ -66,8 +67,8 @@ std::string ScoresText(const ScoresSnapshot& s) {
   if (s.topTen.empty()) out += "  (nobody yet)\n";
   char line[160];
   for (size_t i = 0; i < s.topTen.size(); ++i) {
-    std::snprintf(line, sizeof line, "%3zu  %-32s $%15s\n", i + 1, ShownText(s.topTen[i].name, 32).c_str(),
-                  GroupedAmount(s.topTen[i].cash).c_str());
+    std::snprintf(line, sizeof line, "%3zu  %-32s $%15s\n", i + 1,
+                  ShownText(s.topTen[i].name, 32).c_str(), GroupedAmount(s.topTen[i].cash).c_str());
     out += line;
   }
   out += "\nBILLIONAIRE LIST\n";

@@ -14,11 +14,11 @@
 namespace mp {
 
 struct ScoresSnapshot {
-  ScoreTable table;                        // SCORES.DAT as it stands
-  std::vector<ScoreEntry> topTen;          // its named entries 1-10 in the door's order
-  std::vector<Billionaire> billionaires;   // oldest first
-  std::string today;                       // "MM-DD-YYYY"
-  int32_t jackpot = 0;                     // what a Lotto game today starts with
+  ScoreTable table;                       // SCORES.DAT as it stands
+  std::vector<ScoreEntry> topTen;         // its named entries 1-10 in the door's order
+  std::vector<Billionaire> billionaires;  // oldest first
+  std::string today;                      // "MM-DD-YYYY"
+  int32_t jackpot = 0;                    // what a Lotto game today starts with
   bool torn = false;  // the billionaire list was caught in the middle of an append (left out)
 };
 
@@ -26,7 +26,8 @@ struct ScoresSnapshot {
 // file and the jackpot whole (they are only ever replaced by a rename), the billionaire list and
 // the jackpot under their locks where their lock files exist; no file is created. A failure to
 // read throws its RunError. dailyJackpot is the jackpot a day starts with (the settings').
-ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock, int32_t dailyJackpot = 1000000);
+ScoresSnapshot ReadScores(const std::string& dataPath, Clock& clock,
+                          int32_t dailyJackpot = 1000000);
 
 // Plain text, one list after the other, for a bulletin or a terminal.
 std::string ScoresText(const ScoresSnapshot& s);

@@ -3,16 +3,15 @@
 
 #include <algorithm>
 
-#include "store/data_file.h"
 #include "common/items.h"
 #include "common/run_error.h"
 #include "common/text.h"
+#include "store/data_file.h"
 #include "visit/drop_files.h"
 
 namespace mp {
 
 namespace {
-
 
 bool MatchesAt(std::string_view upper, size_t at, std::string_view pattern) {
   if (upper.size() - at < pattern.size()) return false;

@@ -28,7 +28,9 @@ struct TimeLeftKind {
 // Tried in order; DOOR32.SYS before DOOR.SYS, as in the name kinds.
 inline constexpr std::array kTimeLeftKinds = {
     TimeLeftKind{.contains = "DOOR32.SYS", .first = {9, TimeUnit::Minutes}, .fallback = {}},
-    TimeLeftKind{.contains = "DOOR.SYS", .first = {18, TimeUnit::Seconds}, .fallback = {19, TimeUnit::Minutes}},
+    TimeLeftKind{.contains = "DOOR.SYS",
+                 .first = {18, TimeUnit::Seconds},
+                 .fallback = {19, TimeUnit::Minutes}},
     TimeLeftKind{.contains = "DORINFO?.DEF", .first = {12, TimeUnit::Minutes}, .fallback = {}},
     TimeLeftKind{.contains = "CHAIN.TXT", .first = {16, TimeUnit::Seconds}, .fallback = {}},
 };

@@ -20,12 +20,13 @@ TEST(PlayerVisits, EachStartIsCountedByNameAndDayUpToTheLimit) {
     bool allowed, seen;
     int today;
   } steps[] = {
-      {"BOB", 25, 2, true, false, 1},  {"ANN", 25, 2, true, false, 1}, {"BOB", 25, 2, true, true, 2},
-      {"BOB", 25, 2, false, true, 2},  {"BOB", 25, 0, true, true, 3},  {"BOB", 26, 2, true, true, 1},
+      {"BOB", 25, 2, true, false, 1}, {"ANN", 25, 2, true, false, 1}, {"BOB", 25, 2, true, true, 2},
+      {"BOB", 25, 2, false, true, 2}, {"BOB", 25, 0, true, true, 3},  {"BOB", 26, 2, true, true, 1},
       {"BOB", 26, 1, false, true, 1},
   };
   for (const auto& s : steps) {
-    SCOPED_TRACE(std::string(s.name) + " on " + std::to_string(s.day) + " limit " + std::to_string(s.limit));
+    SCOPED_TRACE(std::string(s.name) + " on " + std::to_string(s.day) + " limit " +
+                 std::to_string(s.limit));
     clock.wall.day = s.day;
     const VisitStart start = RecordVisitStart(dir, s.name, clock, s.limit);
     EXPECT_EQ(start.allowed, s.allowed);

@@ -484,8 +484,9 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
       }
       for (const auto& [name, cash] : finished) {
         const int saved = cash;  // Clang 14 does not let a lambda capture a structured binding
-        const bool pushedOff = std::count_if(file.begin(), file.end(),
-                                             [&](const auto& e) { return e.second >= saved; }) >= 50;
+        const bool pushedOff = std::count_if(file.begin(), file.end(), [&](const auto& e) {
+                                 return e.second >= saved;
+                               }) >= 50;
         EXPECT_TRUE(listed.count(name) || pushedOff)
             << name << "'s finished save is gone (" << file.size() << " listed, the last with "
             << (file.empty() ? 0 : file.back().second) << ")";

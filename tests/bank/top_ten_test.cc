@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "screen/grid.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
-#include "screen/grid.h"
 
 namespace mp {
 namespace {
@@ -53,7 +53,8 @@ struct Shown {
 
 void Show(Shown& s, const Entries& table, const std::string& name, int32_t cash) {
   VisitState v;
-  for (size_t i = 0; i < table.size(); ++i) v.scores.slots[i + 1] = {table[i].first, table[i].second};
+  for (size_t i = 0; i < table.size(); ++i)
+    v.scores.slots[i + 1] = {table[i].first, table[i].second};
   v.playerName = name;
   v.playerCash = cash;
   s.ft.line->incoming.push_back("\r");  // the key for the pause
@@ -82,21 +83,49 @@ TEST(TopTen, RankingAsShownOnBothScreens) {
 
   const RankCase cases[] = {
       {"no score file yet", {}, "ME", 500, {{"ME", "500"}}, false},
-      {"richer than all of twelve", t, "ME", 500000,
-       {{"ME", "500,000"}, p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8), p(9)}, true},
-      {"listed third, unchanged, fourth lower", meThird, "ME", 100000,
-       {p(1), p(2), {"ME", "100,000"}, p(4), p(5), p(6), p(7), p(8), p(9), p(10)}, false},
-      {"listed third, fourth as rich: the fourth comes first", meThirdTie, "ME", 100000,
-       {p(1), p(2), {"P4", "100,000"}, {"ME", "100,000"}, p(5), p(6), p(7), p(8), p(9), p(10)}, false},
-      {"listed third, fallen below the tenth: nine lines", meThird, "ME", 5000,
-       {p(1), p(2), p(4), p(5), p(6), p(7), p(8), p(9), p(10)}, false},
-      {"after both of two equal balances", tie45, "ME", 90000,
-       {p(1), p(2), p(3), p(4), {"P5", "90,000"}, {"ME", "90,000"}, p(6), p(7), p(8), p(9)}, true},
-      {"poorer than the three listed", {{"A", 3000}, {"B", 2000}, {"C", 1000}}, "ME", 5,
-       {{"A", "3,000"}, {"B", "2,000"}, {"C", "1,000"}, {"ME", "5"}}, false},
+      {"richer than all of twelve",
+       t,
+       "ME",
+       500000,
+       {{"ME", "500,000"}, p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8), p(9)},
+       true},
+      {"listed third, unchanged, fourth lower",
+       meThird,
+       "ME",
+       100000,
+       {p(1), p(2), {"ME", "100,000"}, p(4), p(5), p(6), p(7), p(8), p(9), p(10)},
+       false},
+      {"listed third, fourth as rich: the fourth comes first",
+       meThirdTie,
+       "ME",
+       100000,
+       {p(1), p(2), {"P4", "100,000"}, {"ME", "100,000"}, p(5), p(6), p(7), p(8), p(9), p(10)},
+       false},
+      {"listed third, fallen below the tenth: nine lines",
+       meThird,
+       "ME",
+       5000,
+       {p(1), p(2), p(4), p(5), p(6), p(7), p(8), p(9), p(10)},
+       false},
+      {"after both of two equal balances",
+       tie45,
+       "ME",
+       90000,
+       {p(1), p(2), p(3), p(4), {"P5", "90,000"}, {"ME", "90,000"}, p(6), p(7), p(8), p(9)},
+       true},
+      {"poorer than the three listed",
+       {{"A", 3000}, {"B", 2000}, {"C", 1000}},
+       "ME",
+       5,
+       {{"A", "3,000"}, {"B", "2,000"}, {"C", "1,000"}, {"ME", "5"}},
+       false},
       {"a broke caller is not shown", {{"A", 3000}}, "ME", 0, {{"A", "3,000"}}, false},
-      {"empty names are not shown", {{"A", 3000}, {"", 2000}, {"B", 1000}}, "ME", 1500,
-       {{"A", "3,000"}, {"ME", "1,500"}, {"B", "1,000"}}, false},
+      {"empty names are not shown",
+       {{"A", 3000}, {"", 2000}, {"B", 1000}},
+       "ME",
+       1500,
+       {{"A", "3,000"}, {"ME", "1,500"}, {"B", "1,000"}},
+       false},
   };
   for (const RankCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -121,7 +150,8 @@ TEST(TopTen, FrameAndPause) {
   const LocalScreen& screen = Parts(s.ft.term).screen;
   EXPECT_EQ(RowText(screen, 5).substr(23, 34), " TOP TEN PLAYERS UNDER $1 BILLION ");
   EXPECT_EQ(screen.At(5, 24).attr, MakeAttr(0, 3));
-  EXPECT_EQ(RowText(screen, 7).substr(16, 52), "    PLAYER                             BANK ACCOUNT ");
+  EXPECT_EQ(RowText(screen, 7).substr(16, 52),
+            "    PLAYER                             BANK ACCOUNT ");
   EXPECT_EQ(screen.At(7, 21).attr, MakeAttr(4, 0));
   EXPECT_EQ(screen.At(9, 18).attr, MakeAttr(4, 0));  // ranks in red
   EXPECT_EQ(screen.At(9, 21).attr, MakeAttr(7, 0));  // entries in white

@@ -12,8 +12,8 @@ namespace {
 
 TEST(VisitEnding, EveryEndingSurvivesTheExitStatusAndItsLogLine) {
   const VisitEnding endings[] = {
-      {EndingKind::Orderly, 0}, {EndingKind::Carrier, 0}, {EndingKind::Inactivity, 0},
-      {EndingKind::TimeLimit, 0}, {EndingKind::Error, 62}, {EndingKind::Error, 70},
+      {EndingKind::Orderly, 0},   {EndingKind::Carrier, 0}, {EndingKind::Inactivity, 0},
+      {EndingKind::TimeLimit, 0}, {EndingKind::Error, 62},  {EndingKind::Error, 70},
   };
   const char* words[] = {"orderly", "carrier", "inactivity", "time limit", "error 62", "error 70"};
   for (size_t i = 0; i < std::size(endings); ++i) {
@@ -39,7 +39,8 @@ TEST(VisitEnding, EveryEndingSurvivesTheExitStatusAndItsLogLine) {
   EXPECT_EQ(CallerLogLine(r), "2026-12-03 07:05:09 [::1]:40112 pid 4242 error 70 83.2 s\n");
   r.ending = "orderly";
   r.balances = "balance 500 -> 650";
-  EXPECT_EQ(CallerLogLine(r), "2026-12-03 07:05:09 [::1]:40112 pid 4242 orderly 83.2 s balance 500 -> 650\n");
+  EXPECT_EQ(CallerLogLine(r),
+            "2026-12-03 07:05:09 [::1]:40112 pid 4242 orderly 83.2 s balance 500 -> 650\n");
 }
 
 }  // namespace

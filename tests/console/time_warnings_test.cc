@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "console/sysop_chat.h"
 #include "support/caller_screen.h"
 #include "support/fake_line.h"
 #include "terminal/line_editor.h"
 #include "terminal/output.h"
-#include "console/sysop_chat.h"
 
 namespace mp {
 namespace {
@@ -150,8 +150,8 @@ TEST(TimeLimit, WarningsAtFiveThreeTwoAndOneAndOnceAtOnceWhenLess) {
   };
   const Case cases[] = {
       {10 * 60, {5, 3, 2, 1}},
-      {4 * 60, {4, 3, 2, 1}},   // less than five: one warning at once, then the rest
-      {150, {3, 2, 1}},         // 2.5 minutes left shows as 3, the first threshold passed being 3
+      {4 * 60, {4, 3, 2, 1}},  // less than five: one warning at once, then the rest
+      {150, {3, 2, 1}},        // 2.5 minutes left shows as 3, the first threshold passed being 3
       {30, {1}},
   };
   for (const Case& c : cases) {
@@ -233,7 +233,8 @@ TEST(TimeLimit, AChatStopsTheClockAndTheIdleCountdown) {
   EXPECT_EQ(*Parts(f.term).inactivityDeadline, idleDeadline + chatted);
   EXPECT_EQ(TimeLeftSeconds(f.term), 10 * 60);
   EXPECT_NE(f.Sent().find("Chat with the sysop"), std::string::npos);
-  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 15), "BOTTOM ROW TEXT");  // the grid is back
+  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 15),
+            "BOTTOM ROW TEXT");  // the grid is back
 }
 
 }  // namespace

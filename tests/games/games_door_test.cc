@@ -31,7 +31,8 @@ struct RemoteCaller {
   void Key(const std::string& keys, const std::string& next) {
     const size_t mark = door.received.size();
     door.Send(keys);
-    ASSERT_TRUE(door.WaitForText(next, 5000, mark)) << "after " << keys << ":\n" << door.received.substr(mark);
+    ASSERT_TRUE(door.WaitForText(next, 5000, mark)) << "after " << keys << ":\n"
+                                                    << door.received.substr(mark);
   }
   CallerScreen& Screen() {
     screen.Feed(door.received.substr(fed));

@@ -42,7 +42,8 @@ int ConnectWithoutWaiting(int port, int fromPort) {
   from.sin_addr.s_addr = htonl(0x7f000003);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
     from.sin_port = 0;
-    (void)::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);  // a failure shows at connect
+    (void)::bind(fd, reinterpret_cast<sockaddr*>(&from),
+                 sizeof from);  // a failure shows at connect
   }
   sockaddr_in a{};
   a.sin_family = AF_INET;

@@ -167,7 +167,8 @@ TEST(WebHost, ASlowBrowserGetsInUnderASlowloris) {
   int next = 0;
   auto flood = [&](int n) {
     for (int i = 0; i < n; ++i, ++next) {
-      const std::string from = "127.0." + std::to_string(1 + next / 250) + "." + std::to_string(1 + next % 250);
+      const std::string from =
+          "127.0." + std::to_string(1 + next / 250) + "." + std::to_string(1 + next % 250);
       idle.push_back(ConnectLoopback(door.listener.port(), from.c_str()));
       ASSERT_GE(idle.back(), 0) << from;
     }
@@ -206,7 +207,9 @@ TEST(WebHost, AFloodOfEmptyFramesIsClosedAtOnceAtASmallCost) {
   for (int i = 0; i < 10000; ++i) chunk += WsFrame(kWsContinuation, "", false);
   const auto start = std::chrono::steady_clock::now();
   auto elapsedMs = [&] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
   };
   while (!c.closed && elapsedMs() < 10000) {
     c.SendRaw(chunk);
@@ -226,9 +229,10 @@ TEST(WebHost, AWebSocketFromAForeignPageIsRefusedAndLogged) {
   WebDoor door({"--web-origin", "https://bbs.example.org"});
   ASSERT_TRUE(door.started) << door.listener.output;
   const std::string port = std::to_string(door.listener.port());
-  const std::string ws = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                         "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  const std::string ws =
+      "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+      "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
   struct Row {
     std::string origin, status;
   } rows[] = {

@@ -27,7 +27,8 @@ TEST(WebRequest, EachRequestLeadsWhereItShould) {
       {Get("/"), WebRoute::Page},
       {Get("/?from=bbs"), WebRoute::Page},
       {Get("/ws", kUpgrade + kKey), WebRoute::Socket},
-      {Get("/ws", "upgrade: WebSocket\r\nconnection: upgrade\r\nsec-websocket-version: 13\r\n" + kKey),
+      {Get("/ws",
+           "upgrade: WebSocket\r\nconnection: upgrade\r\nsec-websocket-version: 13\r\n" + kKey),
        WebRoute::Socket},
       {Get("/favicon.ico"), WebRoute::NotFound},
       {Get("/SCORES.DAT"), WebRoute::NotFound},
@@ -35,17 +36,20 @@ TEST(WebRequest, EachRequestLeadsWhereItShould) {
       {Get("/web/index.html"), WebRoute::NotFound},
       {"POST / HTTP/1.1\r\nHost: door\r\nContent-Length: 0\r\n\r\n", WebRoute::NotFound},
       {"HEAD / HTTP/1.1\r\nHost: door\r\n\r\n", WebRoute::NotFound},
-      {Get("/ws"), WebRoute::BadRequest},                                  // no upgrade at all
-      {Get("/ws", kUpgrade), WebRoute::BadRequest},                        // no key
+      {Get("/ws"), WebRoute::BadRequest},            // no upgrade at all
+      {Get("/ws", kUpgrade), WebRoute::BadRequest},  // no key
       {Get("/ws", kUpgrade + "Sec-WebSocket-Key: short==\r\n"), WebRoute::BadRequest},
-      {Get("/ws", kUpgrade + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=!\r\n"), WebRoute::BadRequest},
-      {Get("/ws", "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 8\r\n" + kKey),
+      {Get("/ws", kUpgrade + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=!\r\n"),
+       WebRoute::BadRequest},
+      {Get("/ws",
+           "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 8\r\n" + kKey),
        WebRoute::BadRequest},
       {Get("/ws", "Upgrade: websocket\r\nConnection: Upgrade\r\n" + kKey), WebRoute::BadRequest},
       {"GET /ws HTTP/1.0\r\n" + kUpgrade + kKey + "\r\n", WebRoute::BadRequest},
       {"BREW /pot HTCPCP/1.0\r\n\r\n", WebRoute::BadRequest},
       {"GET / HTTP/1.1\r\nno colon here\r\n\r\n", WebRoute::BadRequest},
-      {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), WebRoute::BadRequest},
+      {std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15),
+       WebRoute::BadRequest},
   };
   for (const Row& r : rows) {
     WebRequestReader whole;
@@ -82,11 +86,13 @@ TEST(WebRequest, LinesAndHeadersAreBounded) {
   EXPECT_EQ(fiftyOne.Feed(Get("/", headers + "X-Last: v\r\n")), WebRoute::BadRequest);
   // Long lines that are each allowed, but not all together.
   std::string big;
-  for (int i = 0; i < 9; ++i) big += "X-" + std::to_string(i) + ": " + std::string(kMaxHead / 10, 'c') + "\r\n";
+  for (int i = 0; i < 9; ++i)
+    big += "X-" + std::to_string(i) + ": " + std::string(kMaxHead / 10, 'c') + "\r\n";
   WebRequestReader nine;
   EXPECT_EQ(nine.Feed(Get("/", big)), WebRoute::Page);
   WebRequestReader ten;
-  EXPECT_EQ(ten.Feed(Get("/", big + "X-9: " + std::string(kMaxHead / 10, 'c') + "\r\n")), WebRoute::BadRequest);
+  EXPECT_EQ(ten.Feed(Get("/", big + "X-9: " + std::string(kMaxHead / 10, 'c') + "\r\n")),
+            WebRoute::BadRequest);
 
   // An endless line is refused once it is too long, without waiting for its end.
   WebRequestReader endless;
@@ -105,11 +111,13 @@ TEST(WebRequest, HandshakeAnswers) {
   EXPECT_EQ(busy,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n"
-            "\x82\x10" "all nodes busy\r\n"
+            "\x82\x10"
+            "all nodes busy\r\n"
             "\x88\x02\x03\xe8");
   for (WebRoute r : {WebRoute::Page, WebRoute::NotFound, WebRoute::BadRequest}) {
     std::string head = ResponseHead(r);
-    EXPECT_NE(head.find("Content-Length: " + std::to_string(ResponseBody(r).size()) + "\r\n"), std::string::npos);
+    EXPECT_NE(head.find("Content-Length: " + std::to_string(ResponseBody(r).size()) + "\r\n"),
+              std::string::npos);
     EXPECT_NE(head.find("Connection: close\r\n\r\n"), std::string::npos);
   }
   EXPECT_EQ(ResponseHead(WebRoute::BadRequest).substr(0, 24), "HTTP/1.1 400 Bad Request");
@@ -123,11 +131,11 @@ TEST(WebRequest, AWebSocketFromAForeignPageIsForbidden) {
     const char* host;
     bool allowed;
   } rows[] = {
-      {"", "door:8080", true},                          // no browser
-      {"http://door:8080", "door:8080", true},          // the page's own
+      {"", "door:8080", true},                  // no browser
+      {"http://door:8080", "door:8080", true},  // the page's own
       {"HTTP://Door:8080", "door:8080", true},
       {"https://door:8080", "door:8080", true},
-      {"http://door", "door:80", true},                 // the default port written or not
+      {"http://door", "door:80", true},  // the default port written or not
       {"https://door:443", "door", true},
       {"https://bbs.example.org", "127.0.0.1:8080", true},  // the sysop's proxy
       {"https://bbs.example.org:8443", "127.0.0.1:8080", false},
@@ -140,11 +148,13 @@ TEST(WebRequest, AWebSocketFromAForeignPageIsForbidden) {
       {"http://user@door:8080", "door:8080", false},
       {"http://door:8080", "", false},
   };
-  for (const Row& r : rows) EXPECT_EQ(OriginAllowed(r.origin, r.host, proxy), r.allowed) << r.origin << " " << r.host;
+  for (const Row& r : rows)
+    EXPECT_EQ(OriginAllowed(r.origin, r.host, proxy), r.allowed) << r.origin << " " << r.host;
 
   const std::vector<std::string> none;
   WebRequestReader foreign(&none), own(&none), bare(&none);
-  EXPECT_EQ(foreign.Feed(Get("/ws", kUpgrade + kKey + "Origin: http://evil.example\r\n")), WebRoute::Forbidden);
+  EXPECT_EQ(foreign.Feed(Get("/ws", kUpgrade + kKey + "Origin: http://evil.example\r\n")),
+            WebRoute::Forbidden);
   EXPECT_EQ(own.Feed(Get("/ws", kUpgrade + kKey + "Origin: http://door\r\n")), WebRoute::Socket);
   EXPECT_EQ(bare.Feed(Get("/ws", kUpgrade + kKey)), WebRoute::Socket);
   EXPECT_EQ(ResponseHead(WebRoute::Forbidden).substr(0, 22), "HTTP/1.1 403 Forbidden");

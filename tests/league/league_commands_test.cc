@@ -14,11 +14,14 @@
 namespace mp::test {
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kToday = {{"MOONPURSE_TIME", "12-25-2026 10:00:00.00"}};
+const std::vector<std::pair<std::string, std::string>> kToday = {
+    {"MOONPURSE_TIME", "12-25-2026 10:00:00.00"}};
 
 std::string Settings(const std::string& extra = "") {
-  return "[league]\nname = FUNNY MONEY\naddress = 1:100/2\ntag = BBSA\nhub = 1:100/1\noutbound = out\n"
-         "inbound = in\nkey = league.key\nmembers = members\n" + extra;
+  return "[league]\nname = FUNNY MONEY\naddress = 1:100/2\ntag = BBSA\nhub = 1:100/1\noutbound = "
+         "out\n"
+         "inbound = in\nkey = league.key\nmembers = members\n" +
+         extra;
 }
 
 TEST(LeagueCommands, WhatCannotBeUsedIsNamedWithStatusTwo) {
@@ -34,19 +37,38 @@ TEST(LeagueCommands, WhatCannotBeUsedIsNamedWithStatusTwo) {
       {"no settings file", "", false, "", {"--league-send"}, "no league: "},
       {"no section", "[door]\n", false, "", {"--league-toss"}, "no league: "},
       {"no section for the scores", "", false, "", {"--scores", "--league"}, "no league: "},
-      {"a key not known", Settings("colour = red\n"), false, "", {"--league-send"}, "line 10: unknown setting 'colour' in [league]"},
+      {"a key not known",
+       Settings("colour = red\n"),
+       false,
+       "",
+       {"--league-send"},
+       "line 10: unknown setting 'colour' in [league]"},
       {"no members file", Settings(), true, "", {"--league-toss"}, "the members file "},
-      {"board not a member", Settings(), false, hubLine, {"--league-toss"}, "has no line for this board (1:100/2 BBSA)"},
-      {"no key file", Settings(), false, hubLine + "1:100/2 BBSA " + std::string(64, 'b') + "\n", {"--league-send"},
+      {"board not a member",
+       Settings(),
+       false,
+       hubLine,
+       {"--league-toss"},
+       "has no line for this board (1:100/2 BBSA)"},
+      {"no key file",
+       Settings(),
+       false,
+       hubLine + "1:100/2 BBSA " + std::string(64, 'b') + "\n",
+       {"--league-send"},
        "the key file "},
-      {"the key of another board", Settings(), true, hubLine + "1:100/2 BBSA " + std::string(64, 'b') + "\n",
-       {"--league-send"}, "is not the key of this board's members line"},
+      {"the key of another board",
+       Settings(),
+       true,
+       hubLine + "1:100/2 BBSA " + std::string(64, 'b') + "\n",
+       {"--league-send"},
+       "is not the key of this board's members line"},
   };
   for (const auto& c : kCases) {
     DataDir dir;
     if (!c.settings.empty()) dir.Write("MOONPURSE.INI", c.settings);
     if (c.key) {
-      ASSERT_EQ(RunDoorCommand(dir, {"--league-keygen", dir.path() + "league.key"}).status, 0) << c.what;
+      ASSERT_EQ(RunDoorCommand(dir, {"--league-keygen", dir.path() + "league.key"}).status, 0)
+          << c.what;
     }
     if (!c.members.empty()) dir.Write("members", c.members);
     CommandResult r = RunDoorCommand(dir, c.args, kToday);
@@ -80,7 +102,8 @@ TEST(LeagueCommands, TheKeyFileIsTheBoardsAloneAndNeverReplaced) {
 }
 
 TEST(LeagueCommands, ABoardWithoutALeagueTakesLAsAnyWrongKey) {
-  std::map<std::string, std::string> answer;  // what the caller gets for the key, up to the next field
+  std::map<std::string, std::string>
+      answer;  // what the caller gets for the key, up to the next field
   for (const char* key : {"L", "Z"}) {
     DataDir dir;
     DoorProcess door(dir);

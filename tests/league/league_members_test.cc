@@ -44,8 +44,8 @@ TEST(LeagueMembers, LinesAndRefusals) {
 }
 
 TEST(LeagueConfig, CheckedAndMadeAbsolute) {
-  const LeagueSettings good{"FUNNY MONEY", "1:100/2", "BBSA", "1:100/1", "ftn/out", "/var/ftn/in",
-                                "league.key", "/etc/moonpurse/members"};
+  const LeagueSettings good{"FUNNY MONEY", "1:100/2",     "BBSA",       "1:100/1",
+                            "ftn/out",     "/var/ftn/in", "league.key", "/etc/moonpurse/members"};
   LeagueConfig s;
   std::string why;
   ASSERT_TRUE(CheckLeagueConfig(good, "/bbs/door/", s, why)) << why;
@@ -64,11 +64,15 @@ TEST(LeagueConfig, CheckedAndMadeAbsolute) {
     const char* why;
   } kBad[] = {
       {[](LeagueSettings& t) { t.members.clear(); }, "[league] members is not set"},
-      {[](LeagueSettings& t) { t.address = "1:100"; }, "[league] address: '1:100' is not zone:net/node"},
+      {[](LeagueSettings& t) { t.address = "1:100"; },
+       "[league] address: '1:100' is not zone:net/node"},
       {[](LeagueSettings& t) { t.hub = "hub"; }, "[league] hub: 'hub' is not zone:net/node"},
-      {[](LeagueSettings& t) { t.tag = "BBS A"; }, "[league] tag: 'BBS A' is not 1-8 letters and digits"},
-      {[](LeagueSettings& t) { t.name = std::string(33, 'N'); }, "[league] name: at most 32 printable characters"},
-      {[](LeagueSettings& t) { t.name = "A\tB"; }, "[league] name: at most 32 printable characters"},
+      {[](LeagueSettings& t) { t.tag = "BBS A"; },
+       "[league] tag: 'BBS A' is not 1-8 letters and digits"},
+      {[](LeagueSettings& t) { t.name = std::string(33, 'N'); },
+       "[league] name: at most 32 printable characters"},
+      {[](LeagueSettings& t) { t.name = "A\tB"; },
+       "[league] name: at most 32 printable characters"},
   };
   for (const auto& c : kBad) {
     LeagueSettings t = good;

@@ -31,9 +31,16 @@ TEST(LeaguePacket, TheLayoutReadsBackAsWritten) {
   // The head by hand: magic, version, the league's name, the origin 1:100/2, the tag, the
   // sequence little-endian, the date, three players, the first one's name and cash (12500 =
   // 0x30d4).
-  const std::string head = std::string("MPLG\x01\x0b" "FUNNY MONEY\x01\x00\x64\x00\x02\x00\x04" "BBSA", 28) +
+  const std::string head = std::string(
+                               "MPLG\x01\x0b"
+                               "FUNNY MONEY\x01\x00\x64\x00\x02\x00\x04"
+                               "BBSA",
+                               28) +
                            std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8) + "12-25-2026" +
-                           std::string("\x03\x03" "BOB\xd4\x30\x00\x00", 9);
+                           std::string(
+                               "\x03\x03"
+                               "BOB\xd4\x30\x00\x00",
+                               9);
   EXPECT_EQ(body.substr(0, head.size()), head);
   const std::string bytes = body + std::string(kSignatureBytes, 'S');
   ParsedPacket parsed;
@@ -66,10 +73,19 @@ TEST(LeaguePacket, DamageIsRefusedWithItsReason) {
       {"version 2", with(4, '\x02'), "unknown version 2"},
       {"51 players", with(players, '\x33'), "too many players"},
       {"a name with ESC", with(players + 2, '\x1b'), "player name out of range"},
-      {"tag of 9 bytes", std::string("MPLG\x01\x01X\x01\x00\x01\x00\x01\x00\x09" "ABCDEFGHI", 23) +
-                            std::string(8 + 10 + 2 + kSignatureBytes, '\0'), "board tag out of range"},
+      {"tag of 9 bytes",
+       std::string("MPLG\x01\x01X\x01\x00\x01\x00\x01\x00\x09"
+                   "ABCDEFGHI",
+                   23) +
+           std::string(8 + 10 + 2 + kSignatureBytes, '\0'),
+       "board tag out of range"},
       {"oversized", good + std::string(kMaxPacketBytes, '\0'), "oversized"},
-      {"date not a date", [&] { std::string b = good; b.replace(players - 10, 10, "02-30-2026"); return b; }(),
+      {"date not a date",
+       [&] {
+         std::string b = good;
+         b.replace(players - 10, 10, "02-30-2026");
+         return b;
+       }(),
        "date not a date"},
   };
   for (const auto& c : kCases) {
@@ -87,11 +103,18 @@ TEST(LeaguePacket, FieldsOutOfRangeAreNamed) {
     const char* error;
   } kCases[] = {
       {"cash 0", [](LeaguePacket& p) { p.players[0].cash = 0; }, "cash out of range"},
-      {"cash a billion", [](LeaguePacket& p) { p.players[0].cash = 1000000000; }, "cash out of range"},
+      {"cash a billion", [](LeaguePacket& p) { p.players[0].cash = 1000000000; },
+       "cash out of range"},
       {"sequence 0", [](LeaguePacket& p) { p.sequence = 0; }, "sequence 0"},
-      {"41-byte name", [](LeaguePacket& p) { p.players[0].name = std::string(41, 'A'); }, "player name out of range"},
-      {"DEL in a name", [](LeaguePacket& p) { p.billionaires[0].name = "A\x7f"; }, "billionaire name out of range"},
-      {"26 billionaires", [](LeaguePacket& p) { p.billionaires.assign(26, {"X", "01-01-2026"}); }, "too many billionaires"},
+      {"41-byte name", [](LeaguePacket& p) { p.players[0].name = std::string(41, 'A'); },
+       "player name out of range"},
+      {"DEL in a name", [](LeaguePacket& p) { p.billionaires[0].name = "A\x7f"; },
+       "billionaire name out of range"},
+      {"26 billionaires",
+       [](LeaguePacket& p) {
+         p.billionaires.assign(26, {"X", "01-01-2026"});
+       },
+       "too many billionaires"},
       {"tag with a dash", [](LeaguePacket& p) { p.tag = "BB-A"; }, "board tag out of range"},
       {"zone 0", [](LeaguePacket& p) { p.origin.zone = 0; }, "origin address out of range"},
   };

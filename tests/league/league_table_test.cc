@@ -12,7 +12,8 @@
 namespace mp {
 namespace {
 
-LeaguePacket Packet(FtnAddress from, const char* tag, uint64_t seq, std::vector<LeaguePlayer> players,
+LeaguePacket Packet(FtnAddress from, const char* tag, uint64_t seq,
+                    std::vector<LeaguePlayer> players,
                     std::vector<LeagueBillionaire> billionaires = {}) {
   LeaguePacket p;
   p.league = "L";
@@ -27,16 +28,20 @@ LeaguePacket Packet(FtnAddress from, const char* tag, uint64_t seq, std::vector<
 
 TEST(LeagueTable, TheFileReadsBackAsWritten) {
   LeagueTable t;
-  MergePacket(t, Packet({1, 100, 2}, "BBSA", 7, {{"BOB", 650}, {" JOS, JR", 300}}, {{"MIDAS", "12-01-2026"}}));
+  MergePacket(t, Packet({1, 100, 2}, "BBSA", 7, {{"BOB", 650}, {" JOS, JR", 300}},
+                        {{"MIDAS", "12-01-2026"}}));
   MergePacket(t, Packet({2, 5, 0}, "B2", 9, {}));
   t.boards[0].sent = {{"MIDAS", "12-01-2026"}};
   const std::string file = ComposeLeagueTable(t);
-  EXPECT_EQ(file,
-            "BOARD 1:100/2 BBSA 7 12-25-2026\r\nPLAYER 650 BOB\r\nPLAYER 300  JOS, JR\r\n"
-            "BILLIONAIRE 12-01-2026 MIDAS\r\nSENT 12-01-2026 MIDAS\r\nBOARD 2:5/0 B2 9 12-25-2026\r\n");
+  EXPECT_EQ(
+      file,
+      "BOARD 1:100/2 BBSA 7 12-25-2026\r\nPLAYER 650 BOB\r\nPLAYER 300  JOS, JR\r\n"
+      "BILLIONAIRE 12-01-2026 MIDAS\r\nSENT 12-01-2026 MIDAS\r\nBOARD 2:5/0 B2 9 12-25-2026\r\n");
   EXPECT_EQ(ComposeLeagueTable(ParseLeagueTable(file)), file);
   // Lines of no known form, and a second block for one address, are passed over.
-  EXPECT_EQ(ComposeLeagueTable(ParseLeagueTable("PLAYER 5 EARLY\nJUNK\n" + file + "BOARD 1:100/2 X 1 d\nPLAYER x Y\n")), file);
+  EXPECT_EQ(ComposeLeagueTable(ParseLeagueTable("PLAYER 5 EARLY\nJUNK\n" + file +
+                                                "BOARD 1:100/2 X 1 d\nPLAYER x Y\n")),
+            file);
 }
 
 TEST(LeagueTable, APacketReplacesPlayersAndAddsBillionaires) {
@@ -46,7 +51,8 @@ TEST(LeagueTable, APacketReplacesPlayersAndAddsBillionaires) {
   ASSERT_EQ(t.boards.size(), 1u);
   EXPECT_EQ(t.boards[0].sequence, 2u);
   EXPECT_EQ(t.boards[0].players, (std::vector<LeaguePlayer>{{"ANN", 900}}));
-  EXPECT_EQ(t.boards[0].billionaires, (std::vector<LeagueBillionaire>{{"M1", "12-01-2026"}, {"M2", "12-02-2026"}}));
+  EXPECT_EQ(t.boards[0].billionaires,
+            (std::vector<LeagueBillionaire>{{"M1", "12-01-2026"}, {"M2", "12-02-2026"}}));
   std::vector<LeagueBillionaire> many(30, {"X", "12-03-2026"});
   many.back().name = "LAST";
   MergePacket(t, Packet({1, 1, 2}, "A", 3, {}, many));
@@ -56,7 +62,8 @@ TEST(LeagueTable, APacketReplacesPlayersAndAddsBillionaires) {
 
 TEST(LeagueTable, OnlyBillionairesAddedSinceTheLastPacketAreNew) {
   using L = std::vector<LeagueBillionaire>;
-  const LeagueBillionaire a{"A", "01-01-2026"}, b{"B", "01-02-2026"}, c{"C", "01-03-2026"}, d{"D", "01-04-2026"};
+  const LeagueBillionaire a{"A", "01-01-2026"}, b{"B", "01-02-2026"}, c{"C", "01-03-2026"},
+      d{"D", "01-04-2026"};
   const struct {
     const char* what;
     L sent, current, fresh;
@@ -75,7 +82,8 @@ TEST(LeagueTable, OnlyBillionairesAddedSinceTheLastPacketAreNew) {
 TEST(LeagueTable, TheRankingCrossesBoards) {
   LeagueTable t;
   MergePacket(t, Packet({1, 1, 1}, "HUB", 1, {{"H1", 5000}, {"H2", 700}}, {{"OLD", "11-30-2026"}}));
-  MergePacket(t, Packet({1, 1, 2}, "A", 1, {{"A1", 9000}, {"A2", 700}, {"A3", 1}}, {{"NEW", "12-24-2026"}}));
+  MergePacket(t, Packet({1, 1, 2}, "A", 1, {{"A1", 9000}, {"A2", 700}, {"A3", 1}},
+                        {{"NEW", "12-24-2026"}}));
   std::vector<LeaguePlayer> twelve;
   for (int i = 0; i < 12; ++i) twelve.push_back({"B" + std::to_string(i), 100 + i});
   MergePacket(t, Packet({1, 1, 3}, "B", 1, twelve, {{"MID", "12-01-2026"}}));
@@ -103,10 +111,17 @@ TEST(FtnAddress, ReadAndWritten) {
     bool ok;
     FtnAddress a;
   } kCases[] = {
-      {"1:100/2", true, {1, 100, 2}},     {"2:5020/52.0", true, {2, 5020, 52}}, {"32767:0/0", true, {32767, 0, 0}},
-      {"0:1/1", false, {}},               {"1:1", false, {}},                   {"1:1/1.5", false, {}},
-      {"1:32768/1", false, {}},           {"1:1/1@fidonet", false, {}},         {" 1:1/1", false, {}},
-      {"1:/1", false, {}},                {"999999:1/1", false, {}},
+      {"1:100/2", true, {1, 100, 2}},
+      {"2:5020/52.0", true, {2, 5020, 52}},
+      {"32767:0/0", true, {32767, 0, 0}},
+      {"0:1/1", false, {}},
+      {"1:1", false, {}},
+      {"1:1/1.5", false, {}},
+      {"1:32768/1", false, {}},
+      {"1:1/1@fidonet", false, {}},
+      {" 1:1/1", false, {}},
+      {"1:/1", false, {}},
+      {"999999:1/1", false, {}},
   };
   for (const auto& c : kCases) {
     auto a = ParseFtnAddress(c.text);
@@ -131,9 +146,11 @@ TEST(LeagueDate, DayNumbersOfRealDates) {
   EXPECT_EQ(DayNumber("01-01-1970"), std::nullopt) << "before 1980";
   EXPECT_EQ(DayNumber("01-01-1980"), 3652);
   EXPECT_EQ(DayNumber("03-01-2024").value() - DayNumber("02-28-2024").value(), 2) << "a leap year";
-  EXPECT_EQ(DayNumber("03-01-2100").value() - DayNumber("02-28-2100").value(), 1) << "not a leap year";
+  EXPECT_EQ(DayNumber("03-01-2100").value() - DayNumber("02-28-2100").value(), 1)
+      << "not a leap year";
   EXPECT_EQ(DayNumber("12-25-2026"), 20812);
-  for (const char* bad : {"02-29-2026", "13-01-2026", "00-10-2026", "12-32-2026", "12/25/2026", "1-25-2026", "12-25-2O26"})
+  for (const char* bad : {"02-29-2026", "13-01-2026", "00-10-2026", "12-32-2026", "12/25/2026",
+                          "1-25-2026", "12-25-2O26"})
     EXPECT_EQ(DayNumber(bad), std::nullopt) << bad;
 }
 

@@ -153,8 +153,9 @@ TEST(Presenter, AStatusLineUnderTheMirrorOnlyWhenTheTerminalHasTheRow) {
     EXPECT_TRUE(presenter.SetStatus(" BOB | LOCAL"));
     presenter.Present(s);
     const std::string first = pty.Drain();
-    EXPECT_NE(first.find("\x1b[26;1H\x1b[0;30;47m BOB | LOCAL" + std::string(67, ' ') + "\x1b[1;1H"),
-              std::string::npos);
+    EXPECT_NE(
+        first.find("\x1b[26;1H\x1b[0;30;47m BOB | LOCAL" + std::string(67, ' ') + "\x1b[1;1H"),
+        std::string::npos);
     EXPECT_FALSE(presenter.SetStatus(" BOB | LOCAL"));  // the same text is not drawn again
     presenter.Present(s);
     EXPECT_EQ(pty.Drain().find("\x1b[26;"), std::string::npos);

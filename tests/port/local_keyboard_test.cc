@@ -47,7 +47,7 @@ TEST(LocalKeyboard, RawModeKeysAndRestore) {
   EXPECT_TRUE(kb.KeyWaiting());
   EXPECT_EQ(kb.ReadUnit(), Ext(72));
   EXPECT_EQ(kb.ReadUnit(), "7");
-  EXPECT_EQ(kb.ReadUnit(), "\r");  // not turned into LF
+  EXPECT_EQ(kb.ReadUnit(), "\r");    // not turned into LF
   EXPECT_EQ(kb.ReadUnit(), "\x03");  // ^C is a key, not a signal
   EXPECT_EQ(kb.ReadUnit(), "");
 

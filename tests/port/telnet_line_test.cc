@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "support/fake_line.h"
 #include "port/port.h"
+#include "support/fake_line.h"
 
 namespace mp {
 namespace {
@@ -70,11 +70,13 @@ TEST(TelnetLine, CallerInputFedInChunks) {
       {"IAC IAC is one 0xFF", {{B({'a', 255, 255, 'b'}), B({'a', 255, 'b'})}}},
       {"IAC IAC split", {{B({'a', 255}), "a"}, {B({255, 'b'}), B({255, 'b'})}}},
       {"IAC WILL BINARY while typing", {{B({'a', 'b', 255, 251, 0, 'c', 'd'}), "abcd"}}},
-      {"IAC WILL BINARY split three ways", {{B({'a', 'b', 255}), "ab"}, {B({251}), ""}, {B({0, 'c'}), "c"}}},
+      {"IAC WILL BINARY split three ways",
+       {{B({'a', 'b', 255}), "ab"}, {B({251}), ""}, {B({0, 'c'}), "c"}}},
       {"NAWS whole", {{"x" + naws + "y", "xy"}}},
       {"NAWS split across three reads",
        {{"x" + naws.substr(0, 4), "x"}, {naws.substr(4, 4), ""}, {naws.substr(8) + "y", "y"}}},
-      {"an escaped 0xFF inside a subnegotiation", {{B({255, 250, 31, 0, 255, 255, 0, 25, 255, 240, 'z'}), "z"}}},
+      {"an escaped 0xFF inside a subnegotiation",
+       {{B({255, 250, 31, 0, 255, 255, 0, 25, 255, 240, 'z'}), "z"}}},
       {"IAC NOP and IAC AYT vanish", {{B({'q', 255, 241, 255, 246, 'r'}), "qr"}}},
       {"CR, a command, then LF: still one ENTER", {{B({'\r', 255, 241, '\n'}), "\r"}}},
   };
@@ -98,7 +100,8 @@ TEST(TelnetLine, CompressionIsNeverStarted) {
   }
   // COMPRESS2 named where it is not the subnegotiation's option is left alone.
   const std::vector<InputCase> cases = {
-      {"a negotiation of option 255, then SB and 86 as data", {{B({255, 251, 255, 250, 86, 'k'}), B({250, 86, 'k'})}}},
+      {"a negotiation of option 255, then SB and 86 as data",
+       {{B({255, 251, 255, 250, 86, 'k'}), B({250, 86, 'k'})}}},
       {"IAC IAC, then SB and 86 as data", {{B({255, 255, 250, 86}), B({255, 250, 86})}}},
       {"86 as a byte of another subnegotiation", {{B({255, 250, 31, 86, 255, 240, 'q'}), "q"}}},
   };

@@ -34,8 +34,8 @@ TEST(FrameDiff, OneChangedCellIsOneMoveAndItsGlyphInPcColours) {
     const char* sgr;
   };
   const Case cases[] = {
-      {0x07, "\x1b[0;37;40m"},   {0x1e, "\x1b[0;93;44m"},   {0x84, "\x1b[0;5;31;40m"},
-      {0x4f, "\x1b[0;97;41m"},   {0x30, "\x1b[0;30;46m"},   {0x62, "\x1b[0;32;43m"},
+      {0x07, "\x1b[0;37;40m"}, {0x1e, "\x1b[0;93;44m"}, {0x84, "\x1b[0;5;31;40m"},
+      {0x4f, "\x1b[0;97;41m"}, {0x30, "\x1b[0;30;46m"}, {0x62, "\x1b[0;32;43m"},
       {0x59, "\x1b[0;94;45m"},
   };
   for (const Case& c : cases) {

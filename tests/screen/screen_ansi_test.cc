@@ -74,7 +74,9 @@ TEST(ScreenAnsi, OneRowPutBackOverAWarning) {
 
 TEST(ScreenAnsi, ControlGlyphsGoAsBlanksNotAsControls) {
   LocalScreen s;
-  WriteText(s, std::string("A\0B\x1b" "C\rD", 7));
+  WriteText(s, std::string("A\0B\x1b"
+                           "C\rD",
+                           7));
   const std::string bytes = RenderScreenAnsi(s);
   EXPECT_EQ(bytes.find('\r'), std::string::npos);
   EXPECT_EQ(bytes.find('\0'), std::string::npos);

@@ -25,13 +25,15 @@ TEST(LoadSettings, MissingGivesTheDefaultsAndWhatCannotBeUsedIsRefused) {
   };
   const Case cases[] = {
       {"no file", [](auto&, auto&) {}, ""},
-      {"a good file", [](auto& d, auto&) { d.Write("MOONPURSE.INI", "[door]\nidle_seconds = 20\n"); }, ""},
+      {"a good file",
+       [](auto& d, auto&) { d.Write("MOONPURSE.INI", "[door]\nidle_seconds = 20\n"); }, ""},
       {"a FIFO", [](auto&, auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
        ": refused: not a plain file (a FIFO, a device or a socket)"},
       {"a directory", [](auto&, auto& at) { fs::create_directory(at); }, ": refused: a directory"},
       {"over 64 KB", [](auto& d, auto&) { d.Write("MOONPURSE.INI", std::string(65537, ';')); },
        ": refused: longer than 64 KB"},
-      {"a bad value", [](auto& d, auto&) { d.Write("MOONPURSE.INI", "[door]\nidle_seconds = 2\n"); },
+      {"a bad value",
+       [](auto& d, auto&) { d.Write("MOONPURSE.INI", "[door]\nidle_seconds = 2\n"); },
        " line 2: idle_seconds = 2: allowed 10 to 3600"},
       {"another user's link",
        [](auto& d, auto& at) {

@@ -62,7 +62,8 @@ struct NetCaller {
   }
   // Waits for the prompt after `mark` and the input field drawn after it, then types; mark moves
   // past the prompt.
-  bool Answer(const std::string& prompt, const std::string& keys, size_t& mark, int timeoutMs = 10000) {
+  bool Answer(const std::string& prompt, const std::string& keys, size_t& mark,
+              int timeoutMs = 10000) {
     if (!WaitFor(prompt, timeoutMs, mark)) return false;
     const size_t at = got.find(prompt, mark);
     if (!WaitFor("\x1b[47m _ ", timeoutMs, at + prompt.size())) return false;
@@ -74,7 +75,8 @@ struct NetCaller {
   bool ChoosePassword(const std::string& password = "secret") {
     size_t mark = got.rfind("ENTER YOUR NAME OR HANDLE:");
     if (mark == std::string::npos) mark = 0;
-    return Answer("CHOOSE A PASSWORD:  ", password + "\r", mark) && Answer("TYPE IT AGAIN:  ", password + "\r", mark);
+    return Answer("CHOOSE A PASSWORD:  ", password + "\r", mark) &&
+           Answer("TYPE IT AGAIN:  ", password + "\r", mark);
   }
   void Hangup() {
     if (fd >= 0) ::close(fd);
@@ -84,8 +86,8 @@ struct NetCaller {
   // The telnet side of a terminal: BINARY, SGA and ECHO are agreed to, every other option
   // refused; commands are kept out of `got`, and a cursor-position query is answered.
   void Telnet(const std::string& bytes) {
-    const char kIac = '\xff', kWill = '\xfb', kWont = '\xfc', kDo = '\xfd', kDont = '\xfe', kSb = '\xfa',
-               kSe = '\xf0';
+    const char kIac = '\xff', kWill = '\xfb', kWont = '\xfc', kDo = '\xfd', kDont = '\xfe',
+               kSb = '\xfa', kSe = '\xf0';
     for (char c : bytes) {
       pending += c;
       if (pending[0] != kIac) {
@@ -100,7 +102,8 @@ struct NetCaller {
         got += kIac;
         pending.clear();
       } else if (cmd == kSb) {
-        if (pending.size() >= 4 && pending[pending.size() - 2] == kIac && pending.back() == kSe) pending.clear();
+        if (pending.size() >= 4 && pending[pending.size() - 2] == kIac && pending.back() == kSe)
+          pending.clear();
       } else if (cmd == kWill || cmd == kWont || cmd == kDo || cmd == kDont) {
         if (pending.size() < 3) continue;
         char opt = pending[2];

@@ -47,12 +47,9 @@ std::vector<ScriptStep> FullVisitScript() {
   std::vector<ScriptStep> s = ToMenuScript("bob");
   for (const ScriptStep& d : DiceScript(10, 2)) s.push_back(d);
   std::vector<ScriptStep> rest = {
-      {kMenuPrompt, "1"},
-      {"Enter a command, or guess a letter :", "*"},
-      {kMenuPrompt, "5"},
-      {"Press [ENTER] to continue...", "\r"},
-      {kMenuPrompt, "6"},
-      {"Press [ENTER] to continue...", "\r"},
+      {kMenuPrompt, "1"}, {"Enter a command, or guess a letter :", "*"},
+      {kMenuPrompt, "5"}, {"Press [ENTER] to continue...", "\r"},
+      {kMenuPrompt, "6"}, {"Press [ENTER] to continue...", "\r"},
       {kMenuPrompt, "7"},
   };
   s.insert(s.end(), rest.begin(), rest.end());
@@ -71,7 +68,8 @@ ScriptOutcome PlayScript(DoorProcess& door, const std::vector<ScriptStep>& steps
           if (door.received.size() >= hangUpAfter) return true;
           at = door.received.find(step.prompt, mark);
           if (at == std::string::npos) return false;
-          return !step.field || door.received.find(kFieldStart, at + step.prompt.size()) != std::string::npos;
+          return !step.field ||
+                 door.received.find(kFieldStart, at + step.prompt.size()) != std::string::npos;
         },
         stepTimeoutMs);
     if (door.received.size() >= hangUpAfter) {
@@ -108,7 +106,8 @@ std::vector<pid_t> DoorsRunningFrom(const DataDir& dir) {
     std::string link = std::string("/proc/") + e->d_name + "/exe";
     ssize_t n = ::readlink(link.c_str(), exe, sizeof exe - 1);
     if (n <= 0) continue;
-    if (std::string(exe, static_cast<size_t>(n)) == dir.binary()) pids.push_back(static_cast<pid_t>(pid));
+    if (std::string(exe, static_cast<size_t>(n)) == dir.binary())
+      pids.push_back(static_cast<pid_t>(pid));
   }
   ::closedir(proc);
   return pids;

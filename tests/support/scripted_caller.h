@@ -28,7 +28,8 @@ std::vector<ScriptStep> FullVisitScript();
 // The steps from the notice to the menu, for the name given.
 std::vector<ScriptStep> ToMenuScript(const std::string& name);
 // The same at the door's own listener, for a new name: its password chosen (typed twice) after it.
-std::vector<ScriptStep> HostToMenuScript(const std::string& name, const std::string& password = "secret");
+std::vector<ScriptStep> HostToMenuScript(const std::string& name,
+                                         const std::string& password = "secret");
 // Lucky Dice from the menu: a bet of `bet`, `rolls` rolls, then "*".
 std::vector<ScriptStep> DiceScript(int bet, int rolls);
 

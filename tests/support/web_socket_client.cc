@@ -36,10 +36,12 @@ std::string WsFrame(uint8_t opcode, std::string_view payload, bool fin, bool mas
     f += static_cast<char>(payload.size() & 0xff);
   } else {
     f += static_cast<char>(maskBit | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) f += static_cast<char>((payload.size() >> shift) & 0xff);
+    for (int shift = 56; shift >= 0; shift -= 8)
+      f += static_cast<char>((payload.size() >> shift) & 0xff);
   }
   if (masked) f.append(kMask, 4);
-  for (size_t i = 0; i < payload.size(); ++i) f += masked ? static_cast<char>(payload[i] ^ kMask[i % 4]) : payload[i];
+  for (size_t i = 0; i < payload.size(); ++i)
+    f += masked ? static_cast<char>(payload[i] ^ kMask[i % 4]) : payload[i];
   return f;
 }
 
@@ -137,7 +139,9 @@ void WebSocketClient::Parse() {
     } else if (opcode == kWsPong) {
       pongs += payload;
     } else if (opcode == kWsClose) {
-      closeCode = payload.size() >= 2 ? (static_cast<uint8_t>(payload[0]) << 8) | static_cast<uint8_t>(payload[1]) : 0;
+      closeCode = payload.size() >= 2
+                      ? (static_cast<uint8_t>(payload[0]) << 8) | static_cast<uint8_t>(payload[1])
+                      : 0;
       SendRaw(WsFrame(kWsClose, payload.substr(0, 2)));
     }
   }

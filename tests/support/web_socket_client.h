@@ -11,8 +11,8 @@
 
 namespace mp::test {
 
-constexpr uint8_t kWsContinuation = 0x0, kWsText = 0x1, kWsBinary = 0x2, kWsClose = 0x8, kWsPing = 0x9,
-                  kWsPong = 0xA;
+constexpr uint8_t kWsContinuation = 0x0, kWsText = 0x1, kWsBinary = 0x2, kWsClose = 0x8,
+                  kWsPing = 0x9, kWsPong = 0xA;
 
 // A frame's bytes as a client writes them (masked with a fixed key unless masked is false).
 std::string WsFrame(uint8_t opcode, std::string_view payload, bool fin = true, bool masked = true);
@@ -40,11 +40,11 @@ class WebSocketClient {
   void Drop();
 
   int fd = -1;
-  std::string head;       // the HTTP response head (or the whole response, for a refusal)
-  std::string received;   // every data frame's payload, in order
-  int closeCode = -1;     // the code of the door's close frame, once one came
+  std::string head;      // the HTTP response head (or the whole response, for a refusal)
+  std::string received;  // every data frame's payload, in order
+  int closeCode = -1;    // the code of the door's close frame, once one came
   int dataFrames = 0;
-  std::string pongs;      // the payloads of the door's pongs
+  std::string pongs;  // the payloads of the door's pongs
   bool answerPings = true;
   bool closed = false;
 

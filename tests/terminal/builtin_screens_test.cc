@@ -119,8 +119,8 @@ struct PanelLabel {
 };
 enum class Closing { Blank, Rule, RuleAndBlock };
 
-void PlayerPanels(Layout& l, PanelRows rows, const std::vector<PanelLabel>& labels,
-                  int rightDashes, Closing closing) {
+void PlayerPanels(Layout& l, PanelRows rows, const std::vector<PanelLabel>& labels, int rightDashes,
+                  Closing closing) {
   constexpr int kStats = 7, kCmds = 3;  // backgrounds; text in 0
   int h = rows.header;
   l.Put(h, 1, " " + Rep(11, kH) + " PLAYER STATS " + Rep(10, kH) + " ", 0, kStats);
@@ -262,12 +262,23 @@ TEST(BuiltinScreens, LottoBoard) {
   Layout l;
   MessageFrame(l);
   PutAll(l, {
-                {12, 2, 4, "MATCHES"},         {12, 15, 4, "ODDS"},        {12, 27, 4, "PAYOFF"},
-                {13, 4, 2, "6:6"},             {13, 10, 2, "1 in 7,059,052"},
-                {13, 27, 2, "Jackpot"},        {14, 4, 2, "5:6"},          {14, 12, 2, "1 in 30,961"},
-                {14, 29, 2, "50%"},            {15, 4, 2, "4:6"},          {15, 13, 2, "1 in  664"},
-                {15, 29, 2, "15%"},            {16, 4, 2, "3:6"},          {16, 14, 2, "1 in 42"},
-                {16, 29, 2, "05%"},            {17, 4, 2, "2:6"},          {17, 14, 2, "1 in 14"},
+                {12, 2, 4, "MATCHES"},
+                {12, 15, 4, "ODDS"},
+                {12, 27, 4, "PAYOFF"},
+                {13, 4, 2, "6:6"},
+                {13, 10, 2, "1 in 7,059,052"},
+                {13, 27, 2, "Jackpot"},
+                {14, 4, 2, "5:6"},
+                {14, 12, 2, "1 in 30,961"},
+                {14, 29, 2, "50%"},
+                {15, 4, 2, "4:6"},
+                {15, 13, 2, "1 in  664"},
+                {15, 29, 2, "15%"},
+                {16, 4, 2, "3:6"},
+                {16, 14, 2, "1 in 42"},
+                {16, 29, 2, "05%"},
+                {17, 4, 2, "2:6"},
+                {17, 14, 2, "1 in 14"},
                 {17, 29, 2, "01%"},
             });
   const std::pair<int, std::string_view> boxes[] = {{12, "YOUR 6-DIGIT NUMBER"},
@@ -345,20 +356,27 @@ TEST(BuiltinScreens, MainMenu) {
   l.Put(11, 39, "\xcb", kFrame);
   for (int r = 12; r <= 19; ++r) l.Put(r, 39, "\xba", kFrame);
   PutAll(l, {
-                {13, 10, 4, "1)"}, {13, 13, 3, "HANGMAN"},
-                {13, 45, 4, "5)"}, {13, 48, 3, "TOP 10 UNDER $1 BILLION"},
-                {15, 10, 4, "2)"}, {15, 13, 3, "LUCKY DICE"},
-                {15, 45, 4, "6)"}, {15, 48, 3, "BILLIONAIRE LIST"},
-                {17, 10, 4, "3)"}, {17, 13, 3, "LOST WALLET"},
-                {17, 45, 4, "7)"}, {17, 48, 3, "RETURN TO BBS..."},
-                {19, 10, 4, "4)"}, {19, 13, 3, "LOTTO!"},
-                {19, 45, 4, "8)"}, {19, 48, 3, "SOURCE CODE INFO"},
+                {13, 10, 4, "1)"},
+                {13, 13, 3, "HANGMAN"},
+                {13, 45, 4, "5)"},
+                {13, 48, 3, "TOP 10 UNDER $1 BILLION"},
+                {15, 10, 4, "2)"},
+                {15, 13, 3, "LUCKY DICE"},
+                {15, 45, 4, "6)"},
+                {15, 48, 3, "BILLIONAIRE LIST"},
+                {17, 10, 4, "3)"},
+                {17, 13, 3, "LOST WALLET"},
+                {17, 45, 4, "7)"},
+                {17, 48, 3, "RETURN TO BBS..."},
+                {19, 10, 4, "4)"},
+                {19, 13, 3, "LOTTO!"},
+                {19, 45, 4, "8)"},
+                {19, 48, 3, "SOURCE CODE INFO"},
             });
   l.Put(20, 29, "\xc9" + Rep(9, '\xcd') + "\xca" + Rep(9, '\xcd') + "\xbb", kFrame);
   l.Put(21, 1, "\xcc" + Rep(27, '\xcb') + "\xb9", kFrame);
   l.Put(21, 49, "\xcc" + Rep(26, '\xcb') + "\xb9", kFrame);
-  l.Put(22, 1,
-        "\xc8" + Rep(28, '\xca') + Rep(19, '\xcd') + Rep(27, '\xca') + "\xbc", kFrame);
+  l.Put(22, 1, "\xc8" + Rep(28, '\xca') + Rep(19, '\xcd') + Rep(27, '\xca') + "\xbc", kFrame);
   CheckBlockLetters(l, s, 4, 7, 8, 69, 4);
   l.Check(s);
 }

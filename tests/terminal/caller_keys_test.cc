@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "port/local_keyboard.h"
 #include "support/fake_line.h"
 #include "terminal/terminal_parts.h"
-#include "port/local_keyboard.h"
 
 namespace mp {
 namespace {
@@ -27,7 +27,8 @@ TEST(CallerKeys, OneKeyAtATimeTheRestStaysInTheBuffer) {
   EXPECT_EQ(r.Next(), std::string({'\0', 72}));
   EXPECT_EQ(r.Next(), "\r");
   EXPECT_EQ(CharsWaiting(Parts(r.f.term).port), 4u);
-  EXPECT_EQ(TakeCallerKeys(Parts(r.f.term).port, r.keys, r.f.clock), (std::vector<std::string>{"M", "O", "R", "E"}));
+  EXPECT_EQ(TakeCallerKeys(Parts(r.f.term).port, r.keys, r.f.clock),
+            (std::vector<std::string>{"M", "O", "R", "E"}));
   EXPECT_EQ(r.Next(), std::nullopt);
 }
 

@@ -19,7 +19,7 @@ TEST(CallerScreen, DecodesCp437AndKeepsControls) {
   EXPECT_EQ(s.CodepointAt(1, 6), 0x00B7u);
   EXPECT_EQ(s.CodepointAt(1, 7), 0x00C7u);
   EXPECT_EQ(s.CodepointAt(1, 8), static_cast<uint32_t>('A'));  // the NUL took no cell
-  EXPECT_EQ(s.RowText(2), "B");                                 // CR LF stayed controls
+  EXPECT_EQ(s.RowText(2), "B");                                // CR LF stayed controls
   EXPECT_EQ(s.Text(1, 1, 3), "\u250c\u2500\u2510");
 }
 
@@ -40,10 +40,10 @@ TEST(CallerScreen, ReportsPcColours) {
     bool blink;
   };
   const Case cases[] = {
-      {"\x1b[0m", 7, 0, false},           {"\x1b[0;31m", 4, 0, false},
-      {"\x1b[0;1;31m", 12, 0, false},     {"\x1b[0;1;33;44m", 14, 1, false},
-      {"\x1b[0;5;36;41m", 3, 4, true},    {"\x1b[0;1;5;37;47m", 15, 7, true},
-      {"\x1b[0;34;46m", 1, 3, false},     {"\x1b[0;1m", 15, 0, false},
+      {"\x1b[0m", 7, 0, false},        {"\x1b[0;31m", 4, 0, false},
+      {"\x1b[0;1;31m", 12, 0, false},  {"\x1b[0;1;33;44m", 14, 1, false},
+      {"\x1b[0;5;36;41m", 3, 4, true}, {"\x1b[0;1;5;37;47m", 15, 7, true},
+      {"\x1b[0;34;46m", 1, 3, false},  {"\x1b[0;1m", 15, 0, false},
   };
   for (const Case& c : cases) {
     CallerScreen s;

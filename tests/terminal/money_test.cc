@@ -32,8 +32,10 @@ TEST(PrintMoney, RightAlignsTheGroupedAmountInFourteenColumns) {
     f.ClearSent();
     PrintMoney(f.term, c.amount);
     int start = 14 + 14 - static_cast<int>(c.shown.size());
-    EXPECT_EQ(f.Sent(), std::string(14, ' ') + "\x1b[20;" + std::to_string(start) + "H" + c.shown + "\r\n");
-    EXPECT_EQ(RowText(Parts(f.term).screen, 20).substr(13, 14), std::string(14 - c.shown.size(), ' ') + c.shown);
+    EXPECT_EQ(f.Sent(),
+              std::string(14, ' ') + "\x1b[20;" + std::to_string(start) + "H" + c.shown + "\r\n");
+    EXPECT_EQ(RowText(Parts(f.term).screen, 20).substr(13, 14),
+              std::string(14 - c.shown.size(), ' ') + c.shown);
     EXPECT_EQ(Parts(f.term).screen.row, 21);
     EXPECT_EQ(Parts(f.term).screen.col, 1);
   }

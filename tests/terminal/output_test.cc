@@ -45,11 +45,8 @@ TEST(PrintBoth, OnlyASemicolonKeepsTheCursorOnTheLine) {
     int row, col;
   };
   const Case cases[] = {
-      {"ABC", ";", "ABC", 1, 4},
-      {"ABC", "", "ABC\r\n", 2, 1},
-      {"ABC", ";;", "ABC\r\n", 2, 1},
-      {"ABC", " ;", "ABC\r\n", 2, 1},
-      {"", "", "\r\n", 2, 1},
+      {"ABC", ";", "ABC", 1, 4},      {"ABC", "", "ABC\r\n", 2, 1}, {"ABC", ";;", "ABC\r\n", 2, 1},
+      {"ABC", " ;", "ABC\r\n", 2, 1}, {"", "", "\r\n", 2, 1},
   };
   for (const auto& c : cases) {
     test::FakeTerminal f;
@@ -111,7 +108,8 @@ TEST(ClearMessageRows, ErasesRowsTwoAndThreeAndRedrawsTheRightBar) {
   for (int row : {2, 3}) {
     EXPECT_EQ(Parts(f.term).screen.At(row, 1).ch, row == 2 ? 'x' : 'y');
     EXPECT_EQ(Parts(f.term).screen.At(row, 2).ch, row == 2 ? 'x' : 'y');
-    for (int col = 3; col <= 78; ++col) EXPECT_EQ(Parts(f.term).screen.At(row, col).ch, ' ') << row << "," << col;
+    for (int col = 3; col <= 78; ++col)
+      EXPECT_EQ(Parts(f.term).screen.At(row, col).ch, ' ') << row << "," << col;
     EXPECT_EQ(Parts(f.term).screen.At(row, 79).ch, 0xb3);
   }
   EXPECT_EQ(Parts(f.term).screen.row, 3);

@@ -32,7 +32,10 @@ TEST(TerminalProbe, TheAnswerChoosesTheProfile) {
       {"CP437: a column per byte", {"\x1b[3;3R"}, TerminalProfile::Bbs, ""},
       {"no answer", {}, TerminalProfile::Bbs, ""},
       {"an answer cut in three reads", {"\x1b[", "12;", "2R"}, TerminalProfile::Modern, ""},
-      {"typing before the answer is dropped, after it kept", {"xy", "\x1b[1;2R\r"}, TerminalProfile::Modern, "\r"},
+      {"typing before the answer is dropped, after it kept",
+       {"xy", "\x1b[1;2R\r"},
+       TerminalProfile::Modern,
+       "\r"},
       {"an odd column is no UTF-8", {"\x1b[1;1R"}, TerminalProfile::Bbs, ""},
   };
   for (const auto& c : cases) {

@@ -70,16 +70,12 @@ TEST(ActivityLog, OneLinePerVisitOrderlyNewNameAndHangUp) {
   }
   EXPECT_EQ(
       Lines(dir.Read("MOONPURSE.LOG")),
-      (
-          std::
-              vector<std::string>{
-                  kStamp +
-                      "new=yes before=500 after=500 saved=yes games=dice:1 ended=orderly length=L",
-                  kStamp +
-                      "new=no before=500 after=500 saved=yes games=none ended=orderly length=L",
-                  kStamp + "new=no before=500 after=500 saved=yes games=none ended=carrier "
-                           "length=L",  // a hang-up saves too
-              }));
+      (std::vector<std::string>{
+          kStamp + "new=yes before=500 after=500 saved=yes games=dice:1 ended=orderly length=L",
+          kStamp + "new=no before=500 after=500 saved=yes games=none ended=orderly length=L",
+          kStamp + "new=no before=500 after=500 saved=yes games=none ended=carrier "
+                   "length=L",  // a hang-up saves too
+      }));
 }
 
 TEST(ActivityLog, TheDaysVisitsUsedUpEndTheVisitBeforeTheMenu) {

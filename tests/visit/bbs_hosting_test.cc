@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "support/door_process.h"
-#include "support/process_cpu.h"
 #include "support/net_caller.h"
+#include "support/process_cpu.h"
 #include "support/prompts.h"
 #include "support/test_clock.h"
 
@@ -32,7 +32,8 @@ namespace {
 
 const std::string kBusy = "all nodes busy\r\n";
 // IAC WILL ECHO, IAC WILL SGA, IAC DO SGA, IAC WILL BINARY, IAC DO BINARY.
-const std::string kOpening = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb" + kNul + "\xff\xfd" + kNul;
+const std::string kOpening =
+    "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb" + kNul + "\xff\xfd" + kNul;
 
 // --- the caller on a cooked pty as standard input/output -----------------------------------------
 
@@ -59,7 +60,8 @@ TEST(CookedPty, KeysArriveOneByOneEchoedOnceAndEnterWorks) {
   v.Start();
   const termios& before = v.door.callerModesAtStart;
   // The pty is the caller's line and nothing else: no sysop console is drawn on it.
-  EXPECT_EQ(v.door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u) << v.door.received;
+  EXPECT_EQ(v.door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u)
+      << v.door.received;
   termios during;
   ASSERT_TRUE(v.door.CallerTermios(during));
   EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG));
@@ -84,7 +86,8 @@ TEST(CookedPty, KeysArriveOneByOneEchoedOnceAndEnterWorks) {
   ASSERT_EQ(v.door.WaitExit(), 0);
   EXPECT_NE(v.door.received.find("THANKS FOR PLAYING, BOB,!"), std::string::npos);
   EXPECT_EQ(v.door.received.find("\r\r\n"), std::string::npos) << "output went through ONLCR";
-  EXPECT_EQ(v.door.received.find("\u2550"), std::string::npos) << "a console frame reached the caller";
+  EXPECT_EQ(v.door.received.find("\u2550"), std::string::npos)
+      << "a console frame reached the caller";
   EXPECT_NE(v.door.received.find("\xcd\xcd\xcd"), std::string::npos) << "the menu's frame as CP437";
   EXPECT_EQ(v.dir.Read("SCORES.DAT").substr(0, 10), "BOB\r\n 500 ");
 
@@ -154,9 +157,10 @@ TEST(TelnetSocket, ADoorStartedOnARawTelnetSocketNegotiatesAndTakesCrNulAsEnter)
 // handle (the name the door takes), security, minutes left, emulation, node.
 std::string Door32(const std::string& type, const std::string& handle, const std::string& eol) {
   std::string out;
-  for (const std::string& line : {type, handle, std::string("38400"), std::string("SOME BBS 1.0"),
-                                  std::string("1"), std::string("John Smith"), std::string("Johnny"),
-                                  std::string("100"), std::string("60"), std::string("1"), std::string("1")})
+  for (const std::string& line :
+       {type, handle, std::string("38400"), std::string("SOME BBS 1.0"), std::string("1"),
+        std::string("John Smith"), std::string("Johnny"), std::string("100"), std::string("60"),
+        std::string("1"), std::string("1")})
     out += line + eol;
   return out;
 }
@@ -173,16 +177,62 @@ struct Door32Case {
 TEST(Door32, TheFileChoosesTheLineUnlessAnOptionDoes) {
   const std::string unusable = "is not an open socket or tty.";
   const Door32Case cases[] = {
-      {"telnet socket, lower-case name, LF ends", "door32.sys", Door32("2", "3", "\n"), {}, true, true, ""},
-      {"comm type 0 with a live socket", "DOOR32.SYS", Door32("0", "3", "\r\n"), {}, true, true, ""},
-      {"serial: the descriptor without telnet", "DOOR32.SYS", Door32("1", "3", "\r\n"), {}, true, false, ""},
-      {"telnet with handle -1: the hint to connect out", "DOOR32.SYS", Door32("2", "-1", "\r\n"), {}, false, false,
+      {"telnet socket, lower-case name, LF ends",
+       "door32.sys",
+       Door32("2", "3", "\n"),
+       {},
+       true,
+       true,
+       ""},
+      {"comm type 0 with a live socket",
+       "DOOR32.SYS",
+       Door32("0", "3", "\r\n"),
+       {},
+       true,
+       true,
+       ""},
+      {"serial: the descriptor without telnet",
+       "DOOR32.SYS",
+       Door32("1", "3", "\r\n"),
+       {},
+       true,
+       false,
+       ""},
+      {"telnet with handle -1: the hint to connect out",
+       "DOOR32.SYS",
+       Door32("2", "-1", "\r\n"),
+       {},
+       false,
+       false,
        "needs --line connect:HOST:PORT."},
-      {"a handle that is not open", "DOOR32.SYS", Door32("2", "9", "\r\n"), {}, false, false, unusable},
-      {"a local logon (type 0, stdin is no socket)", "DOOR32.SYS", Door32("0", "0", "\r\n"), {}, false, false, ""},
-      {"--line wins over handle -1", "DOOR32.SYS", Door32("2", "-1", "\r\n"), {"--line", "fd:3"}, true, false, ""},
-      {"--line wins, --telnet adds telnet", "DOOR32.SYS", Door32("0", "7", "\r\n"), {"--line", "fd:3", "--telnet"},
-       true, true, ""},
+      {"a handle that is not open",
+       "DOOR32.SYS",
+       Door32("2", "9", "\r\n"),
+       {},
+       false,
+       false,
+       unusable},
+      {"a local logon (type 0, stdin is no socket)",
+       "DOOR32.SYS",
+       Door32("0", "0", "\r\n"),
+       {},
+       false,
+       false,
+       ""},
+      {"--line wins over handle -1",
+       "DOOR32.SYS",
+       Door32("2", "-1", "\r\n"),
+       {"--line", "fd:3"},
+       true,
+       false,
+       ""},
+      {"--line wins, --telnet adds telnet",
+       "DOOR32.SYS",
+       Door32("0", "7", "\r\n"),
+       {"--line", "fd:3", "--telnet"},
+       true,
+       true,
+       ""},
   };
   for (const Door32Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -228,10 +278,12 @@ TEST(Door32, ABbsPtyNamedAsTheHandleIsTheLineAndNotTheConsole) {
   o.args = {dir.path() + "door32.sys"};
   door.Start(o);
   ASSERT_TRUE(door.WaitForText(kNotice)) << door.received;
-  EXPECT_EQ(door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u) << "no telnet, no console";
+  EXPECT_EQ(door.received.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2JNOTICE!!", 0), 0u)
+      << "no telnet, no console";
   door.Send("\r");
   ASSERT_TRUE(door.WaitForText(kMenuPrompt)) << door.received;
-  EXPECT_EQ(door.received.find("\u2550"), std::string::npos) << "a console frame reached the caller";
+  EXPECT_EQ(door.received.find("\u2550"), std::string::npos)
+      << "a console frame reached the caller";
   door.Send("7");
   ASSERT_EQ(door.WaitExit(), 0);
   EXPECT_NE(door.received.find("THANKS FOR PLAYING, JOHNNY,!"), std::string::npos);
@@ -255,21 +307,24 @@ TEST(Listener, ARealTelnetClientPlaysAVisitToTheGoodbye) {
   ListenerProcess listener(dir);
   ASSERT_TRUE(listener.Start()) << listener.output;
   std::string port = std::to_string(listener.port());
-  dir.Write("play.exp", "set timeout 10\n"
-                       "spawn telnet 127.0.0.1 " + port + "\n" +
-                       ExpectText(kNotice) + "send \"\\r\"\n" +
-                       ExpectText("ENTER YOUR NAME OR HANDLE:") + ExpectText("_ _ _ ") +
-                       "sleep 0.3\nsend \"bob\\r\"\n" + ExpectText("CHOOSE A PASSWORD:") + ExpectText("_ _ _ ") +
-                       "sleep 0.3\nsend \"Open Sesame\\r\"\n" + ExpectText("TYPE IT AGAIN:") + ExpectText("_ _ _ ") +
-                       "sleep 0.3\nsend \"Open Sesame\\r\"\n" + ExpectText(kMenuPrompt) + "sleep 0.3\nsend \"7\"\n"
-                       "set goodbye 0\n"
-                       "expect {\n"
-                       "  -ex {THANKS FOR PLAYING, BOB,!} { set goodbye 1; exp_continue }\n"
-                       "  eof {}\n"
-                       "  timeout { puts \"NOT CLOSED\"; exit 1 }\n"
-                       "}\n"
-                       "if {!$goodbye} { puts \"NO GOODBYE\"; exit 1 }\n"
-                       "puts \"PLAYED\"\n");
+  dir.Write("play.exp",
+            "set timeout 10\n"
+            "spawn telnet 127.0.0.1 " +
+                port + "\n" + ExpectText(kNotice) + "send \"\\r\"\n" +
+                ExpectText("ENTER YOUR NAME OR HANDLE:") + ExpectText("_ _ _ ") +
+                "sleep 0.3\nsend \"bob\\r\"\n" + ExpectText("CHOOSE A PASSWORD:") +
+                ExpectText("_ _ _ ") + "sleep 0.3\nsend \"Open Sesame\\r\"\n" +
+                ExpectText("TYPE IT AGAIN:") + ExpectText("_ _ _ ") +
+                "sleep 0.3\nsend \"Open Sesame\\r\"\n" + ExpectText(kMenuPrompt) +
+                "sleep 0.3\nsend \"7\"\n"
+                "set goodbye 0\n"
+                "expect {\n"
+                "  -ex {THANKS FOR PLAYING, BOB,!} { set goodbye 1; exp_continue }\n"
+                "  eof {}\n"
+                "  timeout { puts \"NOT CLOSED\"; exit 1 }\n"
+                "}\n"
+                "if {!$goodbye} { puts \"NO GOODBYE\"; exit 1 }\n"
+                "puts \"PLAYED\"\n");
   std::string cmd = "cd '" + dir.path() + "' && timeout 60 expect -f play.exp > expect.log 2>&1";
   int rc = std::system(cmd.c_str());
   std::string log = dir.Read("expect.log");
@@ -323,7 +378,9 @@ TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
   for (int i = 0; i < 32768; ++i) chunk += "\xff\xf1";
   const int64_t start = NowMs();
   while (!c.closed && NowMs() - start < 30000) {
-    if (::send(c.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) break;
+    if (::send(c.fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+        errno != EAGAIN)
+      break;
     c.Pump(0);
   }
   EXPECT_TRUE(c.WaitForClose(5000));
@@ -332,7 +389,8 @@ TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
   EXPECT_TRUE(listener.WaitForOutput(" inactivity ", 1)) << listener.output;
   ASSERT_TRUE(listener.WaitForChildren(0));
   const double cpuMs = ProcessTreeCpuMs(listener.pid()) - cpuBefore;
-  EXPECT_LT(cpuMs, static_cast<double>(lasted)) << "the flood cost " << cpuMs << " ms of CPU in " << lasted << " ms";
+  EXPECT_LT(cpuMs, static_cast<double>(lasted))
+      << "the flood cost " << cpuMs << " ms of CPU in " << lasted << " ms";
   RecordProperty("flood_cpu_ms", std::to_string(static_cast<int>(cpuMs)));
   EXPECT_EQ(listener.Stop(), 0);
 }
@@ -340,7 +398,8 @@ TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
 TEST(Listener, FortyCallersWithALimitOfThirtyTwo) {
   DataDir dir;
   ListenerProcess listener(dir);
-  ASSERT_TRUE(listener.Start({"--max-callers", "32", "--max-per-address", "40"})) << listener.output;
+  ASSERT_TRUE(listener.Start({"--max-callers", "32", "--max-per-address", "40"}))
+      << listener.output;
   std::vector<std::unique_ptr<NetCaller>> callers;
   for (int i = 0; i < 40; ++i) {
     callers.push_back(std::make_unique<NetCaller>(listener.port()));
@@ -453,7 +512,8 @@ TEST(Listener, SigtermStopsTheListenerAndEveryVisit) {
   ASSERT_TRUE(listener.WaitForChildren(3));
   std::vector<pid_t> kids = listener.Children();
   EXPECT_EQ(listener.Stop(), 0);
-  for (pid_t kid : kids) EXPECT_NE(::kill(kid, 0), 0) << "visit " << kid << " outlived the listener";
+  for (pid_t kid : kids)
+    EXPECT_NE(::kill(kid, 0), 0) << "visit " << kid << " outlived the listener";
   for (auto& c : callers) EXPECT_TRUE(c->WaitForClose(2000));
 }
 
@@ -472,7 +532,8 @@ TEST(Listener, BindsOnlyTheAddressGiven) {
       std::istringstream f(line);
       std::string slot, local, remote, state;
       f >> slot >> local >> remote >> state;
-      if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == port) listening.push_back(local);
+      if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == port)
+        listening.push_back(local);
     }
   }
   EXPECT_EQ(listening, std::vector<std::string>{std::string("0100007F") + port});
@@ -538,8 +599,10 @@ TEST(Listener, RefusesWhatItCannotServe) {
       {{"--max-per-address", "2", "1"}, "--max-per-address goes with --listen"},
       {{"--listen", "127.0.0.1:0", "--max-per-address", "x"}, "bad --max-per-address value 'x'"},
       {{"--listen-web", "localhost:8080"}, "bad --listen-web address 'localhost:8080'"},
-      {{"--listen-web", "127.0.0.1:0", "--utf8"}, "--listen-web takes no --telnet, --terminal or --utf8"},
-      {{"--listen-web", "127.0.0.1:0", "--terminal", "bbs"}, "--listen-web takes no --telnet, --terminal"},
+      {{"--listen-web", "127.0.0.1:0", "--utf8"},
+       "--listen-web takes no --telnet, --terminal or --utf8"},
+      {{"--listen-web", "127.0.0.1:0", "--terminal", "bbs"},
+       "--listen-web takes no --telnet, --terminal"},
       {{"--listen-web", "127.0.0.1:0", "--line", "stdio"}, "--listen-web takes no"},
       {{"--listen", "127.0.0.1:0", "--listen-web", "127.0.0.1:0"}, "one listening address only"},
       {{"--terminal", "vt52", "1"}, "bad --terminal value 'vt52'"},

@@ -18,7 +18,6 @@
 namespace mp {
 namespace {
 
-
 const std::string kFixtures = std::string(MOONPURSE_SOURCE_DIR) + "/tests/fixtures/dropfiles/";
 
 using test::ScratchDir;
@@ -39,7 +38,10 @@ struct KindCase {
 TEST(DropFiles, EachKindGivesTheNameFromItsPlace) {
   const std::string d = kFixtures;
   const KindCase cases[] = {
-      {"DOOR.SYS line 10, path and digit as two arguments", {d + "DOOR.SYS", "2"}, "FRANK MILLER", 2},
+      {"DOOR.SYS line 10, path and digit as two arguments",
+       {d + "DOOR.SYS", "2"},
+       "FRANK MILLER",
+       2},
       {"DOOR.SYS without a blank before the digit", {d + "DOOR.SYS2"}, "FRANK MILLER", 2},
       {"dorinfo1.def, lower case, LF ends: line 7", {d + "dorinfo1.def 1"}, "MARY", 1},
       {"chain.txt line 2 (the alias), no blank", {d + "chain.txt3"}, "NIGHT OWL", 3},
@@ -49,8 +51,14 @@ TEST(DropFiles, EachKindGivesTheNameFromItsPlace) {
       {"GTUSER.BBS name words", {d + "GTUSER.BBS 3"}, "JOHN Q SMITH", 3},
       {"PCBOARD.SYS bytes 26 to 40", {d + "PCBOARD.SYS", "1"}, "GWEN", 1},
       {"trailing blanks before the digit", {d + "DOOR.SYS   2"}, "FRANK MILLER", 2},
-      {"a name typed in another case than the file's is no file", {d + "door.sys 2"}, std::nullopt, 2},
-      {"a file that does not exist: asked, port still opened", {d + "NOPE/DOOR.SYS 3"}, std::nullopt, 3},
+      {"a name typed in another case than the file's is no file",
+       {d + "door.sys 2"},
+       std::nullopt,
+       2},
+      {"a file that does not exist: asked, port still opened",
+       {d + "NOPE/DOOR.SYS 3"},
+       std::nullopt,
+       3},
       {"the port digit alone", {"1"}, std::nullopt, 1},
       {"an empty command line", {}, std::nullopt, 0},
       {"a last character that is no digit", {d + "DOOR.SYS"}, std::nullopt, 0},

@@ -52,7 +52,8 @@ DoorOptions Remote() {
 // empty file the lock is held on, which dies with its holder). The records of who called (the
 // activity log and VISITS.DAT) are written by every visit that got so far, saved or not; the
 // game's data is what is looked at here.
-std::vector<std::string> Changed(const std::map<std::string, std::string>& before, const DataDir& dir) {
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const DataDir& dir) {
   std::vector<std::string> changed;
   std::map<std::string, std::string> after = Snapshot(dir);
   for (const auto& [name, content] : after) {

@@ -33,7 +33,8 @@ TEST(Help, EachGamesRulesOverItsPromptThenTheScreenAsItWas) {
        "Dice that show it win the bet times: 1 for 1, 4 for 2, 9 for 3 matching."},
       {"wallet", "3", "Look for wallet at what coordinates? ", "?\r", "", "HOW TO PLAY LOST WALLET",
        "The wallet holds as much as you have, and loses 30% of it at every try."},
-      {"lotto", "4", "Enter set # 1 :", "?\r", "", "HOW TO PLAY LOTTO!", "  matches 2: 1%, 3: 5%, 4: 15%, 5: 50%, 6: 100%"},
+      {"lotto", "4", "Enter set # 1 :", "?\r", "", "HOW TO PLAY LOTTO!",
+       "  matches 2: 1%, 3: 5%, 4: 15%, 5: 50%, 6: 100%"},
       {"the menu", "", "Enter the number of your choice:", "?", "2", "HOW TO PLAY LUCKY DICE",
        "(half your cash to start). [ENTER] rolls three dice."},
   };
@@ -57,19 +58,23 @@ TEST(Help, EachGamesRulesOverItsPromptThenTheScreenAsItWas) {
       ASSERT_TRUE(c.door.WaitForText("_", 5000, c.door.received.find(question, mark)));
       c.door.Send(r.which);
     }
-    ASSERT_TRUE(c.door.WaitForText("Press [ENTER] to continue...", 5000, mark)) << c.door.received.substr(mark);
+    ASSERT_TRUE(c.door.WaitForText("Press [ENTER] to continue...", 5000, mark))
+        << c.door.received.substr(mark);
     CallerScreen help;
     help.Feed(c.door.received);
     const int titleColumn = (80 - static_cast<int>(r.title.size())) / 2 + 1;
-    EXPECT_EQ(help.Text(2, titleColumn, static_cast<int>(r.title.size())), r.title) << help.RowText(2);
+    EXPECT_EQ(help.Text(2, titleColumn, static_cast<int>(r.title.size())), r.title)
+        << help.RowText(2);
     EXPECT_EQ(help.Fg(2, titleColumn), 14);
     EXPECT_EQ(help.CodepointAt(1, 1), 0x2554u);  // the box's corner
     bool shown = false;
-    for (int row = 3; row <= 21; ++row) shown = shown || help.RowText(row).find(r.line) != std::string::npos;
+    for (int row = 3; row <= 21; ++row)
+      shown = shown || help.RowText(row).find(r.line) != std::string::npos;
     EXPECT_TRUE(shown) << r.line;
     c.door.Send("\r");
     EXPECT_TRUE(c.door.WaitFor([&] { return PictureOf(c.door.received) == before; }))
-        << PictureOf(c.door.received) << "\nwanted\n" << before;
+        << PictureOf(c.door.received) << "\nwanted\n"
+        << before;
   }
 }
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -514,7 +514,8 @@ TEST(HostileFiles, ARenamedDataDirectoryCannotRedirectTheSave) {
   EXPECT_EQ(content.substr(0, kScores.size()), kScores);
   EXPECT_NE(content.size(), kScores.size());  // rewritten whole, with its 50 entries
   struct stat st {};
-  EXPECT_NE(::stat((path + "/SCORES.DAT").c_str(), &st), 0) << "the save went into the new directory";
+  EXPECT_NE(::stat((path + "/SCORES.DAT").c_str(), &st), 0)
+      << "the save went into the new directory";
   std::filesystem::remove_all(path);
   ASSERT_EQ(::rename(moved.c_str(), path.c_str()), 0);
 }

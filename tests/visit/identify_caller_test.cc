@@ -14,15 +14,16 @@
 #include <thread>
 #include <vector>
 
-#include "support/fake_line.h"
 #include "port/system_clock.h"
 #include "screen/grid.h"
+#include "support/fake_line.h"
 #include "terminal/traps.h"
 
 namespace mp {
 namespace {
 
-const std::string kDoorSys = std::string(MOONPURSE_SOURCE_DIR) + "/tests/fixtures/dropfiles/DOOR.SYS";
+const std::string kDoorSys =
+    std::string(MOONPURSE_SOURCE_DIR) + "/tests/fixtures/dropfiles/DOOR.SYS";
 
 const std::string kNoticeBytes =
     "\x1b[0m\x1b[37m\x1b[40m\x1b[2J"
@@ -50,8 +51,12 @@ struct Rig {
     ClosePort(Parts(t).port);
     for (int fd : {sv[0], sv[1], keys[0], keys[1]}) close(fd);
   }
-  void Caller(const std::string& bytes) { EXPECT_EQ(write(sv[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void Sysop(const std::string& bytes) { EXPECT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Caller(const std::string& bytes) {
+    EXPECT_EQ(write(sv[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+  void Sysop(const std::string& bytes) {
+    EXPECT_EQ(write(keys[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   // The caller types reply once the door has sent trigger (the line editor drops what came
   // before its field was drawn).
   void CallerAnswers(const std::string& trigger, const std::string& reply) {
@@ -106,7 +111,8 @@ TEST(IdentifyCaller, NoticeBytesAndTheFirstKeyEchoed) {
   EXPECT_EQ(ft.Sent(), kNoticeBytes);
   EXPECT_EQ(AwaitNoticeKey(ft.term, v), "q");
   EXPECT_EQ(v.visitMode, VisitMode::Remote);
-  EXPECT_EQ(RowText(Parts(ft.term).screen, 6).substr(0, 40), "Press [Q] to Quit, or [ENTER] to Play...");
+  EXPECT_EQ(RowText(Parts(ft.term).screen, 6).substr(0, 40),
+            "Press [Q] to Quit, or [ENTER] to Play...");
   EXPECT_EQ(Parts(ft.term).screen.At(6, 1).attr, MakeAttr(20, 0));
   EXPECT_FALSE(Parts(ft.term).inactivityDeadline.has_value());
 }
@@ -123,9 +129,22 @@ TEST(IdentifyCaller, CursorKeysDoNotAnswerTheNotice) {
   } cases[] = {
       {"caller's arrow, then Enter", {"\x1b[A", "\r"}, "", "\r", VisitMode::Remote},
       {"caller's arrow cut in three, then q", {"\x1b", "[", "A", "q"}, "", "q", VisitMode::Remote},
-      {"caller's F1 and PgDn in one packet, then x", {"\x1bOP\x1b[6~", "x"}, "", "x", VisitMode::Remote},
-      {"sysop's arrow and F3, then q", {}, "\x1b[B\x1bOR" "q", "q", VisitMode::Local},
-      {"a cursor report come too late for the probe, then Enter", {"\x1b[3;2R", "\r"}, "", "\r", VisitMode::Remote},
+      {"caller's F1 and PgDn in one packet, then x",
+       {"\x1bOP\x1b[6~", "x"},
+       "",
+       "x",
+       VisitMode::Remote},
+      {"sysop's arrow and F3, then q",
+       {},
+       "\x1b[B\x1bOR"
+       "q",
+       "q",
+       VisitMode::Local},
+      {"a cursor report come too late for the probe, then Enter",
+       {"\x1b[3;2R", "\r"},
+       "",
+       "\r",
+       VisitMode::Remote},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +178,10 @@ TEST(IdentifyCaller, QuitAtTheNotice) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.remote ? "remote" : "local");
     Rig r;
-    if (c.remote) r.Caller("q");
-    else r.Sysop("q");
+    if (c.remote)
+      r.Caller("q");
+    else
+      r.Sysop("q");
     r.Identify({kDoorSys, "2"});
     EXPECT_EQ(r.v.visitMode, c.mode);
     EXPECT_EQ(r.v.playerName, "");
@@ -204,7 +225,8 @@ TEST(IdentifyCaller, NoDropFileAsksForTheName) {
     EXPECT_EQ(Parts(r.t).port.Number(), 1);
     EXPECT_EQ(RowText(Parts(r.t).screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
     std::string got = r.Received();
-    EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "), std::string::npos);
+    EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "),
+              std::string::npos);
   }
 }
 
@@ -221,7 +243,8 @@ TEST(IdentifyCaller, EmptyCommandLineOnlyTheLocalKeyboardAnswers) {
 }
 
 TEST(IdentifyCaller, OnlyInactivityEndsTheNoticeWait) {
-  const char* cases[] = {"nobody answers", "the caller hangs up", "an unknown sequence on the keyboard"};
+  const char* cases[] = {"nobody answers", "the caller hangs up",
+                         "an unknown sequence on the keyboard"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(cases[i]);
     Rig r;

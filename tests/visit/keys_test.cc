@@ -14,14 +14,16 @@
 namespace mp::test {
 namespace {
 
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:";  // the console draws no trailing blanks
+const std::string kNamePrompt =
+    "ENTER YOUR NAME OR HANDLE:";  // the console draws no trailing blanks
 const std::string kLetterPrompt = "Enter a command, or guess a letter :";
 
 // Keys as xterm, PuTTY, SyncTERM and the Linux console send them. Up, Down and F3 are the keys
 // whose PC scan codes are the letters H, P and "=".
 const std::vector<std::string> kArrowsAndFKeys = {
-    "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOP", "\x1bOR", "\x1b[15~", "\x1b[1;5A",
-    "\x1b[5~", "\x1b[6~", "\x1b[2~", "\x1b[11~", "\x1b[K", "\x1b[V", "\x1b[[A", "\x1b[[E",
+    "\x1b[A",   "\x1b[B",   "\x1b[C",    "\x1b[D",  "\x1bOA",  "\x1bOP",
+    "\x1bOR",   "\x1b[15~", "\x1b[1;5A", "\x1b[5~", "\x1b[6~", "\x1b[2~",
+    "\x1b[11~", "\x1b[K",   "\x1b[V",    "\x1b[[A", "\x1b[[E",
 };
 
 std::string AllKeys() {
@@ -67,7 +69,9 @@ struct Player {
     }
   }
   // Lets the door run for ms while nothing is typed.
-  void Quiet(int ms) { door.WaitFor([] { return false; }, ms); }
+  void Quiet(int ms) {
+    door.WaitFor([] { return false; }, ms);
+  }
   // Waits until the door has drawn what it was drawing: 200 ms without a new byte on either side
   // (a picture taken while a frame is still arriving would differ from a later one by itself).
   void Settle() {
@@ -86,7 +90,8 @@ struct Player {
     Type(AllKeys());
     Quiet(30);
     TypeApart(kArrowsAndFKeys);
-    for (const std::string& k : {std::string("\x1b[A"), std::string("\x1bOR"), std::string("\x1b[15~")}) {
+    for (const std::string& k :
+         {std::string("\x1b[A"), std::string("\x1bOR"), std::string("\x1b[15~")}) {
       std::vector<std::string> bytes;
       for (char c : k) bytes.emplace_back(1, c);
       TypeApart(bytes);

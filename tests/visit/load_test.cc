@@ -46,14 +46,18 @@ int64_t CashOnBoard(const std::string& received) {
 // What a web caller received, back in CP437: each UTF-8 form of a CP437 character as its byte.
 std::string Cp437FromUtf8(const std::string& utf8) {
   std::map<std::string, char> bytes;
-  for (int b = 0x80; b < 0x100; ++b) bytes[CallerScreen::Utf8FromCp437(std::string(1, static_cast<char>(b)))] = static_cast<char>(b);
+  for (int b = 0x80; b < 0x100; ++b)
+    bytes[CallerScreen::Utf8FromCp437(std::string(1, static_cast<char>(b)))] = static_cast<char>(b);
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     size_t n = 1;
     auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xf0) n = 4;
-    else if (lead >= 0xe0) n = 3;
-    else if (lead >= 0xc0) n = 2;
+    if (lead >= 0xf0)
+      n = 4;
+    else if (lead >= 0xe0)
+      n = 3;
+    else if (lead >= 0xc0)
+      n = 2;
     auto it = bytes.find(utf8.substr(i, n));
     out += it != bytes.end() ? it->second : utf8[i];
     i += it != bytes.end() ? n : 1;
@@ -97,7 +101,8 @@ TEST(Load, AHundredCallersAtOnceLoseNoBalanceAndTearNoFile) {
 
   for (const Caller& c : callers) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.played) << c.door->received.substr(c.door->received.size() > 2000 ? c.door->received.size() - 2000 : 0);
+    ASSERT_TRUE(c.played) << c.door->received.substr(
+        c.door->received.size() > 2000 ? c.door->received.size() - 2000 : 0);
     EXPECT_EQ(c.status, 0);
     EXPECT_GE(c.finalCash, 500 - c.bet * kRolls);
     EXPECT_LE(c.finalCash, 500 + 9 * c.bet * kRolls);
@@ -117,7 +122,8 @@ TEST(Load, AHundredCallersAtOnceLoseNoBalanceAndTearNoFile) {
     const ScoreEntry& e = table.slots[i];
     if (e.name.empty()) continue;
     ++listed;
-    auto c = std::find_if(callers.begin(), callers.end(), [&](const Caller& x) { return x.name == e.name; });
+    auto c = std::find_if(callers.begin(), callers.end(),
+                          [&](const Caller& x) { return x.name == e.name; });
     ASSERT_NE(c, callers.end()) << e.name;
     EXPECT_EQ(e.cash, c->finalCash) << e.name;
     if (i > 1) {
@@ -127,11 +133,13 @@ TEST(Load, AHundredCallersAtOnceLoseNoBalanceAndTearNoFile) {
   EXPECT_EQ(listed, kScoreSlots);
   for (const Caller& c : callers) {
     if (c.finalCash <= fiftieth) continue;
-    EXPECT_NE(scores.find(c.name + "\r\n"), std::string::npos) << c.name << " with " << c.finalCash << " was lost";
+    EXPECT_NE(scores.find(c.name + "\r\n"), std::string::npos)
+        << c.name << " with " << c.finalCash << " was lost";
   }
   EXPECT_EQ(dir.Read("BILLION.DAT"), billion);
   EXPECT_EQ(dir.Read("JACKPOT.DAT"), jackpot);
-  for (const std::string& name : dir.List()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : dir.List())
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 // The same caller through the web host: each step's prompt and field are waited for in the
@@ -178,7 +186,8 @@ TEST(Load, FiftyWebCallersAtOnceLoseNoBalance) {
   ListenerProcess listener(dir);
   listener.mode = "--listen-web";
   ASSERT_TRUE(listener.Start({"--max-callers", std::to_string(kWebCallers), "--max-per-address",
-                              std::to_string(kWebCallers), "--new-names-per-hour", std::to_string(kWebCallers)}))
+                              std::to_string(kWebCallers), "--new-names-per-hour",
+                              std::to_string(kWebCallers)}))
       << listener.output;
   std::vector<WebCaller> callers(kWebCallers);
   for (int i = 0; i < kWebCallers; ++i) {
@@ -199,11 +208,13 @@ TEST(Load, FiftyWebCallersAtOnceLoseNoBalance) {
     ASSERT_TRUE(c.played) << c.failure;
     EXPECT_EQ(c.closeCode, 1000);
     EXPECT_GE(c.finalCash, 500 - c.bet * kRolls);
-    auto e = std::find_if(std::begin(table.slots), std::end(table.slots), [&](const ScoreEntry& x) { return x.name == c.name; });
+    auto e = std::find_if(std::begin(table.slots), std::end(table.slots),
+                          [&](const ScoreEntry& x) { return x.name == c.name; });
     ASSERT_NE(e, std::end(table.slots)) << "lost";
     EXPECT_EQ(e->cash, c.finalCash);
   }
-  for (const std::string& name : dir.List()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : dir.List())
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 }  // namespace

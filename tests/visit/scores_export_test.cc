@@ -15,7 +15,8 @@
 namespace mp::test {
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kToday = {{"MOONPURSE_TIME", "12-21-2026 10:00:00.00"}};
+const std::vector<std::pair<std::string, std::string>> kToday = {
+    {"MOONPURSE_TIME", "12-21-2026 10:00:00.00"}};
 
 // What jq makes of a JSON text with the given filter (raw output).
 std::string Jq(const DataDir& dir, const std::string& json, const std::string& filter) {
@@ -34,18 +35,23 @@ TEST(Scores, AnEmptyDirectoryGivesEmptyListsAndStaysAsItWas) {
   std::vector<std::string> before = dir.List();
   CommandResult text = RunDoorCommand(dir, {"--scores"}, kToday);
   EXPECT_EQ(text.status, 0);
-  EXPECT_EQ(text.output,
-            "TOP TEN PLAYERS UNDER $1 BILLION\n  (nobody yet)\n\nBILLIONAIRE LIST\n  (nobody yet)\n\n"
-            "LOTTO JACKPOT 12-21-2026: $1,000,000\n");
+  EXPECT_EQ(
+      text.output,
+      "TOP TEN PLAYERS UNDER $1 BILLION\n  (nobody yet)\n\nBILLIONAIRE LIST\n  (nobody yet)\n\n"
+      "LOTTO JACKPOT 12-21-2026: $1,000,000\n");
   CommandResult json = RunDoorCommand(dir, {"--scores", "--json"}, kToday);
   EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(Jq(dir, json.output, "[.date, (.top_ten | length), (.billionaires | length), .jackpot] | @tsv"),
+  EXPECT_EQ(Jq(dir, json.output,
+               "[.date, (.top_ten | length), (.billionaires | length), .jackpot] | @tsv"),
             "12-21-2026\t0\t0\t1000000\n");
   ::remove((dir.path() + "scores.json").c_str());
   CommandResult ansi = RunDoorCommand(dir, {"--scores", "--ansi"}, kToday);
   EXPECT_EQ(ansi.status, 0);
   // The frame alone: the title, the column heads, ranks 1 to 10 and their dollar signs.
-  EXPECT_EQ(ansi.output.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2J\x1b[0m\x1b[30m\x1b[46m\x1b[5;24H TOP TEN PLAYERS UNDER $1 BILLION \r\n", 0), 0u);
+  EXPECT_EQ(ansi.output.rfind("\x1b[0m\x1b[37m\x1b[40m\x1b[2J\x1b[0m\x1b[30m\x1b[46m\x1b[5;24H TOP "
+                              "TEN PLAYERS UNDER $1 BILLION \r\n",
+                              0),
+            0u);
   EXPECT_NE(ansi.output.find("\x1b[18;16H 10\x1b[18;53H$ \r\n"), std::string::npos);
   std::vector<std::string> after = dir.List();
   std::sort(before.begin(), before.end());
@@ -110,17 +116,20 @@ TEST(Scores, AfterRealVisitsTheyAreTheListsTheDoorShows) {
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(Jq(dir, json.output, ".top_ten[] | \"\\(.rank) \\(.name) \\(.cash)\""),
             "1 ZED 9000\n2 BOB 500\n3 JOS\xc3\xa9, JR 300\n");  // CP437 0x82 is U+00E9
-  EXPECT_EQ(Jq(dir, json.output, ".billionaires[] | \"\\(.name) \\(.date)\""), "MIDAS 01-02-2026\nCROESUS 03-04-2026\n");
+  EXPECT_EQ(Jq(dir, json.output, ".billionaires[] | \"\\(.name) \\(.date)\""),
+            "MIDAS 01-02-2026\nCROESUS 03-04-2026\n");
   EXPECT_EQ(Jq(dir, json.output, "\"\\(.date) \\(.jackpot)\""), "12-21-2026 1234567\n");
 
   // Another day's jackpot file: a game today starts with a fresh million.
-  CommandResult tomorrow = RunDoorCommand(dir, {"--scores", "--json"}, {{"MOONPURSE_TIME", "12-22-2026 10:00:00.00"}});
+  CommandResult tomorrow =
+      RunDoorCommand(dir, {"--scores", "--json"}, {{"MOONPURSE_TIME", "12-22-2026 10:00:00.00"}});
   EXPECT_EQ(Jq(dir, tomorrow.output, ".jackpot"), "1000000\n");
 
   // The data files are as the visits left them (the locks' empty .LCK files aside).
   auto filesAfter = Snapshot(dir);
   for (const auto& [name, content] : filesBefore) {
-    if (name == "scores.json" || name.size() < 4 || name.compare(name.size() - 4, 4, ".LCK") == 0) continue;
+    if (name == "scores.json" || name.size() < 4 || name.compare(name.size() - 4, 4, ".LCK") == 0)
+      continue;
     EXPECT_EQ(filesAfter[name], content) << name;
   }
   for (const auto& [name, content] : filesAfter) {
@@ -134,7 +143,8 @@ TEST(Scores, AfterRealVisitsTheyAreTheListsTheDoorShows) {
 TEST(Scores, AsRootItLeavesNoFileAndTheNextLottoTurnSaves) {
   uid_t uid;
   gid_t gid;
-  if (!UnprivilegedIds(uid, gid)) GTEST_SKIP() << "needs root to run the visit as the door's own user";
+  if (!UnprivilegedIds(uid, gid))
+    GTEST_SKIP() << "needs root to run the visit as the door's own user";
   DoorOptions o;
   o.env = {{"MOONPURSE_TIME", "03-09-2024 00:00:00.30"}};
   o.unprivileged = true;
@@ -142,8 +152,8 @@ TEST(Scores, AsRootItLeavesNoFileAndTheNextLottoTurnSaves) {
   c.dir.Write("SCORES.DAT", "ZED\r\n 9000 \r\n");
   c.dir.Write("BILLION.DAT", "MIDAS\r\n01-02-2024\r\n");
   c.dir.Write("JACKPOT.DAT", " 1000000      03-09-2024\r\n");
-  for (const std::string& name : {std::string(), std::string("SCORES.DAT"), std::string("BILLION.DAT"),
-                                  std::string("JACKPOT.DAT")})
+  for (const std::string& name : {std::string(), std::string("SCORES.DAT"),
+                                  std::string("BILLION.DAT"), std::string("JACKPOT.DAT")})
     ASSERT_EQ(::chown((c.dir.path() + name).c_str(), uid, gid), 0) << name;
   std::vector<std::string> before = c.dir.List();
   for (const char* form : {"--json", "--ansi"}) {
@@ -159,7 +169,8 @@ TEST(Scores, AsRootItLeavesNoFileAndTheNextLottoTurnSaves) {
   ASSERT_TRUE(c.ReachMenu()) << c.door.received;
   ASSERT_TRUE(c.Answer("Enter the number of your choice:", "4"));
   const char* sets[] = {"05", "02", "40", "41", "42", "43"};
-  for (int k = 1; k <= 6; ++k) ASSERT_TRUE(c.Answer("Enter set # " + std::to_string(k) + " :", sets[k - 1])) << k;
+  for (int k = 1; k <= 6; ++k)
+    ASSERT_TRUE(c.Answer("Enter set # " + std::to_string(k) + " :", sets[k - 1])) << k;
   ASSERT_TRUE(c.Answer("Buy another ticket? (Y/n)  ", "n"));
   ASSERT_TRUE(c.Answer("Enter the number of your choice:", "7"));
   ASSERT_EQ(c.door.WaitExit(), 0);
@@ -180,12 +191,15 @@ TEST(Scores, AsRootItLeavesNoFileAndTheNextLottoTurnSaves) {
 // be put inside a web page's <script> as it is.
 TEST(Scores, TheJsonEscapesMarkupAndDropsControlBytes) {
   DataDir dir;
-  dir.Write("SCORES.DAT", "</script><b>&\r\n 900 \r\nBEL\x07" "ESC\x1b[2J\r\n 800 \r\n");
+  dir.Write("SCORES.DAT",
+            "</script><b>&\r\n 900 \r\nBEL\x07"
+            "ESC\x1b[2J\r\n 800 \r\n");
   dir.Write("BILLION.DAT", "A&B\x01\r\n01-02-2024\r\n");
   CommandResult json = RunDoorCommand(dir, {"--scores", "--json"}, kToday);
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.output.find_first_of("<>&\x07\x1b\x01"), std::string::npos) << json.output;
-  EXPECT_NE(json.output.find("\\u003c/script\\u003e\\u003cb\\u003e\\u0026"), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("\\u003c/script\\u003e\\u003cb\\u003e\\u0026"), std::string::npos)
+      << json.output;
   EXPECT_EQ(Jq(dir, json.output, ".top_ten[] | .name"), "</script><b>&\nBELESC[2J\n");
   EXPECT_EQ(Jq(dir, json.output, ".billionaires[] | .name"), "A&B\n");
 }

@@ -55,7 +55,8 @@ TEST(Settings, AChangedValueIsSeenInPlay) {
          c.door.Send("1");
          ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, mark));
          s.Feed(c.door.received.substr(mark));
-         EXPECT_EQ(s.Text(23, 4, 63), "SORRY, HANGMAN IS CLOSED ON THIS BBS. PLEASE PICK ANOTHER GAME.");
+         EXPECT_EQ(s.Text(23, 4, 63),
+                   "SORRY, HANGMAN IS CLOSED ON THIS BBS. PLEASE PICK ANOTHER GAME.");
          EXPECT_EQ(c.door.received.find("\x1b[2J", mark), std::string::npos);  // the menu stays
          c.door.Send("7");
          ASSERT_EQ(c.door.WaitExit(), 0);
@@ -82,7 +83,8 @@ TEST(Settings, AChangedValueIsSeenInPlay) {
          ASSERT_TRUE(c.door.WaitForText("Enter set # 1 :", 5000, mark));
          CallerScreen s;
          s.Feed(c.door.received);
-         EXPECT_NE(s.RowText(22).find("25,005"), std::string::npos) << s.RowText(22);  // the first ticket's $5 in
+         EXPECT_NE(s.RowText(22).find("25,005"), std::string::npos)
+             << s.RowText(22);  // the first ticket's $5 in
          c.door.Send("*");
          ASSERT_TRUE(c.door.WaitForText(kMenuPrompt, 5000, mark));
          CommandResult scores = RunDoorCommand(c.dir, {"--scores"});
@@ -91,7 +93,8 @@ TEST(Settings, AChangedValueIsSeenInPlay) {
       {"[door]\nidle_seconds = 10\n",
        [](RemoteCaller& c) {
          ASSERT_EQ(c.door.WaitExit(20000), 0);
-         EXPECT_NE(c.door.received.find("Game is terminating due to user inactivity..."), std::string::npos);
+         EXPECT_NE(c.door.received.find("Game is terminating due to user inactivity..."),
+                   std::string::npos);
        }},
   };
   for (const Row& r : rows) {
@@ -110,7 +113,8 @@ TEST(Settings, AFileTheDoorCannotUseStopsItWithStatusTwo) {
   } rows[] = {
       {"[door]\nstarting_cash = lots\n", "line 2: starting_cash = lots: allowed 1 to 999999999"},
       {"[games]\nchess = on\n",
-       "line 2: unknown setting 'chess' in [games] (its settings are hangman, dice, wallet, lotto, jackpot_start)"},
+       "line 2: unknown setting 'chess' in [games] (its settings are hangman, dice, wallet, lotto, "
+       "jackpot_start)"},
       {"[listen]\nmax_callers = 0\n", "line 2: max_callers = 0: allowed 1 to 10000"},
   };
   for (const auto& r : rows) {
@@ -136,7 +140,8 @@ TEST(Settings, DataNamesTheDirectoryOfTheFilesAndTheSettings) {
   EXPECT_NE(c.output.find("\nplays_per_day = 0\n"), std::string::npos);
   c = RunDoorCommand(dir, {"--data", other.path() + "nosuch", "--settings"});
   EXPECT_EQ(c.status, 2);
-  EXPECT_EQ(c.errors, "moonpurse: --data " + other.path() + "nosuch is not a directory (see --help)\n");
+  EXPECT_EQ(c.errors,
+            "moonpurse: --data " + other.path() + "nosuch is not a directory (see --help)\n");
 }
 
 }  // namespace

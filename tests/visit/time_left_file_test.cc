@@ -18,7 +18,8 @@ namespace {
 using test::ScratchDir;
 
 // A drop file of `count` lines, each "LINE n" unless given, ended by `end`.
-std::string DropFile(int count, const std::map<int, std::string>& lines, const std::string& end = "\r\n") {
+std::string DropFile(int count, const std::map<int, std::string>& lines,
+                     const std::string& end = "\r\n") {
   std::string out;
   for (int n = 1; n <= count; ++n) {
     auto it = lines.find(n);
@@ -40,8 +41,10 @@ TEST(TimeLeftFile, EachKindGivesTheTimeFromItsLine) {
   const Case cases[] = {
       {"DOOR.SYS line 18, seconds", "DOOR.SYS", DropFile(52, {{18, "1800"}, {19, "99"}}), 1800},
       {"DOOR.SYS with LF ends", "door.sys", DropFile(52, {{18, "1800"}}, "\n"), 1800},
-      {"DOOR.SYS junk on 18: line 19, minutes", "DOOR.SYS", DropFile(52, {{18, "abc"}, {19, "30"}}), 30 * kMinute},
-      {"DOOR.SYS 18 with junk after the digits", "DOOR.SYS", DropFile(19, {{18, "12x"}, {19, "2"}}), 2 * kMinute},
+      {"DOOR.SYS junk on 18: line 19, minutes", "DOOR.SYS", DropFile(52, {{18, "abc"}, {19, "30"}}),
+       30 * kMinute},
+      {"DOOR.SYS 18 with junk after the digits", "DOOR.SYS", DropFile(19, {{18, "12x"}, {19, "2"}}),
+       2 * kMinute},
       {"DOOR.SYS 18 empty, 19 missing", "DOOR.SYS", DropFile(17, {}) + "\r\n", std::nullopt},
       {"DOOR.SYS too short", "DOOR.SYS", DropFile(17, {}), std::nullopt},
       {"DOOR.SYS zero", "DOOR.SYS", DropFile(52, {{18, "0"}, {19, "30"}}), std::nullopt},
@@ -57,13 +60,16 @@ TEST(TimeLeftFile, EachKindGivesTheTimeFromItsLine) {
       {"dorinfo3.def, node 3, LF", "dorinfo3.def", DropFile(13, {{12, "20"}}, "\n"), 20 * kMinute},
       {"DORINFOA.DEF, a lettered node", "DORINFOA.DEF", DropFile(13, {{12, "7"}}), 7 * kMinute},
       {"DORINFO1.DEF zero", "DORINFO1.DEF", DropFile(13, {{12, "0"}}), std::nullopt},
-      {"CHAIN.TXT line 16, seconds with a fraction", "CHAIN.TXT", DropFile(20, {{16, "1234.56"}}), 1234},
+      {"CHAIN.TXT line 16, seconds with a fraction", "CHAIN.TXT", DropFile(20, {{16, "1234.56"}}),
+       1234},
       {"chain.txt LF, 999999", "chain.txt", DropFile(20, {{16, "999999"}}, "\n"), 999999},
       {"CHAIN.TXT missing line", "CHAIN.TXT", DropFile(15, {}), std::nullopt},
       {"CHAIN.TXT a fraction of a second", "CHAIN.TXT", DropFile(20, {{16, "0.5"}}), std::nullopt},
       {"SFDOORS.DAT carries no time", "SFDOORS.DAT", DropFile(20, {{16, "600"}}), std::nullopt},
-      {"CALLINFO.BBS carries no time", "CALLINFO.BBS", DropFile(40, {{12, "60"}, {16, "60"}}), std::nullopt},
-      {"a DOS end-of-file byte ends the text", "DOOR32.SYS", DropFile(8, {}) + "\x1a" + "45\r\n", std::nullopt},
+      {"CALLINFO.BBS carries no time", "CALLINFO.BBS", DropFile(40, {{12, "60"}, {16, "60"}}),
+       std::nullopt},
+      {"a DOS end-of-file byte ends the text", "DOOR32.SYS", DropFile(8, {}) + "\x1a" + "45\r\n",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -78,7 +84,8 @@ TEST(TimeLeftFile, NoFileAndHugeValuesMeanNoLimitOrALongOne) {
   // Far more than any counter holds: capped, never wrapped round to a small or negative limit.
   const std::string huge(40, '9');
   EXPECT_EQ(ReadTimeLeft(dir.Write("DOOR32.SYS", DropFile(11, {{9, huge}}))), kLongestLimitSeconds);
-  EXPECT_EQ(ReadTimeLeft(dir.Write("CHAIN.TXT", DropFile(20, {{16, huge + ".9"}}))), kLongestLimitSeconds);
+  EXPECT_EQ(ReadTimeLeft(dir.Write("CHAIN.TXT", DropFile(20, {{16, huge + ".9"}}))),
+            kLongestLimitSeconds);
 }
 
 }  // namespace

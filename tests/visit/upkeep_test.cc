@@ -47,10 +47,15 @@ TEST(Upkeep, RemoveAndRenameWhileTwoVisitsPlayLoseNoBalance) {
     std::string said;
   } steps[] = {
       {{"--remove", "carol"}, 0, "moonpurse: CAROL removed\n"},
-      {{"--remove", "carol"}, 1, "moonpurse: no player named CAROL in " + dir.path() + "SCORES.DAT\n"},
-      {{"--rename", "alice", "bob"}, 1,
+      {{"--remove", "carol"},
+       1,
+       "moonpurse: no player named CAROL in " + dir.path() + "SCORES.DAT\n"},
+      {{"--rename", "alice", "bob"},
+       1,
        "moonpurse: ALICE cannot be renamed to 'BOB': that name is taken (nothing changed)\n"},
-      {{"--rename", "zed", "zack"}, 1, "moonpurse: no player named ZED in " + dir.path() + "SCORES.DAT\n"},
+      {{"--rename", "zed", "zack"},
+       1,
+       "moonpurse: no player named ZED in " + dir.path() + "SCORES.DAT\n"},
       {{"--rename", " alice ", "alicia"}, 0, "moonpurse: ALICE is now ALICIA\n"},
   };
   for (const auto& s : steps) {
@@ -59,10 +64,12 @@ TEST(Upkeep, RemoveAndRenameWhileTwoVisitsPlayLoseNoBalance) {
     EXPECT_EQ(c.status, s.status);
     EXPECT_EQ(c.output, s.said);
   }
-  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 42), "ALICIA\r\n 5000 \r\nBOB\r\n 700 \r\n\r\n 0 \r\n\r\n 0 \r\n");
+  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 42),
+            "ALICIA\r\n 5000 \r\nBOB\r\n 700 \r\n\r\n 0 \r\n\r\n 0 \r\n");
   bob.Leave();
   dan.Leave();
-  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 40), "ALICIA\r\n 5000 \r\nBOB\r\n 700 \r\nDAN\r\n 500 \r\n");
+  EXPECT_EQ(dir.Read("SCORES.DAT").substr(0, 40),
+            "ALICIA\r\n 5000 \r\nBOB\r\n 700 \r\nDAN\r\n 500 \r\n");
   EXPECT_EQ(dir.Read("SCORES.DAT").find("CAROL"), std::string::npos);
   CommandResult list = RunDoorCommand(dir, {"--players"});
   EXPECT_EQ(list.status, 0);
@@ -98,7 +105,8 @@ TEST(Upkeep, ANewSeasonMovesTheListsAsideAndAVisitUnderWayKeepsItsBalance) {
     EXPECT_EQ(dir.Read("SCORES.DAT").find("ALICE"), std::string::npos);
     // A second season the same day gets a directory of its own.
     c = RunDoorCommand(dir, {"--new-season"}, {{"MOONPURSE_TIME", kTime}});
-    EXPECT_EQ(c.output, "moonpurse: the past season is in " + dir.path() + "SEASON-2026-12-25-2/\n");
+    EXPECT_EQ(c.output,
+              "moonpurse: the past season is in " + dir.path() + "SEASON-2026-12-25-2/\n");
   }
 }
 
