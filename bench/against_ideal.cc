@@ -37,11 +37,11 @@ using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kMenu = "Enter the number of your choice:";
-const std::string kCommand = "ENTER YOUR COMMAND : ";
-const std::string kBet = "ENTER A NEW BET (0 -";
+using mp::bench::kNotice;
+using mp::bench::kNamePrompt;
+using mp::bench::kMenu;
+using mp::bench::kCommand;
+using mp::bench::kBet;
 constexpr size_t kIdealScreen = 1536, kIdealEcho = 131;
 
 std::string Ideal() { return IDEAL_DOOR_BINARY; }

@@ -67,6 +67,15 @@ class BenchDir {
   std::string path_;
 };
 
+// What the scripted callers wait for: the door's prompts and texts, as the caller receives them.
+inline const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
+inline const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
+inline const std::string kField = "\x1b[47m _ ";  // an input field, drawn after its prompt
+inline const std::string kMenu = "Enter the number of your choice:";
+inline const std::string kCommand = "ENTER YOUR COMMAND : ";
+inline const std::string kBet = "ENTER A NEW BET (0 -";
+inline const std::string kGoodbye = "Now returning to ";
+
 extern "C" char** environ;
 
 // Every child of the benchmarks starts the same way: posix_spawn, which shares the launcher's
@@ -181,8 +190,7 @@ struct Door {
     return true;
   }
   bool ToMenu(const std::string& name) {
-    return Step("Press [Q] to Quit, or [ENTER] to Play...", "\r", false) &&
-           Step("ENTER YOUR NAME OR HANDLE:  ", name + "\r");
+    return Step(kNotice, "\r", false) && Step(kNamePrompt, name + "\r");
   }
   int Wait() {
     if (fd >= 0) {

@@ -51,9 +51,9 @@ int main() {
   mp::bench::BenchDir dir;
   mp::bench::Door door;
   door.Start(dir);
-  if (!door.Step("Press [Q] to Quit, or [ENTER] to Play...", "\r", false) ||
-      !door.WaitFor("ENTER YOUR NAME OR HANDLE:  ") ||
-      !door.WaitFor("\x1b[47m _ ", door.received.find("ENTER YOUR NAME OR HANDLE:  "))) {
+  if (!door.Step(mp::bench::kNotice, "\r", false) ||
+      !door.WaitFor(mp::bench::kNamePrompt) ||
+      !door.WaitFor("\x1b[47m _ ", door.received.find(mp::bench::kNamePrompt))) {
     std::fprintf(stderr, "the door did not reach the name prompt\n");
     return 1;
   }

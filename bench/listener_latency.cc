@@ -39,8 +39,8 @@ using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
+using mp::bench::kNotice;
+using mp::bench::kNamePrompt;
 const std::string kMenuPrompt = "Enter the number of your choice:";
 constexpr int kWaitMs = 15000;
 

@@ -22,11 +22,11 @@ using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
 
-const std::string kNotice = "Press [Q] to Quit, or [ENTER] to Play...";
-const std::string kNamePrompt = "ENTER YOUR NAME OR HANDLE:  ";
-const std::string kField = "\x1b[47m _ ";
-const std::string kMenu = "Enter the number of your choice:";
-const std::string kGoodbye = "Now returning to ";
+using mp::bench::kNotice;
+using mp::bench::kNamePrompt;
+using mp::bench::kField;
+using mp::bench::kMenu;
+using mp::bench::kGoodbye;
 const std::string kBusy = "all nodes busy";
 
 // Every scripted caller is a new player from one address.

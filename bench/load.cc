@@ -25,9 +25,9 @@ struct Caller {
 
 void Play(Caller& c, int index) {
   mp::bench::Door& d = c.door;
-  if (!d.Step("Press [Q] to Quit, or [ENTER] to Play...", "\r", false)) return;
-  if (!d.WaitFor("ENTER YOUR NAME OR HANDLE:  ") ||
-      !d.WaitFor("\x1b[47m _ ", d.received.find("ENTER YOUR NAME OR HANDLE:  ")))
+  if (!d.Step(mp::bench::kNotice, "\r", false)) return;
+  if (!d.WaitFor(mp::bench::kNamePrompt) ||
+      !d.WaitFor("\x1b[47m _ ", d.received.find(mp::bench::kNamePrompt)))
     return;
   for (int k = 0; k < kKeys; ++k) {
     char key = static_cast<char>('a' + (index + k) % 26);
