@@ -25,8 +25,13 @@ struct RemoteCaller {
   bool ReachMenu() {
     if (!ReachNotice()) return false;
     door.Send("\r");
-    return Answer("ENTER YOUR NAME OR HANDLE:  ", "bob\r") &&
-           door.WaitForText("Enter the number of your choice:", 5000, mark);
+    if (!Answer("ENTER YOUR NAME OR HANDLE:  ", "bob\r") ||
+        !door.WaitForText("Enter the number of your choice:", 5000, mark))
+      return false;
+    // The menu's field is drawn after its prompt, and the type-ahead of both keyboards is dropped
+    // before it: a key sent before the field could be lost.
+    return door.WaitForText("_ ", 5000,
+                            door.received.find("Enter the number of your choice:", mark));
   }
 
   // Waits for the prompt (after everything answered so far) and the field drawn after it, then

@@ -345,6 +345,8 @@ TEST(SysopChat, ABackspaceErasesOnlyItsOwnSidesText) {
   o.console = true;
   RemoteCaller c(o);
   ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  // The sysop answers what his own screen shows: the menu, its field drawn there too.
+  ASSERT_TRUE(c.door.WaitForConsole("\x1b[2;40H"));
   const size_t chatFrom = c.door.received.size();
   c.door.SendConsole(
       "\x1b"
@@ -369,6 +371,8 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
   o.console = true;
   RemoteCaller c(o);
   ASSERT_TRUE(c.ReachMenu()) << c.door.received;
+  // The sysop answers what his own screen shows: the menu, its field drawn there too.
+  ASSERT_TRUE(c.door.WaitForConsole("\x1b[2;40H"));
   const size_t chatFrom = c.door.received.size();
   c.door.SendConsole(
       "\x1b"
