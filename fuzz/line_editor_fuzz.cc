@@ -1,6 +1,6 @@
 // The caller's key stream into the line editor: any bytes, in any bursts, give an entry of
-// printable upper-case text (or one command key), never longer than the field and one burst, and
-// the editor ends once the keys run out.
+// printable upper-case text or CP437 letters (or one command key), never longer than the field,
+// and the editor ends once the keys run out.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -47,11 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Parts(f.term).screen.row = 2;
       Parts(f.term).screen.col = 4;
       result = mp::ReadCallerLine(f.term, length);
-      // A burst of printable bytes is appended whole, so it may run past the field; one read of
-      // the line takes at most 1024 bytes.
-      if (static_cast<int>(result.size()) >= length + 1024) std::abort();
-      for (unsigned char c : result)
-        if (c < 32 || c > 126 || (c >= 'a' && c <= 'z')) std::abort();
+      // A burst types as its keys one by one: the text never runs past the field.
+      if (static_cast<int>(result.size()) > length) std::abort();
+      // Printable ASCII without lower case, or one of CP437's letters.
+      for (unsigned char c : result) {
+        const bool ascii = c >= 32 && c <= 126 && !(c >= 'a' && c <= 'z');
+        const bool cp437Letter = (c >= 0x80 && c <= 0x9a) || (c >= 0xa0 && c <= 0xa5);
+        if (!ascii && !cp437Letter) std::abort();
+      }
       if (++entries > size + 1) std::abort();  // every entry uses up at least one burst
     }
   } catch (const mp::TrapFired&) {
