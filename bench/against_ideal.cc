@@ -9,7 +9,6 @@
 //   bench_against_ideal --only callgrind OUT
 // MOONPURSE_BENCH_DEBUG=1 shows the last bytes of each listener visit that did not go as scripted.
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sched.h>
@@ -309,31 +308,11 @@ void VisitRows() {
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
   std::vector<pid_t> out;
-  DIR* d = ::opendir("/proc");
-  if (!d) return out;
-  while (dirent* e = ::readdir(d)) {
-    pid_t pid = std::atoi(e->d_name);
-    if (pid <= 0) continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = all.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(all.substr(close + 2));
-    std::string state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
+  for (auto [pid, ppid] : mp::bench::ProcessParents())
     if (ppid == parent) out.push_back(pid);
-  }
-  ::closedir(d);
   return out;
 }
-long PssKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Pss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
-  return -1;
-}
+using mp::bench::PssKb;
 
 // One caller on loopback TCP, with the Door's reading and waiting.
 bool Connect(Door& d, int port) {

@@ -6,7 +6,6 @@
 //
 //   bench_listeners [--only admission|saves|web]
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
@@ -355,24 +354,7 @@ void SaveRows() {
 // --- a web visit against a telnet visit ---------------------------------------------------------
 
 std::vector<pid_t> Descendants(pid_t root) {
-  std::map<pid_t, pid_t> parent;
-  DIR* d = ::opendir("/proc");
-  while (d && (errno = 0, true)) {
-    dirent* e = ::readdir(d);
-    if (!e) break;
-    pid_t pid = std::atoi(e->d_name);
-    if (pid <= 0) continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = all.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(all.substr(close + 2));
-    std::string state;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    parent[pid] = ppid;
-  }
-  if (d) ::closedir(d);
+  std::map<pid_t, pid_t> parent = mp::bench::ProcessParents();
   std::vector<pid_t> out;
   for (auto [pid, ppid] : parent) {
     for (pid_t p = ppid; p > 1; p = parent.count(p) ? parent[p] : 0)
@@ -383,13 +365,7 @@ std::vector<pid_t> Descendants(pid_t root) {
   }
   return out;
 }
-long PssKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Pss:", 0) == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
-  return -1;
-}
+using mp::bench::PssKb;
 
 struct VisitCost {
   double cpuMs = -1, pssKb = -1;

@@ -338,20 +338,25 @@ TEST(SysopChat, ARoundTripLeavesBothScreensAsTheyWere) {
   EXPECT_EQ(c.dir.Read("SCORES.DAT").substr(0, 12), "BOB\r\n 500 \r\n");
 }
 
+// The caller at the menu, and the sysop's Alt-C once his own screen shows it with its field (as
+// a sysop answers what he sees); chatFrom is where the caller's bytes of the chat begin.
+bool OpenChatAtTheMenu(RemoteCaller& c, size_t& chatFrom) {
+  if (!c.ReachMenu() || !c.door.WaitForConsole("\x1b[2;40H")) return false;
+  chatFrom = c.door.received.size();
+  c.door.SendConsole(
+      "\x1b"
+      "c");
+  return c.door.WaitForText("Chat with the sysop", 5000, chatFrom);
+}
+
 // Each side's Backspace erases its own text only: the sysop's, with the caller's text on the
 // line, erases nothing of it.
 TEST(SysopChat, ABackspaceErasesOnlyItsOwnSidesText) {
   DoorOptions o;
   o.console = true;
   RemoteCaller c(o);
-  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
-  // The sysop answers what his own screen shows: the menu, its field drawn there too.
-  ASSERT_TRUE(c.door.WaitForConsole("\x1b[2;40H"));
-  const size_t chatFrom = c.door.received.size();
-  c.door.SendConsole(
-      "\x1b"
-      "c");
-  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom));
+  size_t chatFrom = 0;
+  ASSERT_TRUE(OpenChatAtTheMenu(c, chatFrom)) << c.door.received;
   c.door.Send("abc");
   ASSERT_TRUE(c.door.WaitForText("abc", 5000, chatFrom));
   c.door.SendConsole("\x7f\x7f");  // the sysop has typed nothing on this line
@@ -370,14 +375,8 @@ TEST(SysopChat, WordsWrapBeforeTheLastColumn) {
   DoorOptions o;
   o.console = true;
   RemoteCaller c(o);
-  ASSERT_TRUE(c.ReachMenu()) << c.door.received;
-  // The sysop answers what his own screen shows: the menu, its field drawn there too.
-  ASSERT_TRUE(c.door.WaitForConsole("\x1b[2;40H"));
-  const size_t chatFrom = c.door.received.size();
-  c.door.SendConsole(
-      "\x1b"
-      "c");
-  ASSERT_TRUE(c.door.WaitForText("Chat with the sysop", 5000, chatFrom));
+  size_t chatFrom = 0;
+  ASSERT_TRUE(OpenChatAtTheMenu(c, chatFrom)) << c.door.received;
   std::string words;
   for (int i = 0; i < 9; ++i) words += "abcdefgh ";  // 81 columns: the ninth word does not fit
   c.door.Send(words + "end");
