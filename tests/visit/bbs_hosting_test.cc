@@ -389,8 +389,10 @@ TEST(Listener, AnEndlessStreamOfTelnetCommandsEndsAtTheIdleTimeOut) {
   EXPECT_TRUE(listener.WaitForOutput(" inactivity ", 1)) << listener.output;
   ASSERT_TRUE(listener.WaitForChildren(0));
   const double cpuMs = ProcessTreeCpuMs(listener.pid()) - cpuBefore;
+#ifndef MOONPURSE_SANITIZED_DOOR  // the sanitizers' runtime doubles what a byte costs: not the door's own
   EXPECT_LT(cpuMs, static_cast<double>(lasted))
       << "the flood cost " << cpuMs << " ms of CPU in " << lasted << " ms";
+#endif
   RecordProperty("flood_cpu_ms", std::to_string(static_cast<int>(cpuMs)));
   EXPECT_EQ(listener.Stop(), 0);
 }
