@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     for (;;) {
       std::string result;
-      Parts(f.term).screen.row = 2;
-      Parts(f.term).screen.col = 4;
+      LocalGrid(f.term).row = 2;
+      LocalGrid(f.term).col = 4;
       result = mp::ReadCallerLine(f.term, length);
       // A burst types as its keys one by one: the text never runs past the field.
       if (static_cast<int>(result.size()) > length) std::abort();

@@ -100,7 +100,7 @@ void NodeDoor::Attach(int tty, int control) {
 void NodeDoor::Detach(bool tell) {
   if (ConsoleState* s = ConsoleOf(t_); s && s->inChat) s->chatEndRequested = true;
   TerminalParts& p = Parts(t_);
-  p.presenter.Present(p.screen);
+  PresentLocal(p);
   p.presenter.Detach();
   ReleaseConsole(t_);
   UnregisterTtyRestore(tty_);

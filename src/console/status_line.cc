@@ -84,7 +84,7 @@ std::string StatusLineText(Terminal& t) {
 void RefreshStatusLine(Terminal& t) {
   TerminalParts& p = Parts(t);
   if (!p.presenter.HasStatusRow()) return;
-  if (p.presenter.SetStatus(StatusLineText(t))) p.presenter.Present(p.screen);
+  if (p.presenter.SetStatus(StatusLineText(t))) p.presenter.Present(p.screen.Grid());
 }
 
 std::optional<int64_t> NextStatusChangeMs(Terminal& t) {

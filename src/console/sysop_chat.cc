@@ -35,8 +35,9 @@ struct Chat {
 
 // A glyph on both screens at the cursor, in its side's colour.
 void Put(TerminalParts& p, Chat& chat, char c, Attr attr) {
-  p.screen.attr = attr;
-  WriteText(p.screen, std::string_view(&c, 1));
+  LocalScreen& screen = p.screen.Grid();
+  screen.attr = attr;
+  WriteText(screen, std::string_view(&c, 1));
   if (chat.sentAttr != attr) {
     SendString(p.port, CallerSgr(attr));
     chat.sentAttr = attr;
@@ -45,7 +46,7 @@ void Put(TerminalParts& p, Chat& chat, char c, Attr attr) {
 }
 
 void NextRow(TerminalParts& p, Chat& chat) {
-  NewLine(p.screen);
+  NewLine(p.screen.Grid());
   SendString(p.port, "\r\n");
   chat.line.clear();
   chat.own = 0;
@@ -55,9 +56,10 @@ void Rubout(TerminalParts& p, Chat& chat) {
   if (chat.line.empty()) return;
   chat.line.pop_back();
   if (chat.own > 0) --chat.own;
-  const int col = p.screen.col - 1;
-  p.screen.At(p.screen.row, col) = Cell{' ', p.screen.attr};
-  p.screen.col = col;
+  LocalScreen& screen = p.screen.Grid();
+  const int col = screen.col - 1;
+  screen.At(screen.row, col) = Cell{' ', screen.attr};
+  screen.col = col;
   SendString(p.port, "\b \b");
 }
 
@@ -109,17 +111,18 @@ void TakeKey(TerminalParts& p, Chat& chat, char c, Side side, Attr attr) {
 }
 
 void ShowChatScreen(TerminalParts& p, Chat& chat) {
-  p.screen.attr = MakeAttr(7, 0);
-  ClearLocal(p.screen);
-  SendString(p.port, CallerSgr(p.screen.attr) + "\x1b[2J");
-  p.screen.attr = MakeAttr(kTitleColour, 1);
-  WriteText(p.screen, kChatTitle);
-  SendString(p.port, CallerSgr(p.screen.attr) + std::string(kChatTitle));
-  p.screen.attr = MakeAttr(7, 0);
-  SendString(p.port, CallerSgr(p.screen.attr));
-  chat.sentAttr = p.screen.attr;
-  NewLine(p.screen);
-  NewLine(p.screen);
+  LocalScreen& screen = p.screen.Grid();
+  screen.attr = MakeAttr(7, 0);
+  ClearLocal(screen);
+  SendString(p.port, CallerSgr(screen.attr) + "\x1b[2J");
+  screen.attr = MakeAttr(kTitleColour, 1);
+  WriteText(screen, kChatTitle);
+  SendString(p.port, CallerSgr(screen.attr) + std::string(kChatTitle));
+  screen.attr = MakeAttr(7, 0);
+  SendString(p.port, CallerSgr(screen.attr));
+  chat.sentAttr = screen.attr;
+  NewLine(screen);
+  NewLine(screen);
   SendString(p.port, "\r\n\r\n");
 }
 
@@ -131,7 +134,7 @@ void Show(Terminal& t) {
   TerminalParts& p = Parts(t);
   FlushOutput(p.port);
   RefreshStatusLine(t);
-  p.presenter.Present(p.screen);
+  PresentLocal(p);
 }
 
 }  // namespace
@@ -146,7 +149,8 @@ int64_t RunSysopChat(Terminal& t) {
   s.chatEndRequested = false;
   s.inChat = true;
   RestoreWarningRow(t);
-  const LocalScreen kept = p.screen;
+  LocalScreen kept = p.screen.Grid();
+  kept.bells = 0;
   Chat chat;
   ShowChatScreen(p, chat);
   int64_t last = p.clock->MonotonicMs();
@@ -181,9 +185,8 @@ int64_t RunSysopChat(Terminal& t) {
   ShiftTimersAfterPause(t, p.clock->MonotonicMs() - last);
   s.inChat = false;
   s.chatEndRequested = false;
-  p.screen = kept;
-  p.screen.bells = 0;
-  SendString(p.port, RenderScreenAnsi(p.screen));
+  p.screen.Replace(kept);
+  SendString(p.port, RenderScreenAnsi(kept));
   Show(t);
   return p.clock->MonotonicMs() - started;
 }

@@ -30,19 +30,20 @@ void ShowDueTimeWarning(Terminal& t) {
   if (!minutesLeft) return;
   // The bottom row, unless the caller is typing there.
   if (c->warningUntilMs) RestoreWarningRow(t);
-  c->warningRow = p.screen.row == kScreenRows ? kScreenRows - 1 : kScreenRows;
+  LocalScreen& screen = p.screen.Grid();
+  c->warningRow = screen.row == kScreenRows ? kScreenRows - 1 : kScreenRows;
   std::string text = TimeWarningText(*minutesLeft);
   text.resize(kScreenCols - 1, ' ');  // the last column is left alone: some terminals scroll there
   for (int col = 1; col <= kScreenCols; ++col)
-    c->rowUnderWarning[col - 1] = p.screen.At(c->warningRow, col);
+    c->rowUnderWarning[col - 1] = screen.At(c->warningRow, col);
   for (int col = 1; col < kScreenCols; ++col)
-    p.screen.At(c->warningRow, col) = Cell{static_cast<uint8_t>(text[col - 1]), kWarningAttr};
-  if (p.port.Number() == 0) ++p.screen.bells;  // no caller's line: the player is at the console
-  p.presenter.Present(p.screen);
+    screen.At(c->warningRow, col) = Cell{static_cast<uint8_t>(text[col - 1]), kWarningAttr};
+  if (p.port.Number() == 0) ++screen.bells;  // no caller's line: the player is at the console
+  p.presenter.Present(screen);
   std::string out = "\a";
   AppendMove(out, c->warningRow, 1);
-  out += CallerSgr(kWarningAttr) + text + CallerSgr(p.screen.attr);
-  AppendMove(out, p.screen.row, p.screen.col);
+  out += CallerSgr(kWarningAttr) + text + CallerSgr(screen.attr);
+  AppendMove(out, screen.row, screen.col);
   SendString(p.port, out);
   FlushOutput(p.port);
   c->warningUntilMs = p.clock->MonotonicMs() + kWarningShownMs;
@@ -53,11 +54,12 @@ void RestoreWarningRow(Terminal& t) {
   ConsoleState* c = ConsoleOf(t);
   if (!c || !c->warningUntilMs) return;
   c->warningUntilMs.reset();
+  LocalScreen& screen = p.screen.Grid();
   for (int col = 1; col <= kScreenCols; ++col)
-    p.screen.At(c->warningRow, col) = c->rowUnderWarning[col - 1];
-  SendString(p.port, RenderRowAnsi(p.screen, c->warningRow));
+    screen.At(c->warningRow, col) = c->rowUnderWarning[col - 1];
+  SendString(p.port, RenderRowAnsi(screen, c->warningRow));
   FlushOutput(p.port);
-  p.presenter.Present(p.screen);
+  p.presenter.Present(screen);
 }
 
 std::optional<int64_t> NextWarningEventMs(Terminal& t) {

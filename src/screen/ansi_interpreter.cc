@@ -2,6 +2,7 @@
 // the door writes to the console into cursor moves, erasures, colours and glyphs on the grid.
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "screen/ansi_interpreter.h"
 #include "screen/pc_colors.h"
@@ -75,9 +76,16 @@ int Param(const AnsiDriver& d, int i, int dflt) {
   return i < count && d.params[i] != 0 ? d.params[i] : dflt;
 }
 
-void Execute(LocalScreen& s, uint8_t byte) {
+// Both sides of the screen take the same steps; only the grid has cells (and bells) to change.
+template <class Screen>
+constexpr bool kHasCells = std::is_same_v<Screen, LocalScreen>;
+
+template <class Screen>
+void Execute(Screen& s, uint8_t byte) {
   switch (byte) {
-    case '\a': ++s.bells; break;
+    case '\a':
+      if constexpr (kHasCells<Screen>) ++s.bells;
+      break;
     case '\b': s.col = std::max(1, s.col - 1); break;
     case '\t':
       do PutGlyph(s, ' ', s.ansi.attr);
@@ -123,7 +131,8 @@ void EraseToEndOfRow(LocalScreen& s) {
   for (int c = s.col; c <= kScreenCols; ++c) s.At(s.row, c) = Cell{' ', s.ansi.attr};
 }
 
-void Dispatch(LocalScreen& s, uint8_t final) {
+template <class Screen>
+void Dispatch(Screen& s, uint8_t final) {
   AnsiDriver& d = s.ansi;
   switch (final) {
     case 'H':
@@ -145,20 +154,22 @@ void Dispatch(LocalScreen& s, uint8_t final) {
       break;
     case 'J':
       if (Param(d, 0, 0) == 2) {
-        s.cells.fill(Cell{' ', d.attr});
+        if constexpr (kHasCells<Screen>) s.cells.fill(Cell{' ', d.attr});
         s.row = 1;
         s.col = 1;
       }
       break;
     case 'K':
-      if (Param(d, 0, 0) == 0) EraseToEndOfRow(s);
+      if constexpr (kHasCells<Screen>)
+        if (Param(d, 0, 0) == 0) EraseToEndOfRow(s);
       break;
     case 'm': Sgr(d); break;
     default: break;
   }
 }
 
-void Step(LocalScreen& s, uint8_t byte) {
+template <class Screen>
+void Step(Screen& s, uint8_t byte) {
   AnsiDriver& d = s.ansi;
   const Transition* t = &Find(d.state, byte);
   if (t->action == Action::kReprocess) t = &Find(kGround, byte);
@@ -178,10 +189,9 @@ void Step(LocalScreen& s, uint8_t byte) {
   d.state = t->next;
 }
 
-}  // namespace
-
 // Text between sequences goes onto the grid a row's stretch at a time; everything else byte by byte.
-void WriteAnsi(LocalScreen& s, std::string_view bytes) {
+template <class Screen>
+void Interpret(Screen& s, std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
     if (s.ansi.state == kGround) {
@@ -196,5 +206,10 @@ void WriteAnsi(LocalScreen& s, std::string_view bytes) {
     Step(s, static_cast<uint8_t>(bytes[i++]));
   }
 }
+
+}  // namespace
+
+void WriteAnsi(LocalScreen& s, std::string_view bytes) { Interpret(s, bytes); }
+void WriteAnsi(ScreenCursor& s, std::string_view bytes) { Interpret(s, bytes); }
 
 }  // namespace mp

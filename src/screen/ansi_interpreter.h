@@ -12,5 +12,7 @@ namespace mp {
 // ESC[K / ESC[0K, SGR 0, 1, 5, 7, 30-37, 40-47; CR, LF, BS, BEL and TAB; everything else printable
 // as a CP437 glyph. Positions are clamped to the screen. A sequence may be split across calls.
 void WriteAnsi(LocalScreen& s, std::string_view bytes);
+// The same bytes' effect on the cursor alone.
+void WriteAnsi(ScreenCursor& s, std::string_view bytes);
 
 }  // namespace mp

@@ -103,6 +103,53 @@ void LoadImage(LocalScreen& s, std::string_view image, int videoKind) {
   for (size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = Cell{memory[2 * i], memory[2 * i + 1]};
 }
 
+void SetWriterColor(ScreenCursor& s, int fg, int bg) { s.attr = MakeAttr(fg, bg); }
+
+namespace {
+
+// The cursor moves on by `glyphs` cells, a row at a time, and stays on the last row.
+void Advance(ScreenCursor& s, size_t glyphs) {
+  const size_t at = static_cast<size_t>(s.col - 1) + glyphs;
+  s.col = static_cast<int>(at % kScreenCols) + 1;
+  s.row = static_cast<int>(
+      std::min<size_t>(kScreenRows, static_cast<size_t>(s.row) + at / kScreenCols));
+}
+
+}  // namespace
+
+void LineFeed(ScreenCursor& s, Attr) {
+  if (s.row < kScreenRows) ++s.row;
+}
+
+void PutGlyph(ScreenCursor& s, uint8_t, Attr attr) {
+  if (++s.col > kScreenCols) {
+    s.col = 1;
+    LineFeed(s, attr);
+  }
+}
+
+void PutGlyphs(ScreenCursor& s, std::string_view text, Attr) { Advance(s, text.size()); }
+
+void WriteText(ScreenCursor& s, std::string_view text) {
+  Advance(s, text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\a')));
+}
+
+void NewLine(ScreenCursor& s) {
+  s.col = 1;
+  LineFeed(s, s.attr);
+}
+
+void MoveTo(ScreenCursor& s, int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) Fail(kErrBadArgument);
+  s.row = row;
+  s.col = col;
+}
+
+void ClearLocal(ScreenCursor& s) {
+  s.row = 1;
+  s.col = 1;
+}
+
 std::string RowText(const LocalScreen& s, int row) {
   std::string text(kScreenCols, ' ');
   for (int c = 1; c <= kScreenCols; ++c) text[c - 1] = static_cast<char>(s.At(row, c).ch);

@@ -47,6 +47,16 @@ struct LocalScreen {
   const Cell& At(int r, int c) const { return cells[(r - 1) * kScreenCols + (c - 1)]; }
 };
 
+// The cursor's side of the screen: where the two writers leave the cursor and what they keep to
+// know it (the writer's colour, the ANSI driver's state), without the cells. It follows a grid's
+// cursor exactly when given the same writes (lazy_screen.h keeps one beside a grid that is brought
+// up to date only when looked at).
+struct ScreenCursor {
+  int row = 1, col = 1;
+  Attr attr = 0x07;
+  AnsiDriver ansi;
+};
+
 // The screen writer's colour from SetColor numbers: foreground 0-31 (16 added blinks), background 0-7.
 void SetWriterColor(LocalScreen& s, int fg, int bg);
 // The screen writer: each byte at the cursor in the current colour, the cursor moving on, wrapping
@@ -77,5 +87,15 @@ void PutGlyph(LocalScreen& s, uint8_t ch, Attr attr);
 void PutGlyphs(LocalScreen& s, std::string_view text, Attr attr);
 void LineFeed(LocalScreen& s, Attr fill);
 void ScrollUp(LocalScreen& s, Attr fill);
+
+// The same writes on the cursor alone.
+void SetWriterColor(ScreenCursor& s, int fg, int bg);
+void WriteText(ScreenCursor& s, std::string_view text);
+void NewLine(ScreenCursor& s);
+void MoveTo(ScreenCursor& s, int row, int col);
+void ClearLocal(ScreenCursor& s);
+void PutGlyph(ScreenCursor& s, uint8_t ch, Attr attr);
+void PutGlyphs(ScreenCursor& s, std::string_view text, Attr attr);
+void LineFeed(ScreenCursor& s, Attr fill);
 
 }  // namespace mp

@@ -49,8 +49,8 @@ enum class Outcome { More, Done, Command };
 Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
   if (unit == "\b") {
     if (f.accepted) {
-      if (Parts(t).screen.col > f.startColumn) {
-        int row = Parts(t).screen.row, col = Parts(t).screen.col;
+      if (Parts(t).screen.Col() > f.startColumn) {
+        int row = Parts(t).screen.Row(), col = Parts(t).screen.Col();
         MoveCursor(t, row, col - 2);
         PrintBoth(t, "_ ", ";");
         MoveCursor(t, row, col - 2);
@@ -74,7 +74,7 @@ Outcome TakeUnit(Terminal& t, Field& f, const std::string& unit, int length) {
     // The caller's echo ends in one NUL byte after the blank, as the door has always sent it;
     // a terminal shows nothing for it, and the local screen never gets it.
     SendString(Parts(t).port, echo + std::string(1, '\0'));
-    WriteText(Parts(t).screen, echo);
+    Parts(t).screen.WriteText(echo);
     StepBoundary(t);
     f.collected += upper;
     f.accepted = true;
@@ -89,9 +89,9 @@ std::string ReadField(Terminal& t, int length, bool secret) {
   SetColor(t, 0, 7);
   FlushCallerKeys(Parts(t).port, Parts(t).callerKeys, *Parts(t).clock);
   PrintBoth(t, " ", ";");
-  f.startColumn = Parts(t).screen.col;
+  f.startColumn = Parts(t).screen.Col();
   for (int i = 0; i < length; ++i) PrintBoth(t, "_ ", ";");
-  MoveCursor(t, Parts(t).screen.row, f.startColumn);
+  MoveCursor(t, Parts(t).screen.Row(), f.startColumn);
   for (;;) {
     for (const std::string& key : NextUnits(t)) {
       Outcome o = TakeUnit(t, f, key, length);

@@ -33,11 +33,11 @@ constexpr std::array<Sgr, 8> kBackground = SgrTable('4');
 }  // namespace
 
 void PrintBoth(Terminal& t, std::string_view text, std::string_view terminator) {
-  WriteText(Parts(t).screen, text);
+  Parts(t).screen.WriteText(text);
   if (terminator == ";") {
     SendString(Parts(t).port, text);
   } else {
-    NewLine(Parts(t).screen);
+    Parts(t).screen.NewLine();
     std::string line(text);
     line += "\r\n";
     SendString(Parts(t).port, line);
@@ -46,7 +46,7 @@ void PrintBoth(Terminal& t, std::string_view text, std::string_view terminator) 
 }
 
 void SetColor(Terminal& t, int foreground, int background) {
-  SetWriterColor(Parts(t).screen, foreground, background);
+  Parts(t).screen.SetWriterColor(foreground, background);
   SendString(Parts(t).port, "\x1b[0m");
   int fg = foreground;
   if (fg > 15) {
@@ -63,7 +63,7 @@ void SetColor(Terminal& t, int foreground, int background) {
 }
 
 void MoveCursor(Terminal& t, int row, int column) {
-  MoveTo(Parts(t).screen, row, column);
+  Parts(t).screen.MoveTo(row, column);
   std::string move;  // short enough to need no allocation
   AppendMove(move, row, column);
   SendString(Parts(t).port, move);
@@ -71,7 +71,7 @@ void MoveCursor(Terminal& t, int row, int column) {
 }
 
 void ClearScreen(Terminal& t) {
-  ClearLocal(Parts(t).screen);
+  Parts(t).screen.ClearLocal();
   SendString(Parts(t).port, "\x1b[2J");
   StepBoundary(t);
 }
@@ -90,7 +90,7 @@ void ClearMessageRows(Terminal& t) {
     EraseToEndOfRow(t);
     MoveCursor(t, row, 79);
     SendString(Parts(t).port, "\xb3");
-    WriteText(Parts(t).screen, "\xb3");
+    Parts(t).screen.WriteText("\xb3");
     StepBoundary(t);
   }
 }

@@ -7,12 +7,12 @@
 namespace mp {
 
 void ShowOverScreen(Terminal& t, const std::function<void()>& draw) {
-  const LocalScreen kept = Parts(t).screen;
+  LocalScreen kept = LocalGrid(t);
+  kept.bells = 0;
   draw();
   TerminalParts& p = Parts(t);
-  p.screen = kept;
-  p.screen.bells = 0;
-  SendString(p.port, RenderScreenAnsi(p.screen));
+  p.screen.Replace(kept);
+  SendString(p.port, RenderScreenAnsi(kept));
   FlushBoth(t);
 }
 

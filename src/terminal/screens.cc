@@ -26,9 +26,9 @@ std::string ImageName(const std::string& name) {
 bool ShowLocalImage(Terminal& t, const std::string& name) {
   std::string image = ImageName(name);
   if (!FileExists(image)) return false;
-  LoadImage(Parts(t).screen, ReadWholeFile(image, kSmallFileCap), kLocalVideoKind);
-  MoveTo(Parts(t).screen, 2, 4);
-  WriteText(Parts(t).screen, kCatchUpMessage);
+  LoadImage(LocalGrid(t), ReadWholeFile(image, kSmallFileCap), kLocalVideoKind);
+  Parts(t).screen.MoveTo(2, 4);
+  Parts(t).screen.WriteText(kCatchUpMessage);
   return true;
 }
 

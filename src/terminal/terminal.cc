@@ -7,7 +7,6 @@
 #include "port/input_poll.h"
 #include "port/signals.h"
 #include "port/system_clock.h"
-#include "screen/ansi_interpreter.h"
 #include "terminal/caller_keys.h"
 #include "terminal/terminal_parts.h"
 #include "terminal/time_limit.h"
@@ -37,6 +36,15 @@ Terminal::~Terminal() = default;
 TerminalParts& Parts(Terminal& t) { return *t.parts_; }
 const TerminalParts& Parts(const Terminal& t) { return *t.parts_; }
 
+LocalScreen& LocalGrid(Terminal& t) { return Parts(t).screen.Grid(); }
+
+void PresentLocal(TerminalParts& p) {
+  if (p.presenter.Headless())
+    p.screen.ForgetBells();
+  else
+    p.presenter.Present(p.screen.Grid());
+}
+
 void Earliest(std::optional<int64_t>& wake, std::optional<int64_t> at) {
   if (at) wake = wake ? std::min(*wake, *at) : *at;
 }
@@ -63,7 +71,7 @@ void ReleaseConsole(Terminal& t) {
 
 void FinishConsole(Terminal& t) {
   TerminalParts& p = Parts(t);
-  p.presenter.Present(p.screen);
+  PresentLocal(p);
   p.presenter.Detach();
   p.keyboard.Restore();
 }
@@ -131,40 +139,40 @@ void HurryLineAfterHangupSignal(Terminal& t) {
   if (HangupSignalled() && Parts(t).port.GetLine()) Parts(t).port.GetLine()->writeTimeoutMs = 500;
 }
 
-int CursorRow(const Terminal& t) { return Parts(t).screen.row; }
-int CursorColumn(const Terminal& t) { return Parts(t).screen.col; }
+int CursorRow(const Terminal& t) { return Parts(t).screen.Row(); }
+int CursorColumn(const Terminal& t) { return Parts(t).screen.Col(); }
 
 void SendString(Terminal& t, std::string_view bytes) { SendString(Parts(t).port, bytes); }
 
-void WriteLocalAnsi(Terminal& t, std::string_view text) { WriteAnsi(Parts(t).screen, text); }
+void WriteLocalAnsi(Terminal& t, std::string_view text) { Parts(t).screen.WriteAnsi(text); }
 
 void WriteLocalMark(Terminal& t, std::string_view text, int foreground, int background) {
-  LocalScreen& s = Parts(t).screen;
-  const Attr kept = s.attr;
-  SetWriterColor(s, foreground, background);
-  WriteText(s, text);
-  s.attr = kept;
+  LazyScreen& s = Parts(t).screen;
+  const Attr kept = s.WriterAttr();
+  s.SetWriterColor(foreground, background);
+  s.WriteText(text);
+  s.SetWriterAttr(kept);
 }
 
-void RingLocalBell(Terminal& t) { WriteText(Parts(t).screen, "\a"); }
+void RingLocalBell(Terminal& t) { Parts(t).screen.WriteText("\a"); }
 
-void ClearLocalScreen(Terminal& t) { ClearLocal(Parts(t).screen); }
+void ClearLocalScreen(Terminal& t) { Parts(t).screen.ClearLocal(); }
 
 void ShowSysopNote(Terminal& t, int row, std::string_view note) {
-  LocalScreen& s = Parts(t).screen;
-  const int keptRow = s.row, keptCol = s.col;
-  const Attr kept = s.attr;
-  SetWriterColor(s, kNoteColour, 0);
+  LazyScreen& s = Parts(t).screen;
+  const int keptRow = s.Row(), keptCol = s.Col();
+  const Attr kept = s.WriterAttr();
+  s.SetWriterColor(kNoteColour, 0);
   size_t start = 0;
   while (start <= note.size() && row <= kScreenRows) {
     size_t end = note.find('\n', start);
     if (end == std::string_view::npos) end = note.size();
-    MoveTo(s, row++, 1);
-    WriteText(s, note.substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
+    s.MoveTo(row++, 1);
+    s.WriteText(note.substr(start, std::min<size_t>(end - start, kScreenCols - 1)));
     start = end + 1;
   }
-  s.attr = kept;
-  MoveTo(s, keptRow, keptCol);
+  s.SetWriterAttr(kept);
+  s.MoveTo(keptRow, keptCol);
 }
 
 bool TakeLocalKey(Terminal& t) {
@@ -178,7 +186,7 @@ void FlushBoth(Terminal& t) {
   TerminalParts& p = Parts(t);
   FlushOutput(p.port);
   if (p.console) p.console->OnFlush();
-  p.presenter.Present(p.screen);
+  PresentLocal(p);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "port/port.h"
 #include "screen/grid.h"
 #include "screen/key_stream.h"
+#include "screen/lazy_screen.h"
 #include "terminal/console_hook.h"
 #include "terminal/time_limit.h"
 #include "terminal/traps.h"
@@ -22,7 +23,7 @@ class Terminal;
 
 struct TerminalParts {
   Port port;
-  LocalScreen screen;
+  LazyScreen screen;  // the local screen, drawn only when something looks at it
   ConsolePresenter presenter;
   LocalKeyboard keyboard;
   KeyStream callerKeys{
@@ -44,6 +45,13 @@ struct TerminalParts {
 
 TerminalParts& Parts(Terminal& t);
 const TerminalParts& Parts(const Terminal& t);
+
+// The local screen's grid with everything written so far on it (screen/lazy_screen.h).
+LocalScreen& LocalGrid(Terminal& t);
+
+// Shows the local screen on the sysop's terminal; with none there, nothing is drawn and the bells
+// written so far go unheard.
+void PresentLocal(TerminalParts& p);
 
 // The caller's line, settled and opened before the terminal was made, becomes the terminal's: its
 // carrier loss raises the terminal's trap, its waits go by the terminal's clock.

@@ -66,7 +66,7 @@ class BillionairesTest : public ::testing::Test {
   Snapshot Take() {
     Snapshot s{f.Sent(), {""}};
     for (int r = 1; r <= 25; ++r) {
-      s.local.push_back(TrimRight(CallerScreen::Utf8FromCp437(RowText(Parts(f.term).screen, r))));
+      s.local.push_back(TrimRight(CallerScreen::Utf8FromCp437(RowText(LocalGrid(f.term), r))));
     }
     return s;
   }

@@ -134,10 +134,10 @@ TEST(TopTen, RankingAsShownOnBothScreens) {
     for (int rank = 1; rank <= 10; ++rank) {
       size_t i = static_cast<size_t>(rank - 1);
       std::string expected = ExpectedRow(rank, i < c.lines.size() ? &c.lines[i] : nullptr);
-      EXPECT_EQ(RowText(Parts(s.ft.term).screen, 8 + rank), expected) << "local row " << 8 + rank;
+      EXPECT_EQ(RowText(LocalGrid(s.ft.term), 8 + rank), expected) << "local row " << 8 + rank;
       EXPECT_EQ(s.caller.RowText(8 + rank), TrimRight(expected)) << "caller row " << 8 + rank;
     }
-    EXPECT_EQ(RowText(Parts(s.ft.term).screen, 19), std::string(80, ' '));
+    EXPECT_EQ(RowText(LocalGrid(s.ft.term), 19), std::string(80, ' '));
     EXPECT_EQ(s.caller.RowText(19), "");
     bool erased = s.ft.Sent().find("\x1b[19;15H\x1b[0K") != std::string::npos;
     EXPECT_EQ(erased, c.eleventhErased);
@@ -147,7 +147,7 @@ TEST(TopTen, RankingAsShownOnBothScreens) {
 TEST(TopTen, FrameAndPause) {
   Shown s;
   Show(s, {}, "ME", 500);
-  const LocalScreen& screen = Parts(s.ft.term).screen;
+  const LocalScreen& screen = LocalGrid(s.ft.term);
   EXPECT_EQ(RowText(screen, 5).substr(23, 34), " TOP TEN PLAYERS UNDER $1 BILLION ");
   EXPECT_EQ(screen.At(5, 24).attr, MakeAttr(0, 3));
   EXPECT_EQ(RowText(screen, 7).substr(16, 52),

@@ -116,8 +116,8 @@ TEST(TimeLimit, AWarningComesAtItsMinuteAndGoesAfterFiveSeconds) {
   EXPECT_EQ(c.Bg(25, 1), 1);
   EXPECT_EQ(c.Text(2, 40, 1), "A");
   // The sysop's mirror had the warning for as long, and has the row back as it was.
-  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 16), "BOTTOM ROW TEXT ");
-  EXPECT_EQ(Parts(f.term).screen.At(25, 1).attr, MakeAttr(10, 1));
+  EXPECT_EQ(RowText(LocalGrid(f.term), 25).substr(0, 16), "BOTTOM ROW TEXT ");
+  EXPECT_EQ(LocalGrid(f.term).At(25, 1).attr, MakeAttr(10, 1));
 }
 
 TEST(TimeLimit, TheNextKeyPutsTheRowBackBeforeItIsEchoed) {
@@ -233,7 +233,7 @@ TEST(TimeLimit, AChatStopsTheClockAndTheIdleCountdown) {
   EXPECT_EQ(*Parts(f.term).inactivityDeadline, idleDeadline + chatted);
   EXPECT_EQ(TimeLeftSeconds(f.term), 10 * 60);
   EXPECT_NE(f.Sent().find("Chat with the sysop"), std::string::npos);
-  EXPECT_EQ(RowText(Parts(f.term).screen, 25).substr(0, 15),
+  EXPECT_EQ(RowText(LocalGrid(f.term), 25).substr(0, 15),
             "BOTTOM ROW TEXT");  // the grid is back
 }
 

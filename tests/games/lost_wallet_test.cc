@@ -45,7 +45,7 @@ TEST(LostWalletBoard, ClearCharactersMatchTheBoard) {
       Spot s = GridSpot(letter, digit);
       std::string_view c = GridCharacter(s);
       ASSERT_EQ(c.size(), 1u);
-      EXPECT_EQ(static_cast<uint8_t>(c[0]), Parts(f.term).screen.At(s.row, s.column).ch)
+      EXPECT_EQ(static_cast<uint8_t>(c[0]), LocalGrid(f.term).At(s.row, s.column).ch)
           << char(letter) << digit;
     }
   }
@@ -77,7 +77,7 @@ class LostWalletGame : public ::testing::Test {
     s.f.clock.wall.secondsSinceMidnight = seconds;
     PlayLostWallet(s.f.term, s.rng, s.v);
   }
-  const Cell& Local(int row, int column) { return Parts(s.f.term).screen.At(row, column); }
+  const Cell& Local(int row, int column) { return LocalGrid(s.f.term).At(row, column); }
   std::string Spots() { return ReadFile(s.dir + "SPOTS.DAT"); }
   size_t Count(const std::string& needle) {
     std::string sent = s.f.Sent();
@@ -117,7 +117,7 @@ TEST_F(LostWalletGame, SomeoneElsesWalletAtTheFourthTryAddsItsContent) {
   EXPECT_EQ(caller.Text(20, 17, 6), "TESTER");
   EXPECT_EQ(caller.Text(21, 14, 20), ".....$           671");
   EXPECT_EQ(caller.Text(22, 20, 14), "           120");
-  EXPECT_EQ(RowText(Parts(s.f.term).screen, 21).substr(13, 20), ".....$           671");
+  EXPECT_EQ(RowText(LocalGrid(s.f.term), 21).substr(13, 20), ".....$           671");
 
   EXPECT_EQ(Spots(),
             Line(" 16 ", " 2 ") + Line(" 15 ", " 4 ") + Line(" 14 ", " 6 ") + Line(" 12 ", " 36 "));

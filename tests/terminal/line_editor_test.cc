@@ -66,7 +66,7 @@ TEST(ReadCallerLine, LocalExtendedKeysAreIgnoredWhole) {
   test::FakeTerminal f;
   Parts(f.term).keyboard.Take("\x1b[A\x1b[Bm\x1bOR\x1b[6~\x1b[[Ae\r");
   EXPECT_EQ(ReadCallerLine(f.term, 16), "ME");
-  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 7), " M E _ ");
+  EXPECT_EQ(RowText(LocalGrid(f.term), 1).substr(0, 7), " M E _ ");
 }
 
 TEST(ReadCallerLine, KeysAroundASequenceAreEchoedOneByOne) {
@@ -91,7 +91,7 @@ TEST(ReadCallerLine, APasteIsEchoedKeyByKeyOnlyUpToTheField) {
   std::string echo;
   for (int i = 0; i < 4; ++i) echo += std::string("X \0", 3);
   EXPECT_EQ(sent, field + echo + "\x1b[0m\x1b[37m\x1b[40m");
-  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 10), " X X X X  ");
+  EXPECT_EQ(RowText(LocalGrid(f.term), 1).substr(0, 10), " X X X X  ");
 }
 
 // A name typed in one burst and two Backspaces: the same text, the same bytes to the caller and
@@ -106,7 +106,7 @@ TEST(ReadCallerLine, ABurstAndBackspacesAreTheKeysTypedAlone) {
   for (size_t i = 0; i < ways.size(); ++i) {
     test::FakeTerminal f;
     EXPECT_EQ(Edit(ways[i], 16, &sent[i], &f), "TEST") << i;
-    row[i] = RowText(Parts(f.term).screen, 1).substr(0, 20);
+    row[i] = RowText(LocalGrid(f.term), 1).substr(0, 20);
   }
   EXPECT_EQ(sent[0], sent[1]);
   EXPECT_EQ(row[0], row[1]);
@@ -120,14 +120,14 @@ TEST(ReadCallerLine, BackspaceRestoresTheSlotAndRingsAtTheStart) {
   // the first BS puts "_ " back over the slot; the second finds the cursor at the start and rings
   EXPECT_NE(sent.find("\x1b[1;2H_ \x1b[1;2H"), std::string::npos);
   EXPECT_NE(sent.find("\a"), std::string::npos);
-  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(1, 6), "_ _ _ ");
+  EXPECT_EQ(RowText(LocalGrid(f.term), 1).substr(1, 6), "_ _ _ ");
 }
 
 TEST(ReadCallerLine, LocalScreenShowsTheTyping) {
   test::FakeTerminal f;
   Edit({"a", "b", "\r"}, 5, nullptr, &f);
-  EXPECT_EQ(RowText(Parts(f.term).screen, 1).substr(0, 11), " A B _ _ _ ");
-  EXPECT_EQ(Parts(f.term).screen.At(1, 2).attr, MakeAttr(0, 7));
+  EXPECT_EQ(RowText(LocalGrid(f.term), 1).substr(0, 11), " A B _ _ _ ");
+  EXPECT_EQ(LocalGrid(f.term).At(1, 2).attr, MakeAttr(0, 7));
 }
 
 TEST(ReadCallerLine, TypeAheadIsFlushedAndSilenceEndsInTheInactivityTrap) {

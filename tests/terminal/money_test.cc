@@ -34,10 +34,10 @@ TEST(PrintMoney, RightAlignsTheGroupedAmountInFourteenColumns) {
     int start = 14 + 14 - static_cast<int>(c.shown.size());
     EXPECT_EQ(f.Sent(),
               std::string(14, ' ') + "\x1b[20;" + std::to_string(start) + "H" + c.shown + "\r\n");
-    EXPECT_EQ(RowText(Parts(f.term).screen, 20).substr(13, 14),
+    EXPECT_EQ(RowText(LocalGrid(f.term), 20).substr(13, 14),
               std::string(14 - c.shown.size(), ' ') + c.shown);
-    EXPECT_EQ(Parts(f.term).screen.row, 21);
-    EXPECT_EQ(Parts(f.term).screen.col, 1);
+    EXPECT_EQ(LocalGrid(f.term).row, 21);
+    EXPECT_EQ(LocalGrid(f.term).col, 1);
   }
 }
 

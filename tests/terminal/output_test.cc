@@ -34,9 +34,9 @@ TEST(SetColor, SendsResetThenBlinkBoldForegroundBackground) {
 TEST(SetColor, LocalAttributeCarriesBlinkAndBright) {
   test::FakeTerminal f;
   SetColor(f.term, 20, 6);
-  EXPECT_EQ(Parts(f.term).screen.attr, 0x80 | (6 << 4) | 4);
+  EXPECT_EQ(LocalGrid(f.term).attr, 0x80 | (6 << 4) | 4);
   SetColor(f.term, 14, 1);
-  EXPECT_EQ(Parts(f.term).screen.attr, (1 << 4) | 14);
+  EXPECT_EQ(LocalGrid(f.term).attr, (1 << 4) | 14);
 }
 
 TEST(PrintBoth, OnlyASemicolonKeepsTheCursorOnTheLine) {
@@ -52,8 +52,8 @@ TEST(PrintBoth, OnlyASemicolonKeepsTheCursorOnTheLine) {
     test::FakeTerminal f;
     PrintBoth(f.term, c.text, c.terminator);
     EXPECT_EQ(f.Sent(), c.bytes);
-    EXPECT_EQ(Parts(f.term).screen.row, c.row);
-    EXPECT_EQ(Parts(f.term).screen.col, c.col);
+    EXPECT_EQ(LocalGrid(f.term).row, c.row);
+    EXPECT_EQ(LocalGrid(f.term).col, c.col);
   }
 }
 
@@ -68,8 +68,8 @@ TEST(MoveCursor, SendsPlainDecimalPosition) {
   MoveCursor(f.term, 23, 1);
   MoveCursor(f.term, 5, 10);
   EXPECT_EQ(f.Sent(), "\x1b[23;1H\x1b[5;10H");
-  EXPECT_EQ(Parts(f.term).screen.row, 5);
-  EXPECT_EQ(Parts(f.term).screen.col, 10);
+  EXPECT_EQ(LocalGrid(f.term).row, 5);
+  EXPECT_EQ(LocalGrid(f.term).col, 10);
 }
 
 TEST(MoveCursor, OffTheScreenIsAFailureWithCodeFive) {
@@ -90,9 +90,9 @@ TEST(ClearScreen, ClearsBothAndHomesTheLocalCursor) {
   f.ClearSent();
   ClearScreen(f.term);
   EXPECT_EQ(f.Sent(), "\x1b[2J");
-  EXPECT_EQ(Parts(f.term).screen.row, 1);
-  EXPECT_EQ(Parts(f.term).screen.col, 1);
-  EXPECT_EQ(Parts(f.term).screen.At(1, 1).ch, ' ');
+  EXPECT_EQ(LocalGrid(f.term).row, 1);
+  EXPECT_EQ(LocalGrid(f.term).col, 1);
+  EXPECT_EQ(LocalGrid(f.term).At(1, 1).ch, ' ');
 }
 
 TEST(ClearMessageRows, ErasesRowsTwoAndThreeAndRedrawsTheRightBar) {
@@ -106,14 +106,14 @@ TEST(ClearMessageRows, ErasesRowsTwoAndThreeAndRedrawsTheRightBar) {
   const std::string color = "\x1b[0m\x1b[37m\x1b[40m";
   EXPECT_EQ(f.Sent(), color + "\x1b[2;3H\x1b[0K\x1b[2;79H\xb3" + "\x1b[3;3H\x1b[0K\x1b[3;79H\xb3");
   for (int row : {2, 3}) {
-    EXPECT_EQ(Parts(f.term).screen.At(row, 1).ch, row == 2 ? 'x' : 'y');
-    EXPECT_EQ(Parts(f.term).screen.At(row, 2).ch, row == 2 ? 'x' : 'y');
+    EXPECT_EQ(LocalGrid(f.term).At(row, 1).ch, row == 2 ? 'x' : 'y');
+    EXPECT_EQ(LocalGrid(f.term).At(row, 2).ch, row == 2 ? 'x' : 'y');
     for (int col = 3; col <= 78; ++col)
-      EXPECT_EQ(Parts(f.term).screen.At(row, col).ch, ' ') << row << "," << col;
-    EXPECT_EQ(Parts(f.term).screen.At(row, 79).ch, 0xb3);
+      EXPECT_EQ(LocalGrid(f.term).At(row, col).ch, ' ') << row << "," << col;
+    EXPECT_EQ(LocalGrid(f.term).At(row, 79).ch, 0xb3);
   }
-  EXPECT_EQ(Parts(f.term).screen.row, 3);
-  EXPECT_EQ(Parts(f.term).screen.col, 80);
+  EXPECT_EQ(LocalGrid(f.term).row, 3);
+  EXPECT_EQ(LocalGrid(f.term).col, 80);
 }
 
 TEST(Primitives, NoPortPutsNothingOnTheLineButDrawsLocally) {
@@ -124,7 +124,7 @@ TEST(Primitives, NoPortPutsNothingOnTheLineButDrawsLocally) {
   MoveCursor(t, 5, 10);
   PrintBoth(t, "HELLO", ";");
   EXPECT_EQ(Parts(t).port.Collected(), "");
-  EXPECT_EQ(RowText(Parts(t).screen, 5).substr(9, 5), "HELLO");
+  EXPECT_EQ(RowText(LocalGrid(t), 5).substr(9, 5), "HELLO");
 }
 
 }  // namespace

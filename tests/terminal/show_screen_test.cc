@@ -97,12 +97,12 @@ TEST(ShowScreen, WhoReceivesWhatInEachMode) {
     TempDir dir;
     if (c.image) AppendToFile(dir.path + "DICE.BSV", Image());
     test::FakeTerminal f;
-    WriteText(Parts(f.term).screen, "left over from before");
+    WriteText(LocalGrid(f.term), "left over from before");
     ShowScreen(f.term, dir.path + "DICE.ANS", c.mode);
     std::string expected = "\x1b[2J";
     if (c.callerGetsStream) expected += Stream(BuiltinScreen::Dice);
     EXPECT_EQ(f.Sent(), expected) << what;
-    const LocalScreen& s = Parts(f.term).screen;
+    const LocalScreen& s = LocalGrid(f.term);
     switch (c.local) {
       case ModeCase::Drawn:
         EXPECT_EQ(s.cells, drawn.cells) << what;
@@ -127,7 +127,7 @@ TEST(ShowScreen, BothScreensShowTheSameCells) {
     int misses = 0;
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        const Cell& cell = Parts(f.term).screen.At(r, c);
+        const Cell& cell = LocalGrid(f.term).At(r, c);
         bool same = caller.CodepointAt(r, c) == test::CallerScreen::Cp437Codepoint(cell.ch) &&
                     caller.Bg(r, c) == ((cell.attr >> 4) & 7) &&
                     (cell.ch == ' ' || (caller.Fg(r, c) == (cell.attr & 15) &&
@@ -135,18 +135,18 @@ TEST(ShowScreen, BothScreensShowTheSameCells) {
         if (!same && ++misses <= 5) ADD_FAILURE() << name << " row " << r << " col " << c;
       }
     }
-    EXPECT_EQ(Parts(f.term).screen.row, caller.CursorRow()) << name;
-    EXPECT_EQ(Parts(f.term).screen.col, caller.CursorCol()) << name;
+    EXPECT_EQ(LocalGrid(f.term).row, caller.CursorRow()) << name;
+    EXPECT_EQ(LocalGrid(f.term).col, caller.CursorCol()) << name;
   }
 }
 
 TEST(ShowScreen, ANameWithoutKeywordLeavesBothScreensCleared) {
   TempDir dir;
   test::FakeTerminal f;
-  WriteText(Parts(f.term).screen, "left over");
+  WriteText(LocalGrid(f.term), "left over");
   ShowScreen(f.term, dir.path + "README.ANS", VisitMode::Remote);
   EXPECT_EQ(f.Sent(), "\x1b[2J");
-  EXPECT_TRUE(Blank(Parts(f.term).screen));
+  EXPECT_TRUE(Blank(LocalGrid(f.term)));
 }
 
 TEST(ShowScreen, AnImageTooShortForItsHeaderIsAFailure) {
@@ -170,7 +170,7 @@ TEST(ShowScreen, InformationPageImagesAreLookedUpInTheCurrentDirectory) {
   test::FakeTerminal f;
   ShowScreen(f.term, "SOURCECODE", VisitMode::Local);
   std::filesystem::current_path(before);
-  EXPECT_TRUE(ShowsImage(Parts(f.term).screen));
+  EXPECT_TRUE(ShowsImage(LocalGrid(f.term)));
   EXPECT_EQ(f.Sent(), "\x1b[2J");
 }
 
@@ -189,7 +189,7 @@ TEST(ShowScreen, CarrierLossEndsTheStreamBeforeTheNextChunk) {
     EXPECT_EQ(e.kind, TrapKind::CarrierLoss);
   }
   // Only the first chunk (which clears) reached the local screen: no frame was drawn.
-  EXPECT_TRUE(Blank(Parts(f.term).screen));
+  EXPECT_TRUE(Blank(LocalGrid(f.term)));
   EXPECT_EQ(f.line->sent, "");
 }
 

@@ -111,9 +111,9 @@ TEST(IdentifyCaller, NoticeBytesAndTheFirstKeyEchoed) {
   EXPECT_EQ(ft.Sent(), kNoticeBytes);
   EXPECT_EQ(AwaitNoticeKey(ft.term, v), "q");
   EXPECT_EQ(v.visitMode, VisitMode::Remote);
-  EXPECT_EQ(RowText(Parts(ft.term).screen, 6).substr(0, 40),
+  EXPECT_EQ(RowText(LocalGrid(ft.term), 6).substr(0, 40),
             "Press [Q] to Quit, or [ENTER] to Play...");
-  EXPECT_EQ(Parts(ft.term).screen.At(6, 1).attr, MakeAttr(20, 0));
+  EXPECT_EQ(LocalGrid(ft.term).At(6, 1).attr, MakeAttr(20, 0));
   EXPECT_FALSE(Parts(ft.term).inactivityDeadline.has_value());
 }
 
@@ -223,7 +223,7 @@ TEST(IdentifyCaller, NoDropFileAsksForTheName) {
     EXPECT_EQ(r.v.visitMode, VisitMode::Remote);
     EXPECT_EQ(r.v.playerName, "WIZARD");
     EXPECT_EQ(Parts(r.t).port.Number(), 1);
-    EXPECT_EQ(RowText(Parts(r.t).screen, 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
+    EXPECT_EQ(RowText(LocalGrid(r.t), 12).substr(0, 28), "ENTER YOUR NAME OR HANDLE:  ");
     std::string got = r.Received();
     EXPECT_NE(got.find("\x1b[12;1H\x1b[0m\x1b[37m\x1b[40mENTER YOUR NAME OR HANDLE:  "),
               std::string::npos);

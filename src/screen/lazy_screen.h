@@ -1,0 +1,64 @@
+// The local screen brought up to date only when it is looked at. The writes (the screen writer's
+// and the console ANSI driver's) are kept as they come, with only their effect on the cursor
+// worked out at once; the grid takes them when something reads it (the sysop's console, a
+// watcher, a screen kept to be put back) or when the kept writes pass a bound. A visit nobody
+// watches never draws a cell, and whoever looks sees exactly the screen the writes made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "screen/grid.h"
+
+namespace mp {
+
+class LazyScreen {
+ public:
+  // The writes of grid.h and ansi_interpreter.h, in the same order, with the same cursor.
+  void SetWriterColor(int fg, int bg);
+  void SetWriterAttr(Attr attr);
+  void WriteText(std::string_view text);
+  void NewLine();
+  // A place outside the screen throws RunError(5) at once, as on the grid.
+  void MoveTo(int row, int col);
+  void ClearLocal();
+  void WriteAnsi(std::string_view bytes);
+  // The bells written so far go unheard (a look at the screen that shows nothing: the console's
+  // presenter with no terminal).
+  void ForgetBells();
+
+  // The cursor and the writer's colour, always current.
+  int Row() const { return lent_ ? grid_.row : cursor_.row; }
+  int Col() const { return lent_ ? grid_.col : cursor_.col; }
+  Attr WriterAttr() const { return lent_ ? grid_.attr : cursor_.attr; }
+
+  // The grid with every write so far on it, to read or to change directly. The reference holds
+  // until the next write through this screen.
+  LocalScreen& Grid();
+  // The grid replaced whole (a kept screen put back); the writes not yet on it are dropped.
+  void Replace(const LocalScreen& screen);
+
+  // Bytes of writes the grid has taken since the screen was made: what bringing it up to date
+  // has cost (zero when nothing ever looked).
+  uint64_t AppliedBytes() const { return applied_; }
+
+  // Writes kept beyond this many bytes are put on the grid then, so the record stays small.
+  static constexpr size_t kKeptBound = 64 * 1024;
+
+ private:
+  void TakeCursorBack();
+  void Keep(char op, std::string_view operands);
+  void KeepText(char op, std::string_view text);
+  void Apply();
+
+  LocalScreen grid_;                       // as the writes before the kept ones left it
+  ScreenCursor cursor_;                    // as every write so far left it
+  std::string kept_;                       // the writes not yet on the grid, one record each
+  size_t lastRecord_ = std::string::npos;  // where the last kept record starts
+  bool lent_ = false;  // the grid was handed out (and may have changed) since the last write
+  uint64_t applied_ = 0;
+};
+
+}  // namespace mp
