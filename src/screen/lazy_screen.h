@@ -1,7 +1,8 @@
 // The local screen brought up to date only when it is looked at. The writes (the screen writer's
-// and the console ANSI driver's) are kept as they come, with only their effect on the cursor
-// worked out at once; the grid takes them when something reads it (the sysop's console, a
-// watcher, a screen kept to be put back) or when the kept writes pass a bound. A visit nobody
+// and the console ANSI driver's) are kept as they come; the grid takes them when something reads
+// it (the sysop's console, a watcher, a screen kept to be put back) or when the kept writes pass a
+// bound. The cursor is known at once after plain text, line ends and moves; after ANSI bytes it is
+// worked out from the kept writes only when asked for before the next move. A visit nobody
 // watches never draws a cell, and whoever looks sees exactly the screen the writes made.
 #pragma once
 
@@ -29,10 +30,10 @@ class LazyScreen {
   // presenter with no terminal).
   void ForgetBells();
 
-  // The cursor and the writer's colour, always current.
-  int Row() const { return lent_ ? grid_.row : cursor_.row; }
-  int Col() const { return lent_ ? grid_.col : cursor_.col; }
-  Attr WriterAttr() const { return lent_ ? grid_.attr : cursor_.attr; }
+  // The cursor and the writer's colour after every write so far.
+  int Row() const;
+  int Col() const;
+  Attr WriterAttr() const { return lent_ ? grid_.attr : writer_; }
 
   // The grid with every write so far on it, to read or to change directly. The reference holds
   // until the next write through this screen.
@@ -49,15 +50,23 @@ class LazyScreen {
 
  private:
   void TakeCursorBack();
+  void CursorFromGrid();
   void Keep(char op, std::string_view operands);
   void KeepText(char op, std::string_view text);
   void Apply();
+  void FollowCursor() const;
 
   LocalScreen grid_;                       // as the writes before the kept ones left it
-  ScreenCursor cursor_;                    // as every write so far left it
   std::string kept_;                       // the writes not yet on the grid, one record each
   size_t lastRecord_ = std::string::npos;  // where the last kept record starts
-  bool lent_ = false;  // the grid was handed out (and may have changed) since the last write
+  bool lent_ = false;   // the grid was handed out (and may have changed) since the last write
+  Attr writer_ = 0x07;  // the screen writer's colour after every write
+  // The whole cursor state as the kept writes up to `followed_` left it, and the cursor's place
+  // after every write when `placeKnown_` (no ANSI bytes since the last move or clear).
+  mutable ScreenCursor cursor_;
+  mutable size_t followed_ = 0;
+  mutable bool placeKnown_ = true;
+  mutable ScreenCursor place_;
   uint64_t applied_ = 0;
 };
 

@@ -70,23 +70,30 @@ const std::vector<std::vector<Write>> kSequences = {
 TEST(LazyScreen, FollowsTheGridExactlyWhetherLookedAtOnceOrAfterEveryWrite) {
   for (size_t seq = 0; seq < kSequences.size(); ++seq) {
     for (size_t lookAt = 0; lookAt <= kSequences[seq].size(); ++lookAt) {
-      // Looked at after write `lookAt` (never, at the end, when it is past the last), then at
-      // the end; the cursor is read after every write.
-      LazyScreen lazy;
-      LocalScreen grid;
-      for (size_t i = 0; i < kSequences[seq].size(); ++i) {
-        const std::string where = "sequence " + std::to_string(seq) + " write " + std::to_string(i);
-        kSequences[seq][i].lazy(lazy);
-        kSequences[seq][i].grid(grid);
-        EXPECT_EQ(lazy.Row(), grid.row) << where;
-        EXPECT_EQ(lazy.Col(), grid.col) << where;
-        EXPECT_EQ(lazy.WriterAttr(), grid.attr) << where;
-        if (i == lookAt) ExpectSame(lazy.Grid(), grid, where + ", looked at");
+      for (bool everyWrite : {true, false}) {
+        // The grid looked at after write `lookAt` (never, when it is past the last), then at the
+        // end; the cursor read after every write, or only there.
+        LazyScreen lazy;
+        LocalScreen grid;
+        for (size_t i = 0; i < kSequences[seq].size(); ++i) {
+          const std::string where = "sequence " + std::to_string(seq) + " write " +
+                                    std::to_string(i) + (everyWrite ? "" : ", read seldom");
+          kSequences[seq][i].lazy(lazy);
+          kSequences[seq][i].grid(grid);
+          if (everyWrite || i == lookAt) {
+            EXPECT_EQ(lazy.Row(), grid.row) << where;
+            EXPECT_EQ(lazy.Col(), grid.col) << where;
+          }
+          EXPECT_EQ(lazy.WriterAttr(), grid.attr) << where;
+          if (i == lookAt) ExpectSame(lazy.Grid(), grid, where + ", looked at");
+        }
+        if (lookAt == kSequences[seq].size()) {
+          EXPECT_EQ(lazy.AppliedBytes(), 0u);
+        }
+        EXPECT_EQ(lazy.Row(), grid.row);
+        EXPECT_EQ(lazy.Col(), grid.col);
+        ExpectSame(lazy.Grid(), grid, "sequence " + std::to_string(seq) + " at the end");
       }
-      if (lookAt == kSequences[seq].size()) {
-        EXPECT_EQ(lazy.AppliedBytes(), 0u);
-      }
-      ExpectSame(lazy.Grid(), grid, "sequence " + std::to_string(seq) + " at the end");
     }
   }
 }
