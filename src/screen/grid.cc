@@ -131,7 +131,10 @@ void PutGlyph(ScreenCursor& s, uint8_t, Attr attr) {
 void PutGlyphs(ScreenCursor& s, std::string_view text, Attr) { Advance(s, text.size()); }
 
 void WriteText(ScreenCursor& s, std::string_view text) {
-  Advance(s, text.size() - static_cast<size_t>(std::count(text.begin(), text.end(), '\a')));
+  size_t glyphs = text.size();
+  if (text.find('\a') != std::string_view::npos)  // a bell takes no cell
+    glyphs -= static_cast<size_t>(std::count(text.begin(), text.end(), '\a'));
+  Advance(s, glyphs);
 }
 
 void NewLine(ScreenCursor& s) {
