@@ -105,7 +105,7 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       a.fd = c.fd;
       a.peer = c.peer;
       a.busy = WebSocketBusyReply(c.reader->key(), kAllNodesBusy);
-      handedOver_[c.fd] = c.reader->Release();
+      handedOver_[c.fd] = {WebSocketAnswer(c.reader->key()), c.reader->rest()};
       callers.push_back(std::move(a));
       return false;
     }
@@ -142,10 +142,10 @@ void WebReception::CloseAll() {
   connections_.clear();
 }
 
-WebRequest WebReception::TakeRequest(int fd) {
+WebSocketStart WebReception::TakeStart(int fd) {
   auto it = handedOver_.find(fd);
   if (it == handedOver_.end()) return {};
-  WebRequest r = std::move(it->second);
+  WebSocketStart r = std::move(it->second);
   handedOver_.erase(it);
   return r;
 }

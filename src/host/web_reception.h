@@ -22,6 +22,11 @@ struct ReceptionOptions {
   int v6Prefix = kDefaultV6Prefix;
 };
 
+struct WebSocketStart {
+  std::string answer;   // the response head that accepts the WebSocket
+  std::string arrived;  // the caller's bytes after the request head
+};
+
 class WebReception : public Reception {
  public:
   explicit WebReception(ReceptionOptions options = {}) : options_(std::move(options)) {}
@@ -31,8 +36,9 @@ class WebReception : public Reception {
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
   int64_t RoomAtMs() const override;
-  // The request of a caller handed over by the last Serve (in the visit's process).
-  WebRequest TakeRequest(int fd);
+  // What the visit's process needs of a caller handed over by the last Serve: the handshake's
+  // answer and the bytes that came after the request head.
+  WebSocketStart TakeStart(int fd);
 
  private:
   struct Connection {
@@ -53,7 +59,7 @@ class WebReception : public Reception {
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
   ReceptionOptions options_;
   std::vector<Connection> connections_;
-  std::map<int, WebRequest> handedOver_;
+  std::map<int, WebSocketStart> handedOver_;
 };
 
 }  // namespace mp

@@ -92,7 +92,8 @@ WebRequestReader::WebRequestReader(const std::vector<std::string>* origins) : or
 
 WebRoute WebRequestReader::Feed(std::string_view bytes) {
   if (route_ != WebRoute::NeedMore) return route_;
-  for (char c : bytes) {
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     if (head_.size() == kMaxHead) return route_ = WebRoute::BadRequest;
     head_ += c;
     if (c != '\n') {
@@ -105,6 +106,7 @@ WebRoute WebRequestReader::Feed(std::string_view bytes) {
       boost::beast::error_code ec;
       parser_.put(boost::asio::buffer(head_), ec);
       if (ec || !parser_.is_header_done()) return route_ = WebRoute::BadRequest;
+      rest_ = std::string(bytes.substr(at + 1));
       return route_ = Decide();
     }
     if (++lines_ > kMaxHeaders + 1) return route_ = WebRoute::BadRequest;
@@ -164,11 +166,14 @@ std::string WebSocketAccept(const std::string& key) {
   return Base64(digest.data(), digest.size());
 }
 
+std::string WebSocketAnswer(const std::string& key) {
+  return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Accept: " +
+         WebSocketAccept(key) + "\r\n\r\n";
+}
+
 std::string WebSocketBusyReply(const std::string& key, std::string_view text) {
-  std::string reply =
-      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Accept: " +
-      WebSocketAccept(key) + "\r\n\r\n";
+  std::string reply = WebSocketAnswer(key);
   // Two frames from the server, so unmasked: a final binary frame with the text (short enough
   // for the one-byte length), and a close with the normal code 1000.
   reply += '\x82';

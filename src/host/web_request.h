@@ -40,6 +40,8 @@ class WebRequestReader {
   // The request of a Socket route, with the key its handshake answers.
   WebRequest Release() { return parser_.release(); }
   const std::string& key() const { return key_; }
+  // The bytes that came after the head in what was fed (a WebSocket's first frames).
+  const std::string& rest() const { return rest_; }
 
  private:
   WebRoute Decide();
@@ -49,6 +51,7 @@ class WebRequestReader {
   size_t lines_ = 0;
   WebRoute route_ = WebRoute::NeedMore;
   std::string key_;
+  std::string rest_;
   const std::vector<std::string>* origins_;
 };
 
@@ -59,6 +62,9 @@ std::string_view ResponseBody(WebRoute route);
 
 // The accept key of a WebSocket handshake for the caller's key.
 std::string WebSocketAccept(const std::string& key);
+
+// The handshake's answer to a WebSocket caller with the key: the response head.
+std::string WebSocketAnswer(const std::string& key);
 
 // What a WebSocket caller is told when no node is free for it: the handshake's answer, the text in
 // one binary message, and a normal close.
