@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,11 +55,14 @@ class WebReception : public Reception {
     bool draining = false;  // the response is out; what the browser still sends is dropped
   };
   // The connection a new one puts out when every place is taken.
-  std::vector<Connection>::const_iterator Victim() const;
+  std::list<Connection>::const_iterator Victim() const;
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
   ReceptionOptions options_;
-  std::vector<Connection> connections_;
+  // A list, so that a connection done with leaves the others where they are: the host's memory
+  // is shared with the visits it has started until it writes a page, so it writes as few as it
+  // can.
+  std::list<Connection> connections_;
   std::map<int, WebSocketStart> handedOver_;
 };
 
