@@ -340,14 +340,16 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
                                   : mp::TerminalProfile::Auto;
   const int perHour = o.newNamesGiven ? o.newNamesPerHour : settings.listen.newNamesPerHour;
   // The listener learns how the visit ended from the child's exit status. The activity log's
-  // "from": the caller's address ("web" before a browser's, which may be a proxy's).
+  // "from": a telnet caller's address; "web" for a browser's (whose address is often a proxy's).
   auto play = [&settings, &dataPath, perHour](const mp::LineChoice& choice,
                                               const std::string& network) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     const bool known = ::getpeername(choice.fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
-    const std::string from = known ? mp::HostText(peer) : "listener";
-    const HostCaller host{network, perHour, choice.webSocket ? "web " + from : from};
+    const HostCaller host{network, perHour,
+                          choice.webSocket ? "web"
+                          : known          ? mp::HostText(peer)
+                                           : "listener"};
     return mp::EndingExitStatus(
         RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
   };
