@@ -1,17 +1,20 @@
-// Entries are named after the data file, the moment they were made (nanoseconds of the real
-// clock, so nodes on several machines sharing a directory order alike) and the node's process:
-// SCORES.DAT.q00001766700000123456789.4242. Sorted by name, they are in the order they were made.
+// The queue is appended to with O_APPEND in one write per record, under a shared flock on the
+// queue's own descriptor; the holder of the data file's lock takes it exclusive from the read of
+// the queue to the empty queue's rename, so no record is appended to a queue already read. A
+// node's queue descriptor stays open until its save is over: once the name no longer stands for
+// the file it appended to, a holder has applied its record durably.
 #include "store/queued_save.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <set>
 
 #include "common/run_error.h"
 #include "store/data_dir.h"
@@ -22,170 +25,259 @@ namespace mp {
 namespace {
 
 constexpr size_t kEntryCap = 64 << 10;  // an entry is one player's line or two
-constexpr size_t kStampDigits = 20;
+constexpr std::string_view kHead = "\x01QUEUED ";
+constexpr std::string_view kTail = "\x01END ";
+constexpr std::string_view kWithdrawn = "\x01WITHDRAWN ";
 
-std::string DirOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string QueueOf(const std::string& path) { return path + ".QUEUE"; }
 
 bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  return !s.empty() && s.size() <= 20 &&
+         s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string NewEntryName(const std::string& path) {
+bool IsTag(std::string_view tag) {
+  const size_t dot = tag.find('.');
+  return dot != std::string_view::npos && AllDigits(tag.substr(0, dot)) &&
+         AllDigits(tag.substr(dot + 1));
+}
+
+std::string NewTag() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%020lld",
                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-  return path + ".q" + stamp + "." + std::to_string(::getpid());
+  return std::string(stamp) + "." + std::to_string(::getpid());
 }
 
-// The name of one of the data file's entries (base + ".q" + stamp + "." + process).
-bool IsEntryName(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() + kStampDigits + 1 || name.substr(0, prefix.size()) != prefix)
-    return false;
-  std::string_view rest = name.substr(prefix.size());
-  return AllDigits(rest.substr(0, kStampDigits)) && rest[kStampDigits] == '.' &&
-         AllDigits(rest.substr(kStampDigits + 1)) && rest.size() - kStampDigits - 1 <= 9;
-}
-
-int Unlink(const std::string& name) {
+// Whether the name still stands for the open file.
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a, b;
   const AtPath at = At(name);
-  return ::unlinkat(at.dir, at.name.c_str(), 0);
+  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// The data file's waiting entries, oldest first.
-std::vector<std::string> WaitingEntries(const std::string& path) {
-  const std::string dir = DirOf(path);
-  const std::string prefix = BaseOf(path) + ".q";
-  std::vector<std::string> names;
-  for (const std::string& name : NamesBeside(path))
-    if (IsEntryName(name, prefix)) names.push_back(dir + name);
-  std::sort(names.begin(), names.end());
-  return names;
+int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// The entries' contents, and the names of those read; one gone meanwhile (applied by a holder
-// that has since let go) or refused by the opener is left out.
-std::vector<std::string> ReadEntries(const std::vector<std::string>& names,
-                                     std::vector<std::string>& read) {
-  std::vector<std::string> contents;
-  for (const std::string& name : names) {
-    std::string content;
-    if (TryReadPlainFile(name, kEntryCap, content) != 0) continue;
-    contents.push_back(std::move(content));
-    read.push_back(name);
+// The queue as it is named now, open for appending and locked shared, so that no holder reads it
+// until the record is written; made when missing. A node that waited on a commit finds the queue
+// it opened replaced and opens the new one; many commits one after another are waited through
+// for as long as one lock wait lasts.
+int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
+  const int64_t deadline = MonotonicMs() + LockWaitMs();
+  for (;;) {
+    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT)
+      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue));
+    if (fd < 0) FailFromErrno();
+    try {
+      LockDescriptor(fd, LockShare::kShared, atHangup);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (StillNamed(queue, fd)) return fd;
+    ::close(fd);  // a holder emptied it while this node waited: the new one is the queue
+    if (MonotonicMs() > deadline) Fail(kErrPermissionDenied);
   }
-  return contents;
 }
 
-// Flushes the directory, so that the rename of the data file survives a crash before the
-// entries it holds are removed.
+// Flushes the directory, so that the rename of the data file survives a crash before the queue
+// holding its records is emptied.
 void SyncDirectory(const std::string& path) {
   if (!SyncDirectoryOf(path)) FailFromErrno();
 }
 
-constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
-
-// Commits under the data file's lock, the entry at name among the others; a failure throws.
-void CommitHolding(const std::string& path, const std::string& name, const ApplyEntries& apply) {
-  // Gone: a holder applied it while this node waited, and the file holding it is durable.
-  if (!PathExists(name)) return;
-  CommitWaitingEntries(path, apply);
-  if (PathExists(name)) Fail(kErrDeviceIo);
+// Puts an empty queue in the place of the one read: the records applied leave with the old file.
+// Its rename is made durable by the next commit's flush of the directory; until then a crash
+// brings the old records back, and they are applied again, each in its turn.
+void EmptyQueue(const std::string& queue) {
+  RemoveStaleTemporaries(queue, ".tmp");
+  const std::string tmp = queue + ".tmp" + std::to_string(::getpid());
+  const int fd = CreateTemporary(tmp);
+  const bool made = ::fchmod(fd, PrivateFileMode(queue)) == 0;
+  ::close(fd);
+  const AtPath from = At(tmp), to = At(queue);
+  if (!made || ::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
+    const int e = errno;
+    ::unlinkat(from.dir, from.name.c_str(), 0);
+    errno = e;
+    FailFromErrno();
+  }
 }
 
-// Sees the entry at name committed. A node that finds the data file's lock free commits at once.
+constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
+
+// Commits under the data file's lock, the node's record among the others; a failure throws.
+void CommitHolding(const std::string& path, int queueFd, const ApplyEntries& apply) {
+  const std::string queue = QueueOf(path);
+  // Replaced: a holder applied it while this node waited, and the file holding it is durable.
+  if (!StillNamed(queue, queueFd)) return;
+  CommitWaitingEntries(path, apply);
+  if (StillNamed(queue, queueFd)) Fail(kErrDeviceIo);
+}
+
+// Sees the node's record committed. A node that finds the data file's lock free commits at once.
 // While another holds it, one waiting node takes the next turn (a second lock beside it) and
-// waits for the data lock to commit every entry then waiting; the other nodes wait on the turn,
-// shared, and are let in all at once when it is over, each finding its entry applied. So nodes
+// waits for the data lock to commit every record then waiting; the other nodes wait on the turn,
+// shared, and are let in all at once when it is over, each finding its record applied. So nodes
 // quitting together are never handed the lock one after another, each waking in turn only to
 // find that there is nothing left to do.
-void WaitForCommit(const std::string& path, const std::string& name, const ApplyEntries& apply,
+void WaitForCommit(const std::string& path, int queueFd, const ApplyEntries& apply,
                    LockAtHangup atHangup) {
+  const std::string queue = QueueOf(path);
   const std::string turnPath = path + ".TURN";
   for (int round = 0; round < kTurns; ++round) {
     {
       FileLock data(path, false, atHangup, LockTake::kTry);
-      if (data.held()) return CommitHolding(path, name, apply);
+      if (data.held()) return CommitHolding(path, queueFd, apply);
     }
     {
       FileLock turn(turnPath, false, atHangup, LockTake::kTry);
       if (turn.held()) {
         FileLock data(path, false, atHangup);
-        return CommitHolding(path, name, apply);  // the data lock goes, then the turn
+        return CommitHolding(path, queueFd, apply);  // the data lock goes, then the turn
       }
     }
     { FileLock watch(turnPath, false, atHangup, LockTake::kShared); }
-    if (!PathExists(name)) return;
+    if (!StillNamed(queue, queueFd)) return;
   }
   FileLock data(path, false, atHangup);
-  CommitHolding(path, name, apply);
+  CommitHolding(path, queueFd, apply);
+}
+
+// A save that failed is not made later by another node's commit; one already applied stands.
+void Withdraw(const std::string& queue, int fd, const std::string& tag) {
+  try {
+    LockDescriptor(fd, LockShare::kShared, LockAtHangup::kKeepsWaiting);
+    if (StillNamed(queue, fd)) WriteAllTo(fd, queue, WithdrawalRecord(tag));
+  } catch (...) {
+  }
 }
 
 }  // namespace
 
+std::string QueueRecord(std::string_view tag, std::string_view entry) {
+  std::string out(kHead);
+  out.append(tag);
+  out += ' ';
+  out += std::to_string(entry.size());
+  out += '\n';
+  out.append(entry);
+  out.append(kTail);
+  out.append(tag);
+  out += '\n';
+  return out;
+}
+
+std::string WithdrawalRecord(std::string_view tag) {
+  std::string out(kWithdrawn);
+  out.append(tag);
+  out += '\n';
+  return out;
+}
+
+std::vector<std::string> QueuedEntries(std::string_view queue) {
+  struct Record {
+    std::string_view tag, entry;
+  };
+  std::vector<Record> records;
+  std::set<std::string_view> withdrawn;
+  // Every record starts with a mark of its own; one that is not whole is passed over, and the
+  // search goes on just after its mark.
+  for (size_t at = queue.find('\x01'); at != std::string_view::npos;
+       at = queue.find('\x01', at + 1)) {
+    const std::string_view rest = queue.substr(at);
+    const size_t line = rest.find('\n');
+    if (line == std::string_view::npos) break;
+    if (rest.substr(0, kWithdrawn.size()) == kWithdrawn) {
+      const std::string_view tag = rest.substr(kWithdrawn.size(), line - kWithdrawn.size());
+      if (IsTag(tag)) withdrawn.insert(tag);
+      continue;
+    }
+    if (rest.substr(0, kHead.size()) != kHead) continue;
+    const std::string_view head = rest.substr(kHead.size(), line - kHead.size());
+    const size_t space = head.find(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view tag = head.substr(0, space), length = head.substr(space + 1);
+    if (!IsTag(tag) || !AllDigits(length) || length.size() > 6) continue;
+    const size_t size = std::stoul(std::string(length));
+    if (size > kEntryCap) continue;
+    const size_t body = line + 1;
+    const std::string tail = std::string(kTail) + std::string(tag) + "\n";
+    if (rest.size() < body + size + tail.size() || rest.substr(body + size, tail.size()) != tail)
+      continue;
+    records.push_back({tag, rest.substr(body, size)});
+    at += body + size + tail.size() - 1;
+  }
+  std::vector<std::string> entries;
+  for (const Record& r : records)
+    if (!withdrawn.count(r.tag)) entries.emplace_back(r.entry);
+  return entries;
+}
+
 std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
   std::string current = ReadFileIfExists(path).value_or("");
-  const std::vector<std::string> names = WaitingEntries(path);
-  if (names.empty()) return current;
-  std::vector<std::string> applied;
-  const std::vector<std::string> entries = ReadEntries(names, applied);
-  if (entries.empty()) return current;
-  std::string next = apply(std::move(current), entries);
-  RemoveStaleTemporaries(path, ".qtmp");
-  ReplaceFileAtomically(path, next);
-  SyncDirectory(path);
-  for (const std::string& name : applied) Unlink(name);
-  return next;
+  const std::string queue = QueueOf(path);
+  const int fd = OpenPlainFile(queue, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return current;
+    FailFromErrno();
+  }
+  try {
+    LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
+    const std::vector<std::string> entries = QueuedEntries(ReadCapped(fd, kDataFileCap));
+    if (!entries.empty()) {
+      current = apply(std::move(current), entries);
+      ReplaceFileAtomically(path, current);
+      SyncDirectory(path);
+      EmptyQueue(queue);
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return current;
 }
 
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
                                                   const ApplyEntries& apply) {
   std::optional<std::string> current = ReadFileIfExists(path);
-  const std::vector<std::string> names = WaitingEntries(path);
-  if (names.empty()) return current;
-  std::vector<std::string> read;
-  const std::vector<std::string> entries = ReadEntries(names, read);
+  const std::optional<std::string> queue = ReadFileIfExists(QueueOf(path));
+  if (!queue) return current;
+  const std::vector<std::string> entries = QueuedEntries(*queue);
   if (entries.empty()) return current;
   return apply(current.value_or(""), entries);
 }
 
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
-  const std::string tmp = path + ".qtmp" + std::to_string(::getpid());
-  int fd = CreateTemporary(tmp);
+  if (entry.size() > kEntryCap) Fail(kErrOverflow);
+  const std::string queue = QueueOf(path);
+  const std::string tag = NewTag();
+  const int fd = OpenQueueToAppend(queue, atHangup);
   try {
-    WriteAllTo(fd, path, entry);
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0) FailFromErrno();
+    WriteAllTo(fd, path, QueueRecord(tag, entry));  // a write cut short leaves a torn record
   } catch (...) {
-    if (fd >= 0) ::close(fd);
-    Unlink(tmp);
+    ::close(fd);
     throw;
   }
-  const std::string name = NewEntryName(path);
-  const AtPath from = At(tmp), to = At(name);
-  if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
-    const int e = errno;
-    Unlink(tmp);
-    errno = e;
-    FailFromErrno();
-  }
+  ::flock(fd, LOCK_UN);
   try {
-    WaitForCommit(path, name, apply, atHangup);
+    WaitForCommit(path, fd, apply, atHangup);
   } catch (...) {
-    // A save that failed is not made later by another node's commit; one already applied stands.
-    if (Unlink(name) == 0 || errno != ENOENT) throw;
+    Withdraw(queue, fd, tag);
+    ::close(fd);
+    throw;
   }
+  ::close(fd);
 }
 
 }  // namespace mp

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "store/data_file.h"
+#include "store/queued_save.h"
 #include "support/scratch_dir.h"
 
 namespace mp {
@@ -425,8 +427,8 @@ TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
 // save, in three rounds of different moments: the file stays whole, holds only balances that were
 // saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file
 // written with a fifty-first entry keeps it until the next load drops it); an
-// entry a killed node left waiting is whole, and the next save takes it in and leaves nothing
-// behind.
+// entry a killed node left waiting is whole, and the next save takes it in and leaves an empty
+// queue behind.
 TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
   constexpr int kNodes = 200;
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -493,24 +495,24 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
       }
     };
     check(NonEmpty(EntriesOf(dir.ReadScores())));
-    for (const auto& f : fs::directory_iterator(dir.path)) {
-      const std::string name = f.path().filename().string();
-      if (name.rfind("SCORES.DAT.q", 0) != 0 || name.rfind("SCORES.DAT.qtmp", 0) == 0) continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      Entries waiting = EntriesOf(bytes.str());
-      ASSERT_EQ(waiting.size(), 1u) << name;
-      EXPECT_EQ(started[waiting[0].first], waiting[0].second) << name;
+    // The entries killed nodes left waiting, as the next load takes them in.
+    for (const std::string& waiting :
+         QueuedEntries(ReadFileIfExists(dir.Scores() + ".QUEUE").value_or(""))) {
+      Entries e = EntriesOf(waiting);
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(started[e[0].first], e[0].second) << e[0].first;
     }
+    check(NonEmpty(EntriesOf(*ReadWithWaitingEntries(dir.Scores(), ApplyScoreEntries))));
     VisitState last = Caller(dir, "N0");
     last.playerCash = 1000;
     SaveScoreFile(last);
     check(NonEmpty(EntriesOf(dir.ReadScores())));
+    EXPECT_EQ(ReadFileIfExists(dir.Scores() + ".QUEUE"), "");
     for (const auto& f : fs::directory_iterator(dir.path))
       EXPECT_TRUE(f.path().filename().string().rfind("SCORES.DAT.", 0) == std::string::npos ||
                   f.path().filename() == "SCORES.DAT.LCK" ||
-                  f.path().filename() == "SCORES.DAT.TURN.LCK")
+                  f.path().filename() == "SCORES.DAT.TURN.LCK" ||
+                  f.path().filename() == "SCORES.DAT.QUEUE")
           << f.path();
   }
 }
