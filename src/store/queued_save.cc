@@ -1,8 +1,9 @@
 // The queue is appended to with O_APPEND in one write per record, under a shared flock on the
-// queue's own descriptor; the holder of the data file's lock takes it exclusive from the read of
-// the queue to the empty queue's rename, so no record is appended to a queue already read. A
-// node's queue descriptor stays open until its save is over: once the name no longer stands for
-// the file it appended to, a holder has applied its record durably.
+// queue's own descriptor, and only while the name stands for that file. The holder of the data
+// file's lock takes the flock exclusive to read the queue and rename it aside (path + ".TAKEN"),
+// so no record is appended to a queue already read, and nodes quitting during the commit start a
+// new queue instead of waiting. A node's queue descriptor stays open until its save is over: once
+// the file it appended to has no name left, a holder has applied its record durably.
 #include "store/queued_save.h"
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@ constexpr std::string_view kTail = "\x01END ";
 constexpr std::string_view kWithdrawn = "\x01WITHDRAWN ";
 
 std::string QueueOf(const std::string& path) { return path + ".QUEUE"; }
+std::string TakenOf(const std::string& path) { return path + ".TAKEN"; }
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && s.size() <= 20 &&
@@ -83,32 +85,52 @@ int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
       throw;
     }
     if (StillNamed(queue, fd)) return fd;
-    ::close(fd);  // a holder emptied it while this node waited: the new one is the queue
+    ::close(fd);  // a holder took it while this node waited: a new one is the queue
     if (MonotonicMs() > deadline) Fail(kErrPermissionDenied);
   }
 }
 
-// Flushes the directory, so that the rename of the data file survives a crash before the queue
-// holding its records is emptied.
+// Flushes the directory, so that the rename of the data file survives a crash before the records
+// it holds are removed.
 void SyncDirectory(const std::string& path) {
   if (!SyncDirectoryOf(path)) FailFromErrno();
 }
 
-// Puts an empty queue in the place of the one read: the records applied leave with the old file.
-// Its rename is made durable by the next commit's flush of the directory; until then a crash
-// brings the old records back, and they are applied again, each in its turn.
-void EmptyQueue(const std::string& queue) {
-  RemoveStaleTemporaries(queue, ".tmp");
-  const std::string tmp = queue + ".tmp" + std::to_string(::getpid());
-  const int fd = CreateTemporary(tmp);
-  const bool made = ::fchmod(fd, PrivateFileMode(queue)) == 0;
-  ::close(fd);
-  const AtPath from = At(tmp), to = At(queue);
-  if (!made || ::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
-    const int e = errno;
-    ::unlinkat(from.dir, from.name.c_str(), 0);
-    errno = e;
+int Unlink(const std::string& name) {
+  const AtPath at = At(name);
+  return ::unlinkat(at.dir, at.name.c_str(), 0);
+}
+
+// Whether the queue file a node appended to has been removed: only a holder removes one, once
+// the data file holding its records is durable.
+bool Applied(int queueFd) {
+  struct stat st;
+  return ::fstat(queueFd, &st) == 0 && st.st_nlink == 0;
+}
+
+// The queue's records, moved aside under taken (a rename, with the queue locked exclusive so that
+// no record is half written), so that nodes saving meanwhile append to a new queue while these
+// are committed; nullopt when there is no queue or nothing in it.
+std::optional<std::string> TakeQueue(const std::string& queue, const std::string& taken) {
+  const int fd = OpenPlainFile(queue, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
     FailFromErrno();
+  }
+  try {
+    LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
+    std::string bytes = ReadCapped(fd, kDataFileCap);
+    const AtPath from = At(queue), to = At(taken);
+    if (bytes.empty() || !StillNamed(queue, fd)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) FailFromErrno();
+    ::close(fd);
+    return bytes;
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
 }
 
@@ -116,11 +138,10 @@ constexpr int kTurns = 64;  // rounds of watching before a node simply waits for
 
 // Commits under the data file's lock, the node's record among the others; a failure throws.
 void CommitHolding(const std::string& path, int queueFd, const ApplyEntries& apply) {
-  const std::string queue = QueueOf(path);
-  // Replaced: a holder applied it while this node waited, and the file holding it is durable.
-  if (!StillNamed(queue, queueFd)) return;
+  // Removed: a holder applied it while this node waited, and the file holding it is durable.
+  if (Applied(queueFd)) return;
   CommitWaitingEntries(path, apply);
-  if (StillNamed(queue, queueFd)) Fail(kErrDeviceIo);
+  if (!Applied(queueFd)) Fail(kErrDeviceIo);
 }
 
 // Sees the node's record committed. A node that finds the data file's lock free commits at once.
@@ -131,7 +152,6 @@ void CommitHolding(const std::string& path, int queueFd, const ApplyEntries& app
 // find that there is nothing left to do.
 void WaitForCommit(const std::string& path, int queueFd, const ApplyEntries& apply,
                    LockAtHangup atHangup) {
-  const std::string queue = QueueOf(path);
   const std::string turnPath = path + ".TURN";
   for (int round = 0; round < kTurns; ++round) {
     {
@@ -146,7 +166,7 @@ void WaitForCommit(const std::string& path, int queueFd, const ApplyEntries& app
       }
     }
     { FileLock watch(turnPath, false, atHangup, LockTake::kShared); }
-    if (!StillNamed(queue, queueFd)) return;
+    if (Applied(queueFd)) return;
   }
   FileLock data(path, false, atHangup);
   CommitHolding(path, queueFd, apply);
@@ -224,35 +244,33 @@ std::vector<std::string> QueuedEntries(std::string_view queue) {
 
 std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
   std::string current = ReadFileIfExists(path).value_or("");
-  const std::string queue = QueueOf(path);
-  const int fd = OpenPlainFile(queue, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return current;
-    FailFromErrno();
-  }
-  try {
-    LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
-    const std::vector<std::string> entries = QueuedEntries(ReadCapped(fd, kDataFileCap));
+  const std::string queue = QueueOf(path), taken = TakenOf(path);
+  for (;;) {
+    // Records a holder took and died with before removing them come first: they are older than
+    // the queue's (applied already or not, each is applied again in its turn).
+    std::optional<std::string> bytes = ReadFileIfExists(taken);
+    const bool left = bytes.has_value();
+    if (!left) bytes = TakeQueue(queue, taken);
+    if (!bytes) return current;
+    const std::vector<std::string> entries = QueuedEntries(*bytes);
     if (!entries.empty()) {
       current = apply(std::move(current), entries);
       ReplaceFileAtomically(path, current);
       SyncDirectory(path);
-      EmptyQueue(queue);
     }
-  } catch (...) {
-    ::close(fd);
-    throw;
+    // Removed only now, and so told to the nodes waiting on them; the next commit's flush of the
+    // directory makes the removal durable (until then a crash brings the records back).
+    if (Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
+    if (!left) return current;
   }
-  ::close(fd);
-  return current;
 }
 
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
                                                   const ApplyEntries& apply) {
   std::optional<std::string> current = ReadFileIfExists(path);
-  const std::optional<std::string> queue = ReadFileIfExists(QueueOf(path));
-  if (!queue) return current;
-  const std::vector<std::string> entries = QueuedEntries(*queue);
+  const std::string waiting =
+      ReadFileIfExists(TakenOf(path)).value_or("") + ReadFileIfExists(QueueOf(path)).value_or("");
+  const std::vector<std::string> entries = QueuedEntries(waiting);
   if (entries.empty()) return current;
   return apply(current.value_or(""), entries);
 }

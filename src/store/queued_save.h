@@ -1,12 +1,12 @@
 // Saves that do not queue behind one another. A node's change to a shared data file is first
 // appended, as one record, to the data file's queue (path + ".QUEUE"), with only a shared lock on
-// the queue held for the write. Then, under the data file's lock, the holder applies every record
-// waiting there, in the order they were appended, in one atomic replacement of the data file
-// (temporary file, fsync, rename, the directory flushed), and only then puts an empty queue in the
-// old one's place. A node whose queue has been replaced so is done: its change is in the durable
-// file. A node killed at any point leaves the data file whole and its record either waiting
-// (applied by the next save, or by a reader in memory), torn (passed over: its save never
-// returned) or already applied.
+// the queue held for the write. Then, under the data file's lock, the holder takes the queue
+// aside, applies every record it holds, in the order they were appended, in one atomic
+// replacement of the data file (temporary file, fsync, rename, the directory flushed), and only
+// then removes the queue it took. A node whose queue file has been removed so is done: its change
+// is in the durable file. A node killed at any point leaves the data file whole and its record
+// either waiting (applied by the next save, or by a reader in memory), torn (passed over: its
+// save never returned) or already applied.
 //
 // No file is made or removed for a node's save, so nodes quitting together do not hold the
 // directory against one another. A record is not flushed by itself: the save returns only once

@@ -427,8 +427,8 @@ TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
 // save, in three rounds of different moments: the file stays whole, holds only balances that were
 // saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file
 // written with a fifty-first entry keeps it until the next load drops it); an
-// entry a killed node left waiting is whole, and the next save takes it in and leaves an empty
-// queue behind.
+// entry a killed node left waiting is whole, and the next save takes it in and leaves nothing
+// behind.
 TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
   constexpr int kNodes = 200;
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -495,10 +495,12 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
       }
     };
     check(NonEmpty(EntriesOf(dir.ReadScores())));
-    // The entries killed nodes left waiting, as the next load takes them in.
-    for (const std::string& waiting :
-         QueuedEntries(ReadFileIfExists(dir.Scores() + ".QUEUE").value_or(""))) {
-      Entries e = EntriesOf(waiting);
+    // The entries killed nodes left waiting (in the queue, or in one a killed holder took), as
+    // the next load takes them in.
+    const std::string waiting = ReadFileIfExists(dir.Scores() + ".TAKEN").value_or("") +
+                                ReadFileIfExists(dir.Scores() + ".QUEUE").value_or("");
+    for (const std::string& entry : QueuedEntries(waiting)) {
+      Entries e = EntriesOf(entry);
       ASSERT_EQ(e.size(), 1u);
       EXPECT_EQ(started[e[0].first], e[0].second) << e[0].first;
     }
@@ -507,12 +509,10 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
     last.playerCash = 1000;
     SaveScoreFile(last);
     check(NonEmpty(EntriesOf(dir.ReadScores())));
-    EXPECT_EQ(ReadFileIfExists(dir.Scores() + ".QUEUE"), "");
     for (const auto& f : fs::directory_iterator(dir.path))
       EXPECT_TRUE(f.path().filename().string().rfind("SCORES.DAT.", 0) == std::string::npos ||
                   f.path().filename() == "SCORES.DAT.LCK" ||
-                  f.path().filename() == "SCORES.DAT.TURN.LCK" ||
-                  f.path().filename() == "SCORES.DAT.QUEUE")
+                  f.path().filename() == "SCORES.DAT.TURN.LCK")
           << f.path();
   }
 }

@@ -49,8 +49,7 @@ DoorOptions Remote() {
 }
 
 // The files a visit left that were not there before or changed. Lock files may stay behind (an
-// empty file the lock is held on, which dies with its holder), and so may the save queue once
-// emptied. The records of who called (the
+// empty file the lock is held on, which dies with its holder), and so may an empty save queue. The records of who called (the
 // activity log and VISITS.DAT) are written by every visit that got so far, saved or not; the
 // game's data is what is looked at here.
 std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
