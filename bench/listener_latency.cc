@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ namespace {
 
 using mp::bench::Fmt;
 using mp::bench::Listener;
-using mp::bench::StartListener;
+using mp::bench::StartListenerWith;
 using mp::bench::StopListener;
 using mp::bench::NowNs;
 using mp::bench::Percentile;
@@ -102,6 +103,8 @@ class Caller {
   bool failed_ = false, closed_ = false;
 };
 
+const std::vector<std::string> kNewNames = {"--new-names-per-hour", "10000"};
+
 // One whole visit; each keystroke's time from send to echo is appended. False when the visit did
 // not go as scripted.
 bool PlayVisit(int port, int keys, std::vector<double>& latenciesMs) {
@@ -121,8 +124,20 @@ bool PlayVisit(int port, int keys, std::vector<double>& latenciesMs) {
     if (!c.WaitFor(letter ? std::string("A \0", 3) : std::string("_ "), from)) return false;
     latenciesMs.push_back((NowNs() - sent) / 1e6);
   }
-  c.Send("bench\r\n");
-  if (!c.WaitFor(kMenuPrompt, field)) return false;
+  // A name of its own (the door keeps one visit per name at a time), new to the directory: its
+  // password is chosen and typed again.
+  static std::atomic<int> visitsPlayed{0};
+  std::string name = "B";
+  for (int n = ++visitsPlayed; n > 0; n /= 26) name += static_cast<char>('A' + n % 26);
+  size_t from = c.mark();
+  c.Send(name + "\r\n");
+  for (const std::string prompt : {"CHOOSE A PASSWORD:  ", "TYPE IT AGAIN:  "}) {
+    if (!c.WaitFor(prompt, from)) return false;
+    from = c.find(prompt) + prompt.size();
+    if (!c.WaitFor("_ ", from)) return false;
+    c.Send("secret\r");
+  }
+  if (!c.WaitFor(kMenuPrompt, from)) return false;
   c.Send("7");
   return c.WaitForClose();
 }
@@ -191,7 +206,7 @@ int main(int argc, char** argv) {
   int status = 0;
 
   {  // one caller at a time
-    Listener l = StartListener(dir.binary(), dir.path(), callers + 8);
+    Listener l = StartListenerWith(dir.binary(), dir.path(), "--listen", callers + 8, kNewNames);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     for (int v = 0; v < visits; ++v)
@@ -200,7 +215,7 @@ int main(int argc, char** argv) {
   }
 
   {  // every caller at once
-    Listener l = StartListener(dir.binary(), dir.path(), callers + 8);
+    Listener l = StartListenerWith(dir.binary(), dir.path(), "--listen", callers + 8, kNewNames);
     if (l.port == 0) return 1;
     std::vector<double> lat;
     std::mutex m;

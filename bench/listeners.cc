@@ -374,7 +374,7 @@ struct VisitCost {
 
 // `callers` visits at once to the menu, every process of the visits measured there, then each
 // quits. CPU is the listener's and its children's, per visit; PSS is every process a visit has
-// (a web visit's bridge included), per visit.
+// (one for a web visit as for a telnet one), per visit.
 VisitCost Visits(const mp::bench::BenchDir& dir, bool web, int callers) {
   VisitCost v;
   mp::bench::Listener l = mp::bench::StartListenerWith(

@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (route == mp::WebRoute::Socket) {
     if (whole.key().size() != 24) std::abort();
     if (mp::WebSocketAccept(whole.key()).size() != 28) std::abort();
-    mp::WebRequest request = whole.Release();
-    if (request.target().substr(0, 3) != "/ws") std::abort();
+    if (whole.target().substr(0, 3) != "/ws") std::abort();
   } else if (route != mp::WebRoute::NeedMore) {
     std::string head = mp::ResponseHead(route);
-    if (head.substr(0, 9) != "HTTP/1.1 " || head.substr(head.size() - 4) != "\r\n\r\n") std::abort();
+    if (head.substr(0, 9) != "HTTP/1.1 " || head.substr(head.size() - 4) != "\r\n\r\n")
+      std::abort();
   }
   return 0;
 }

@@ -330,9 +330,8 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
   lo.logPath = o.listenLog;
   lo.v4Prefix = o.v4PrefixGiven ? o.v4Prefix : settings.listen.ipv4Prefix;
   lo.v6Prefix = o.v6PrefixGiven ? o.v6Prefix : settings.listen.ipv6Prefix;
-  // A browser's caller comes on the socketpair from its WebSocket process, without telnet, on a
-  // modern terminal; a raw socket reaches the caller's own terminal, whatever it is: it is asked,
-  // unless told.
+  // A browser's caller comes on its WebSocket, without telnet, on a modern terminal; a raw socket
+  // reaches the caller's own terminal, whatever it is: it is asked, unless told.
   mp::LineChoice base;
   base.kind = mp::LineChoice::Kind::Fd;
   base.telnet = !o.web;
@@ -340,22 +339,24 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
                  : o.profileGiven ? o.choice.profile
                                   : mp::TerminalProfile::Auto;
   const int perHour = o.newNamesGiven ? o.newNamesPerHour : settings.listen.newNamesPerHour;
-  auto visit = [base, &settings, &dataPath, perHour](int fd, const std::string& network) {
-    mp::LineChoice choice = base;
-    choice.fd = fd;
-    // The listener learns how the visit ended from the child's exit status.
-    // The activity log's "from": the telnet caller's address; a browser's comes through the web
-    // host's socketpair, so it is "web".
+  // The listener learns how the visit ended from the child's exit status. The activity log's
+  // "from": a telnet caller's address; "web" for a browser's (whose address is often a proxy's).
+  auto play = [&settings, &dataPath, perHour](const mp::LineChoice& choice,
+                                              const std::string& network) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    const bool known =
-        base.telnet && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+    const bool known = ::getpeername(choice.fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
     const HostCaller host{network, perHour,
-                          known         ? mp::HostText(peer)
-                          : base.telnet ? "listener"
-                                        : "web"};
+                          choice.webSocket ? "web"
+                          : known          ? mp::HostText(peer)
+                                           : "listener"};
     return mp::EndingExitStatus(
         RunDoor(choice, {"1"}, false, settings, dataPath, &host, {}, host.peer));
+  };
+  auto visit = [base, &play](int fd, const std::string& network) {
+    mp::LineChoice choice = base;
+    choice.fd = fd;
+    return play(choice, network);
   };
   if (o.rlogin) {
     // The board's caller: the line is the socket behind the RLogin layer, the profile the one its
@@ -368,7 +369,7 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
           choice.kind = mp::LineChoice::Kind::Fd;
           choice.fd = fd;
           choice.rlogin = true;
-          choice.rloginArrived = caller.arrived;
+          choice.arrived = caller.arrived;
           choice.text =
               "rlogin " + caller.board;  // the line, as the status line and system log name it
           choice.profile = profileGiven ? told.profile : mp::RloginProfile(caller.terminal);
@@ -388,7 +389,16 @@ int ListenForCallers(const Options& o, const mp::Settings& settings, const std::
     if (end > at) origins.push_back(fromSettings.substr(at, end - at));
     at = end + 1;
   }
-  return mp::RunWebHost(lo, origins, visit);
+  return mp::RunWebHost(lo, origins,
+                        [base, &play](int fd, const std::string& network, const std::string& answer,
+                                      const std::string& arrived) {
+                          mp::LineChoice choice = base;
+                          choice.fd = fd;
+                          choice.webSocket = true;
+                          choice.answer = answer;
+                          choice.arrived = arrived;
+                          return play(choice, network);
+                        });
 }
 
 // The scores of the data directory on standard output; 1 when a file cannot be read.

@@ -175,6 +175,7 @@ int64_t RunSysopChat(Terminal& t) {
     std::optional<int64_t> wake = p.keyboard.EscapeDeadline();
     Earliest(wake, CallerKeyDeadline(p.callerKeys));
     Earliest(wake, NextStatusChangeMs(t));
+    Earliest(wake, LineTimerDueMs(p.port, p.clock->MonotonicMs()));
     if (wake) *wake -= p.clock->MonotonicMs();
     if (!PollInputs(p, wake)) break;
   }

@@ -10,10 +10,15 @@
 
 namespace mp {
 
-// Serves until SIGTERM, SIGINT or SIGHUP (see RunListener); visit(lineFd, network) plays one
-// visit on the socket lineFd, in the caller's own process. Returns the program's exit status.
+// One browser's visit in the caller's own process: on the socket fd, whose WebSocket handshake
+// still needs `answer` sent, with `arrived` the bytes that came after the request head. Returns
+// the process's exit status.
+using WebVisit = std::function<int(int fd, const std::string& network, const std::string& answer,
+                                   const std::string& arrived)>;
+
+// Serves until SIGTERM, SIGINT or SIGHUP (see RunListener). Returns the program's exit status.
 // origins: the pages besides the door's own whose scripts may open a visit (scheme://host[:port]).
 int RunWebHost(ListenerOptions options, const std::vector<std::string>& origins,
-               const ListenerVisit& visit);
+               const WebVisit& visit);
 
 }  // namespace mp

@@ -29,7 +29,7 @@ WebReception::~WebReception() { CloseAll(); }
 // that opens connections and sends nothing cannot keep the others out, and a slow browser is not
 // the one let go for where its address sorts. All callers behind a reverse proxy share its one
 // address, so a network is never refused outright.
-std::vector<WebReception::Connection>::const_iterator WebReception::Victim() const {
+std::list<WebReception::Connection>::const_iterator WebReception::Victim() const {
   std::map<std::string, size_t> perNetwork;
   size_t most = 0;
   for (const Connection& c : connections_) most = std::max(most, ++perNetwork[c.network]);
@@ -77,11 +77,8 @@ void WebReception::Watch(std::vector<Waited>& fds, int64_t& deadlineMs) {
 std::vector<Arrival> WebReception::Serve(int64_t nowMs) {
   handedOver_.clear();
   std::vector<Arrival> callers;
-  std::vector<Connection> still;
-  for (Connection& c : connections_) {
-    if (ServeOne(c, nowMs, callers)) still.push_back(std::move(c));
-  }
-  connections_.swap(still);
+  for (auto c = connections_.begin(); c != connections_.end();)
+    c = ServeOne(*c, nowMs, callers) ? std::next(c) : connections_.erase(c);
   return callers;
 }
 
@@ -105,7 +102,7 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
       a.fd = c.fd;
       a.peer = c.peer;
       a.busy = WebSocketBusyReply(c.reader->key(), kAllNodesBusy);
-      handedOver_[c.fd] = c.reader->Release();
+      handedOver_[c.fd] = {WebSocketAnswer(c.reader->key()), c.reader->rest()};
       callers.push_back(std::move(a));
       return false;
     }
@@ -142,10 +139,10 @@ void WebReception::CloseAll() {
   connections_.clear();
 }
 
-WebRequest WebReception::TakeRequest(int fd) {
+WebSocketStart WebReception::TakeStart(int fd) {
   auto it = handedOver_.find(fd);
   if (it == handedOver_.end()) return {};
-  WebRequest r = std::move(it->second);
+  WebSocketStart r = std::move(it->second);
   handedOver_.erase(it);
   return r;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ struct ReceptionOptions {
   int v6Prefix = kDefaultV6Prefix;
 };
 
+struct WebSocketStart {
+  std::string answer;   // the response head that accepts the WebSocket
+  std::string arrived;  // the caller's bytes after the request head
+};
+
 class WebReception : public Reception {
  public:
   explicit WebReception(ReceptionOptions options = {}) : options_(std::move(options)) {}
@@ -31,8 +37,9 @@ class WebReception : public Reception {
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
   int64_t RoomAtMs() const override;
-  // The request of a caller handed over by the last Serve (in the visit's process).
-  WebRequest TakeRequest(int fd);
+  // What the visit's process needs of a caller handed over by the last Serve: the handshake's
+  // answer and the bytes that came after the request head.
+  WebSocketStart TakeStart(int fd);
 
  private:
   struct Connection {
@@ -48,12 +55,15 @@ class WebReception : public Reception {
     bool draining = false;  // the response is out; what the browser still sends is dropped
   };
   // The connection a new one puts out when every place is taken.
-  std::vector<Connection>::const_iterator Victim() const;
+  std::list<Connection>::const_iterator Victim() const;
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
   ReceptionOptions options_;
-  std::vector<Connection> connections_;
-  std::map<int, WebRequest> handedOver_;
+  // A list, so that a connection done with leaves the others where they are: the host's memory
+  // is shared with the visits it has started until it writes a page, so it writes as few as it
+  // can.
+  std::list<Connection> connections_;
+  std::map<int, WebSocketStart> handedOver_;
 };
 
 }  // namespace mp

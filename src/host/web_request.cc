@@ -85,15 +85,14 @@ bool OriginAllowed(std::string_view origin, std::string_view host,
          (CanonicalOrigin("http://" + h) == o || CanonicalOrigin("https://" + h) == o);
 }
 
-WebRequestReader::WebRequestReader(const std::vector<std::string>* origins) : origins_(origins) {
-  parser_.header_limit(static_cast<std::uint32_t>(kMaxHead));
-  parser_.eager(false);
-}
+WebRequestReader::WebRequestReader(const std::vector<std::string>* origins) : origins_(origins) {}
 
 WebRoute WebRequestReader::Feed(std::string_view bytes) {
   if (route_ != WebRoute::NeedMore) return route_;
-  for (char c : bytes) {
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     if (head_.size() == kMaxHead) return route_ = WebRoute::BadRequest;
+    if (head_.empty()) head_.reserve(1024);  // most heads: one allocation
     head_ += c;
     if (c != '\n') {
       if (c != '\r' && ++lineLength_ > kMaxRequestLine) return route_ = WebRoute::BadRequest;
@@ -102,18 +101,23 @@ WebRoute WebRequestReader::Feed(std::string_view bytes) {
     bool blank = lineLength_ == 0;
     lineLength_ = 0;
     if (blank && lines_ > 0) {
+      http::request_parser<http::empty_body> parser;
+      parser.header_limit(static_cast<std::uint32_t>(kMaxHead));
+      parser.eager(false);
       boost::beast::error_code ec;
-      parser_.put(boost::asio::buffer(head_), ec);
-      if (ec || !parser_.is_header_done()) return route_ = WebRoute::BadRequest;
-      return route_ = Decide();
+      parser.put(boost::asio::buffer(head_), ec);
+      if (ec || !parser.is_header_done()) return route_ = WebRoute::BadRequest;
+      rest_ = std::string(bytes.substr(at + 1));
+      route_ = Decide(parser.get());
+      std::string().swap(head_);
+      return route_;
     }
     if (++lines_ > kMaxHeaders + 1) return route_ = WebRoute::BadRequest;
   }
   return route_;
 }
 
-WebRoute WebRequestReader::Decide() {
-  const WebRequest& req = parser_.get();
+WebRoute WebRequestReader::Decide(const WebRequest& req) {
   std::string_view target = View(req.target());
   std::string_view path = target.substr(0, target.find('?'));
   if (req.method() != http::verb::get || (path != "/" && path != "/ws")) return WebRoute::NotFound;
@@ -123,6 +127,7 @@ WebRoute WebRequestReader::Decide() {
   std::string_view key = Trimmed(req[http::field::sec_websocket_key]);
   if (!GoodKey(key)) return WebRoute::BadRequest;
   key_ = std::string(key);
+  target_ = std::string(target);
   static const std::vector<std::string> kNone;
   if (!OriginAllowed(Trimmed(req[http::field::origin]), Trimmed(req[http::field::host]),
                      origins_ ? *origins_ : kNone))
@@ -164,11 +169,14 @@ std::string WebSocketAccept(const std::string& key) {
   return Base64(digest.data(), digest.size());
 }
 
+std::string WebSocketAnswer(const std::string& key) {
+  return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Accept: " +
+         WebSocketAccept(key) + "\r\n\r\n";
+}
+
 std::string WebSocketBusyReply(const std::string& key, std::string_view text) {
-  std::string reply =
-      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Accept: " +
-      WebSocketAccept(key) + "\r\n\r\n";
+  std::string reply = WebSocketAnswer(key);
   // Two frames from the server, so unmasked: a final binary frame with the text (short enough
   // for the one-byte length), and a close with the normal code 1000.
   reply += '\x82';

@@ -37,18 +37,23 @@ class WebRequestReader {
   // the route is known, later bytes are not read (a WebSocket's frames wait in the socket).
   WebRoute Feed(std::string_view bytes);
   WebRoute route() const { return route_; }
-  // The request of a Socket route, with the key its handshake answers.
-  WebRequest Release() { return parser_.release(); }
+  // A Socket route's target, and the key its handshake answers.
+  const std::string& target() const { return target_; }
   const std::string& key() const { return key_; }
+  // The bytes that came after the head in what was fed (a WebSocket's first frames).
+  const std::string& rest() const { return rest_; }
 
  private:
-  WebRoute Decide();
-  boost::beast::http::request_parser<boost::beast::http::empty_body> parser_;
+  WebRoute Decide(const WebRequest& request);
+  // Only the head's bytes are kept while it arrives (a reception holds many browsers at once);
+  // the parser runs once, on the whole head.
   std::string head_;  // the bytes of the head so far
   size_t lineLength_ = 0;
   size_t lines_ = 0;
   WebRoute route_ = WebRoute::NeedMore;
+  std::string target_;
   std::string key_;
+  std::string rest_;
   const std::vector<std::string>* origins_;
 };
 
@@ -59,6 +64,9 @@ std::string_view ResponseBody(WebRoute route);
 
 // The accept key of a WebSocket handshake for the caller's key.
 std::string WebSocketAccept(const std::string& key);
+
+// The handshake's answer to a WebSocket caller with the key: the response head.
+std::string WebSocketAnswer(const std::string& key);
 
 // What a WebSocket caller is told when no node is free for it: the handshake's answer, the text in
 // one binary message, and a normal close.

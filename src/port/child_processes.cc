@@ -113,24 +113,4 @@ void ChildProcesses::AskToStop(pid_t pid) { ::kill(pid, SIGTERM); }
 
 void ChildProcesses::Kill(pid_t pid) { ::kill(pid, SIGKILL); }
 
-pid_t ChildProcesses::StartLinked(int closeInChild, const std::function<int(int lineFd)>& run,
-                                  int& ourEnd) {
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return -1;
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(sv[0]);
-    ::close(sv[1]);
-    return -1;
-  }
-  if (pid == 0) {
-    ::close(closeInChild);
-    ::close(sv[0]);
-    _exit(run(sv[1]));
-  }
-  ::close(sv[1]);
-  ourEnd = sv[0];
-  return pid;
-}
-
 }  // namespace mp

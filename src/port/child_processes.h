@@ -45,12 +45,6 @@ class ChildProcesses {
   static void AskToStop(pid_t pid);
   static void Kill(pid_t pid);
 
-  // Starts run(lineFd) in a child joined to this process by a socketpair (both ends close-on-exec):
-  // the child's end is lineFd, ourEnd receives this side's. closeInChild is closed in the child
-  // first. The child's id, or -1.
-  static pid_t StartLinked(int closeInChild, const std::function<int(int lineFd)>& run,
-                           int& ourEnd);
-
  private:
   int fd_ = -1;
   bool stopAsked_ = false;

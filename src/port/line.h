@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace mp {
@@ -36,8 +38,12 @@ class Line {
   // tty or socket is empty): a BBS that stops carrying the line the moment the door exits would
   // drop the rest. Returns at once on a line that is gone.
   virtual void AwaitOutputSent(int maxMs) { (void)maxMs; }
-  // Called each time the door is about to block waiting for input (a seam for scripted lines).
+  // Called each time the door is about to block waiting for input (a seam for scripted lines, and
+  // where a line does its own timed work).
   virtual void OnWait() {}
+  // How long until the line has timed work of its own for OnWait (a keep-alive, a silence that
+  // means the caller is gone); none when it has none.
+  virtual std::optional<int64_t> TimerDueInMs() const { return std::nullopt; }
   // Number of write() calls made, for the benchmarks.
   virtual long WriteCalls() const { return 0; }
 

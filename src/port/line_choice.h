@@ -17,13 +17,15 @@ enum class TerminalProfile { Bbs, Modern, Auto };
 // adopts what was opened.
 struct LineChoice {
   enum class Kind { Default, Stdio, Fd, Device, Connect } kind = Kind::Default;
-  int fd = -1;                // Kind::Fd; Kind::Device and Kind::Connect once reached
-  std::string device;         // Kind::Device
-  std::string host;           // Kind::Connect: a numeric address or a name
-  std::string service;        // Kind::Connect: the port number
-  bool telnet = false;        // the door speaks telnet on the line
-  bool rlogin = false;        // a BBS reached the door by RLogin; its start has been read
-  std::string rloginArrived;  // caller bytes that came with the start
+  int fd = -1;             // Kind::Fd; Kind::Device and Kind::Connect once reached
+  std::string device;      // Kind::Device
+  std::string host;        // Kind::Connect: a numeric address or a name
+  std::string service;     // Kind::Connect: the port number
+  bool telnet = false;     // the door speaks telnet on the line
+  bool rlogin = false;     // a BBS reached the door by RLogin; its start has been read
+  bool webSocket = false;  // a browser's WebSocket, its request read by the web host
+  std::string answer;      // WebSocket: the handshake's response head, still to be sent
+  std::string arrived;     // caller bytes that came with the RLogin start or the request
   TerminalProfile profile = TerminalProfile::Bbs;
   std::string text;  // the --line value as given, for the system log ("" without one)
 };

@@ -1,6 +1,7 @@
 // Which line a port digit opens: the one the options name, or /dev/ttyS0-/dev/ttyS8 for the digits
 // 1-9 when none is named; then the telnet (or RLogin) and modern terminal layers the options ask
-// for, telnet nearest to the descriptor so that the UTF-8 text is what telnet escapes.
+// for, telnet nearest to the descriptor so that the UTF-8 text is what telnet escapes, and a
+// WebSocket's frames under the modern layer, so that its messages carry UTF-8.
 #include "port/line_select.h"
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "port/no_line.h"
 #include "port/rlogin_line.h"
 #include "port/telnet_line.h"
+#include "port/web_socket_line.h"
 
 namespace mp {
 
@@ -35,7 +37,8 @@ std::unique_ptr<Line> OpenLineFor(const LineChoice& choice, int portDigit) {
   std::unique_ptr<Line> line = OpenBaseLine(choice, portDigit);
   if (!line) return nullptr;
   if (choice.telnet) line = MakeTelnetLine(std::move(line));
-  if (choice.rlogin) line = MakeRloginLine(std::move(line), choice.rloginArrived);
+  if (choice.rlogin) line = MakeRloginLine(std::move(line), choice.arrived);
+  if (choice.webSocket) line = MakeWebSocketLine(std::move(line), choice.answer, choice.arrived);
   return WithProfileLayer(std::move(line), choice.profile);
 }
 

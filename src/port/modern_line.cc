@@ -74,6 +74,7 @@ class ModernLine : public Line {
   void AwaitOutputSent(int maxMs) override { inner_->AwaitOutputSent(maxMs); }
   void Close() override { inner_->Close(); }
   void OnWait() override { inner_->OnWait(); }
+  std::optional<int64_t> TimerDueInMs() const override { return inner_->TimerDueInMs(); }
   long WriteCalls() const override { return inner_->WriteCalls(); }
 
  private:

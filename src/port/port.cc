@@ -152,6 +152,13 @@ int PortPollFd(const Port& port) {
   return port.line_->PollFd();
 }
 
+std::optional<int64_t> LineTimerDueMs(const Port& port, int64_t nowMs) {
+  if (!port.line_ || port.carrierLost_) return std::nullopt;
+  const std::optional<int64_t> due = port.line_->TimerDueInMs();
+  if (!due) return std::nullopt;
+  return nowMs + *due;
+}
+
 void MarkLineReadable(Port& port) { port.FoundReadable(); }
 
 void MarkLineHungUp(Port& port) {

@@ -73,6 +73,7 @@ class Port {
   friend void PumpInput(Port& port);
   friend void PumpTypeAhead(Port& port);
   friend int PortPollFd(const Port& port);
+  friend std::optional<int64_t> LineTimerDueMs(const Port& port, int64_t nowMs);
   friend void MarkLineReadable(Port& port);
   friend void MarkLineHungUp(Port& port);
   friend void TestCarrier(Port& port);
@@ -166,6 +167,9 @@ void PumpInput(Port& port);
 void PumpTypeAhead(Port& port);
 // The descriptor an input wait polls for the caller's bytes; -1 when none.
 int PortPollFd(const Port& port);
+// When (on the monotonic clock, whose time is nowMs) the line has timed work of its own for its
+// OnWait; none when it has none.
+std::optional<int64_t> LineTimerDueMs(const Port& port, int64_t nowMs);
 // The input wait's poll found bytes on the line's descriptor.
 void MarkLineReadable(Port& port);
 // The input wait's poll found the caller gone (a hang-up, the caller's end of file, an error): the

@@ -226,6 +226,7 @@ bool WaitInPoll(Terminal& t, std::optional<int64_t> deadlineMs) {
     Earliest(wake, CallerKeyDeadline(p.callerKeys));
     if (p.policy->Counts(TrapCause::TimeLimit)) Earliest(wake, p.timeLimit.deadlineMs);
     if (p.console) Earliest(wake, p.console->NextWakeMs());
+    Earliest(wake, LineTimerDueMs(p.port, now));
     if (wake) *wake -= now;
     if (!PollInputs(p, wake)) return false;
   }

@@ -1,4 +1,4 @@
-// The frame counter under the web bridge: the frames of a message and of a second, zero-length
+// The frame counter under the WebSocket line: the frames of a message and of a second, zero-length
 // ones included, whatever pieces the bytes come in.
 #include "port/web_socket_frames.h"
 
