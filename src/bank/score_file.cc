@@ -105,7 +105,7 @@ std::string ApplyScoreEntries(std::string content, const std::vector<std::string
 }
 
 // The caller's entry is queued beside the file and committed with every other node's waiting
-// then (store/queued_save.h): the flush of each node's entry runs outside the lock, and one
+// then (store/queued_save.h): a node's save makes and removes no file of its own, and one
 // holder's replacement carries the saves of all the nodes that quit meanwhile.
 void SaveScoreFile(VisitState& v) {
   v.playerCash = AddClamped(v.playerCash, -static_cast<int64_t>(v.stakeInPlay));

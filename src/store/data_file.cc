@@ -289,17 +289,18 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     // mode whatever the umask.
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     const AtPath at = At(lock);
-    fd_ = existingOnly ? -1
-                       : ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
-    if (fd_ >= 0) {
-      ::fchmod(fd_, mode);
-    } else {
-      if (!existingOnly && errno != EEXIST) FailFromErrno();
-      fd_ = ::openat(at.dir, at.name.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
-      if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
-      if (fd_ < 0 && errno == ENOENT && round < 3) continue;  // removed meanwhile
-      if (fd_ < 0) FailFromErrno();
+    // The lock file that is there is opened as it is: a creating open would hold the directory
+    // against every other node's for a moment, and many nodes lock at once.
+    fd_ = ::openat(at.dir, at.name.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
+    if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
+    if (fd_ < 0 && errno == ENOENT) {
+      fd_ = ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
+      if (fd_ >= 0)
+        ::fchmod(fd_, mode);
+      else if (errno == EEXIST && round < 3)
+        continue;  // another node made it meanwhile
     }
+    if (fd_ < 0) FailFromErrno();
     struct stat st;
     if (::fstat(fd_, &st) != 0) FailClosing(fd_);
     if (!S_ISREG(st.st_mode)) {
@@ -339,6 +340,16 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
 
 FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void LockDescriptor(int fd, LockShare share, LockAtHangup atHangup) {
+  switch (WaitForLock(fd, LockWaitMs(), atHangup, share)) {
+    case LockWaitEnd::kLocked: return;
+    case LockWaitEnd::kHungUp: throw HangupDuringWait{};
+    case LockWaitEnd::kTimedOut: Fail(kErrPermissionDenied);
+    case LockWaitEnd::kFailed: break;
+  }
+  FailFromErrno();
 }
 
 }  // namespace mp

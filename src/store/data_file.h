@@ -109,6 +109,10 @@ class FileLock {
   int fd_ = -1;
 };
 
+// An flock on an open file's own descriptor, exclusive or shared beside other sharers, waited for
+// as FileLock waits (and failing as it fails); it goes with the descriptor.
+void LockDescriptor(int fd, LockShare share, LockAtHangup atHangup);
+
 // Test seam: MOONPURSE_LOCK_WAIT_SECONDS shortens (or lengthens) kLockWaitMs.
 int LockWaitMs();
 

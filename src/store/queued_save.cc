@@ -1,17 +1,21 @@
-// Entries are named after the data file, the moment they were made (nanoseconds of the real
-// clock, so nodes on several machines sharing a directory order alike) and the node's process:
-// SCORES.DAT.q00001766700000123456789.4242. Sorted by name, they are in the order they were made.
+// The queue is appended to with O_APPEND in one write per record, under a shared flock on the
+// queue's own descriptor, and only while the name stands for that file. The holder of the data
+// file's lock takes the flock exclusive to read the queue and rename it aside (path + ".TAKEN"),
+// so no record is appended to a queue already read, and nodes quitting during the commit start a
+// new queue instead of waiting. A node's queue descriptor stays open until its save is over: once
+// the file it appended to has no name left, a holder has applied its record durably.
 #include "store/queued_save.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <set>
 
 #include "common/run_error.h"
 #include "store/data_dir.h"
@@ -22,38 +26,74 @@ namespace mp {
 namespace {
 
 constexpr size_t kEntryCap = 64 << 10;  // an entry is one player's line or two
-constexpr size_t kStampDigits = 20;
+constexpr std::string_view kHead = "\x01QUEUED ";
+constexpr std::string_view kTail = "\x01END ";
+constexpr std::string_view kWithdrawn = "\x01WITHDRAWN ";
 
-std::string DirOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string QueueOf(const std::string& path) { return path + ".QUEUE"; }
+std::string TakenOf(const std::string& path) { return path + ".TAKEN"; }
 
 bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  return !s.empty() && s.size() <= 20 &&
+         s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string NewEntryName(const std::string& path) {
+bool IsTag(std::string_view tag) {
+  const size_t dot = tag.find('.');
+  return dot != std::string_view::npos && AllDigits(tag.substr(0, dot)) &&
+         AllDigits(tag.substr(dot + 1));
+}
+
+std::string NewTag() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%020lld",
                 static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-  return path + ".q" + stamp + "." + std::to_string(::getpid());
+  return std::string(stamp) + "." + std::to_string(::getpid());
 }
 
-// The name of one of the data file's entries (base + ".q" + stamp + "." + process).
-bool IsEntryName(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() + kStampDigits + 1 || name.substr(0, prefix.size()) != prefix)
-    return false;
-  std::string_view rest = name.substr(prefix.size());
-  return AllDigits(rest.substr(0, kStampDigits)) && rest[kStampDigits] == '.' &&
-         AllDigits(rest.substr(kStampDigits + 1)) && rest.size() - kStampDigits - 1 <= 9;
+// Whether the name still stands for the open file.
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a, b;
+  const AtPath at = At(name);
+  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The queue as it is named now, open for appending and locked shared, so that no holder reads it
+// until the record is written; made when missing. A node that waited on a commit finds the queue
+// it opened replaced and opens the new one; many commits one after another are waited through
+// for as long as one lock wait lasts.
+int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
+  const int64_t deadline = MonotonicMs() + LockWaitMs();
+  for (;;) {
+    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND);
+    if (fd < 0 && errno == ENOENT)
+      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue));
+    if (fd < 0) FailFromErrno();
+    try {
+      LockDescriptor(fd, LockShare::kShared, atHangup);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (StillNamed(queue, fd)) return fd;
+    ::close(fd);  // a holder took it while this node waited: a new one is the queue
+    if (MonotonicMs() > deadline) Fail(kErrPermissionDenied);
+  }
+}
+
+// Flushes the directory, so that the rename of the data file survives a crash before the records
+// it holds are removed.
+void SyncDirectory(const std::string& path) {
+  if (!SyncDirectoryOf(path)) FailFromErrno();
 }
 
 int Unlink(const std::string& name) {
@@ -61,131 +101,201 @@ int Unlink(const std::string& name) {
   return ::unlinkat(at.dir, at.name.c_str(), 0);
 }
 
-// The data file's waiting entries, oldest first.
-std::vector<std::string> WaitingEntries(const std::string& path) {
-  const std::string dir = DirOf(path);
-  const std::string prefix = BaseOf(path) + ".q";
-  std::vector<std::string> names;
-  for (const std::string& name : NamesBeside(path))
-    if (IsEntryName(name, prefix)) names.push_back(dir + name);
-  std::sort(names.begin(), names.end());
-  return names;
+// Whether the queue file a node appended to has been removed: only a holder removes one, once
+// the data file holding its records is durable.
+bool Applied(int queueFd) {
+  struct stat st;
+  return ::fstat(queueFd, &st) == 0 && st.st_nlink == 0;
 }
 
-// The entries' contents, and the names of those read; one gone meanwhile (applied by a holder
-// that has since let go) or refused by the opener is left out.
-std::vector<std::string> ReadEntries(const std::vector<std::string>& names,
-                                     std::vector<std::string>& read) {
-  std::vector<std::string> contents;
-  for (const std::string& name : names) {
-    std::string content;
-    if (TryReadPlainFile(name, kEntryCap, content) != 0) continue;
-    contents.push_back(std::move(content));
-    read.push_back(name);
+// The queue's records, moved aside under taken (a rename, with the queue locked exclusive so that
+// no record is half written), so that nodes saving meanwhile append to a new queue while these
+// are committed; nullopt when there is no queue or nothing in it.
+std::optional<std::string> TakeQueue(const std::string& queue, const std::string& taken) {
+  const int fd = OpenPlainFile(queue, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailFromErrno();
   }
-  return contents;
-}
-
-// Flushes the directory, so that the rename of the data file survives a crash before the
-// entries it holds are removed.
-void SyncDirectory(const std::string& path) {
-  if (!SyncDirectoryOf(path)) FailFromErrno();
+  try {
+    LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
+    std::string bytes = ReadCapped(fd, kDataFileCap);
+    const AtPath from = At(queue), to = At(taken);
+    if (bytes.empty() || !StillNamed(queue, fd)) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) FailFromErrno();
+    ::close(fd);
+    return bytes;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
 }
 
 constexpr int kTurns = 64;  // rounds of watching before a node simply waits for the lock
 
-// Commits under the data file's lock, the entry at name among the others; a failure throws.
-void CommitHolding(const std::string& path, const std::string& name, const ApplyEntries& apply) {
-  // Gone: a holder applied it while this node waited, and the file holding it is durable.
-  if (!PathExists(name)) return;
+// Commits under the data file's lock, the node's record among the others; a failure throws.
+void CommitHolding(const std::string& path, int queueFd, const ApplyEntries& apply) {
+  // Removed: a holder applied it while this node waited, and the file holding it is durable.
+  if (Applied(queueFd)) return;
   CommitWaitingEntries(path, apply);
-  if (PathExists(name)) Fail(kErrDeviceIo);
+  if (!Applied(queueFd)) Fail(kErrDeviceIo);
 }
 
-// Sees the entry at name committed. A node that finds the data file's lock free commits at once.
+// Sees the node's record committed. A node that finds the data file's lock free commits at once.
 // While another holds it, one waiting node takes the next turn (a second lock beside it) and
-// waits for the data lock to commit every entry then waiting; the other nodes wait on the turn,
-// shared, and are let in all at once when it is over, each finding its entry applied. So nodes
+// waits for the data lock to commit every record then waiting; the other nodes wait on the turn,
+// shared, and are let in all at once when it is over, each finding its record applied. So nodes
 // quitting together are never handed the lock one after another, each waking in turn only to
 // find that there is nothing left to do.
-void WaitForCommit(const std::string& path, const std::string& name, const ApplyEntries& apply,
+void WaitForCommit(const std::string& path, int queueFd, const ApplyEntries& apply,
                    LockAtHangup atHangup) {
   const std::string turnPath = path + ".TURN";
   for (int round = 0; round < kTurns; ++round) {
     {
       FileLock data(path, false, atHangup, LockTake::kTry);
-      if (data.held()) return CommitHolding(path, name, apply);
+      if (data.held()) return CommitHolding(path, queueFd, apply);
     }
     {
       FileLock turn(turnPath, false, atHangup, LockTake::kTry);
       if (turn.held()) {
         FileLock data(path, false, atHangup);
-        return CommitHolding(path, name, apply);  // the data lock goes, then the turn
+        return CommitHolding(path, queueFd, apply);  // the data lock goes, then the turn
       }
     }
     { FileLock watch(turnPath, false, atHangup, LockTake::kShared); }
-    if (!PathExists(name)) return;
+    if (Applied(queueFd)) return;
   }
   FileLock data(path, false, atHangup);
-  CommitHolding(path, name, apply);
+  CommitHolding(path, queueFd, apply);
+}
+
+// A save that failed is not made later by another node's commit; one already applied stands.
+void Withdraw(const std::string& queue, int fd, const std::string& tag) {
+  try {
+    LockDescriptor(fd, LockShare::kShared, LockAtHangup::kKeepsWaiting);
+    if (StillNamed(queue, fd)) WriteAllTo(fd, queue, WithdrawalRecord(tag));
+  } catch (...) {
+  }
 }
 
 }  // namespace
 
+std::string QueueRecord(std::string_view tag, std::string_view entry) {
+  std::string out(kHead);
+  out.append(tag);
+  out += ' ';
+  out += std::to_string(entry.size());
+  out += '\n';
+  out.append(entry);
+  out.append(kTail);
+  out.append(tag);
+  out += '\n';
+  return out;
+}
+
+std::string WithdrawalRecord(std::string_view tag) {
+  std::string out(kWithdrawn);
+  out.append(tag);
+  out += '\n';
+  return out;
+}
+
+std::vector<std::string> QueuedEntries(std::string_view queue) {
+  struct Record {
+    std::string_view tag, entry;
+  };
+  std::vector<Record> records;
+  std::set<std::string_view> withdrawn;
+  // Every record starts with a mark of its own; one that is not whole is passed over, and the
+  // search goes on just after its mark.
+  for (size_t at = queue.find('\x01'); at != std::string_view::npos;
+       at = queue.find('\x01', at + 1)) {
+    const std::string_view rest = queue.substr(at);
+    const size_t line = rest.find('\n');
+    if (line == std::string_view::npos) break;
+    if (rest.substr(0, kWithdrawn.size()) == kWithdrawn) {
+      const std::string_view tag = rest.substr(kWithdrawn.size(), line - kWithdrawn.size());
+      if (IsTag(tag)) withdrawn.insert(tag);
+      continue;
+    }
+    if (rest.substr(0, kHead.size()) != kHead) continue;
+    const std::string_view head = rest.substr(kHead.size(), line - kHead.size());
+    const size_t space = head.find(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view tag = head.substr(0, space), length = head.substr(space + 1);
+    if (!IsTag(tag) || !AllDigits(length) || length.size() > 6) continue;
+    const size_t size = std::stoul(std::string(length));
+    if (size > kEntryCap) continue;
+    const size_t body = line + 1;
+    const std::string tail = std::string(kTail) + std::string(tag) + "\n";
+    if (rest.size() < body + size + tail.size() || rest.substr(body + size, tail.size()) != tail)
+      continue;
+    records.push_back({tag, rest.substr(body, size)});
+    at += body + size + tail.size() - 1;
+  }
+  std::vector<std::string> entries;
+  for (const Record& r : records)
+    if (!withdrawn.count(r.tag)) entries.emplace_back(r.entry);
+  return entries;
+}
+
 std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
   std::string current = ReadFileIfExists(path).value_or("");
-  const std::vector<std::string> names = WaitingEntries(path);
-  if (names.empty()) return current;
-  std::vector<std::string> applied;
-  const std::vector<std::string> entries = ReadEntries(names, applied);
-  if (entries.empty()) return current;
-  std::string next = apply(std::move(current), entries);
-  RemoveStaleTemporaries(path, ".qtmp");
-  ReplaceFileAtomically(path, next);
-  SyncDirectory(path);
-  for (const std::string& name : applied) Unlink(name);
-  return next;
+  const std::string queue = QueueOf(path), taken = TakenOf(path);
+  for (;;) {
+    // Records a holder took and died with before removing them come first: they are older than
+    // the queue's (applied already or not, each is applied again in its turn).
+    std::optional<std::string> bytes = ReadFileIfExists(taken);
+    const bool left = bytes.has_value();
+    if (!left) bytes = TakeQueue(queue, taken);
+    if (!bytes) return current;
+    const std::vector<std::string> entries = QueuedEntries(*bytes);
+    if (!entries.empty()) {
+      current = apply(std::move(current), entries);
+      ReplaceFileAtomically(path, current);
+      SyncDirectory(path);
+    }
+    // Removed only now, and so told to the nodes waiting on them; the next commit's flush of the
+    // directory makes the removal durable (until then a crash brings the records back).
+    if (Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
+    if (!left) return current;
+  }
 }
 
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
                                                   const ApplyEntries& apply) {
   std::optional<std::string> current = ReadFileIfExists(path);
-  const std::vector<std::string> names = WaitingEntries(path);
-  if (names.empty()) return current;
-  std::vector<std::string> read;
-  const std::vector<std::string> entries = ReadEntries(names, read);
+  const std::string waiting =
+      ReadFileIfExists(TakenOf(path)).value_or("") + ReadFileIfExists(QueueOf(path)).value_or("");
+  const std::vector<std::string> entries = QueuedEntries(waiting);
   if (entries.empty()) return current;
   return apply(current.value_or(""), entries);
 }
 
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
-  const std::string tmp = path + ".qtmp" + std::to_string(::getpid());
-  int fd = CreateTemporary(tmp);
+  if (entry.size() > kEntryCap) Fail(kErrOverflow);
+  const std::string queue = QueueOf(path);
+  const std::string tag = NewTag();
+  const int fd = OpenQueueToAppend(queue, atHangup);
   try {
-    WriteAllTo(fd, path, entry);
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0) FailFromErrno();
+    WriteAllTo(fd, path, QueueRecord(tag, entry));  // a write cut short leaves a torn record
   } catch (...) {
-    if (fd >= 0) ::close(fd);
-    Unlink(tmp);
+    ::close(fd);
     throw;
   }
-  const std::string name = NewEntryName(path);
-  const AtPath from = At(tmp), to = At(name);
-  if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
-    const int e = errno;
-    Unlink(tmp);
-    errno = e;
-    FailFromErrno();
-  }
+  ::flock(fd, LOCK_UN);
   try {
-    WaitForCommit(path, name, apply, atHangup);
+    WaitForCommit(path, fd, apply, atHangup);
   } catch (...) {
-    // A save that failed is not made later by another node's commit; one already applied stands.
-    if (Unlink(name) == 0 || errno != ENOENT) throw;
+    Withdraw(queue, fd, tag);
+    ::close(fd);
+    throw;
   }
+  ::close(fd);
 }
 
 }  // namespace mp

@@ -1,19 +1,23 @@
 // Saves that do not queue behind one another. A node's change to a shared data file is first
-// put beside the data file as a file of its own (an entry: written to a temporary name, renamed
-// into place), with no lock held. Then, under the data file's lock, the holder applies every
-// entry waiting there, in the order they were made, in one atomic replacement of the data file
-// (temporary file, fsync, rename, the directory flushed) and only then removes the entries it
-// applied. A node whose entry another holder applied meanwhile finds it gone and is done: its
-// change is in the durable file. A node killed at any point leaves the data file whole and its
-// entry either waiting (applied by the next save, or by a reader in memory) or already applied.
-// An entry is not flushed by itself: the save returns only once the data file holding it is
-// durable, and an entry that a power cut left short belongs to a save that never returned (the
-// apply refuses an entry that is not whole).
+// appended, as one record, to the data file's queue (path + ".QUEUE"), with only a shared lock on
+// the queue held for the write. Then, under the data file's lock, the holder takes the queue
+// aside, applies every record it holds, in the order they were appended, in one atomic
+// replacement of the data file (temporary file, fsync, rename, the directory flushed), and only
+// then removes the queue it took. A node whose queue file has been removed so is done: its change
+// is in the durable file. A node killed at any point leaves the data file whole and its record
+// either waiting (applied by the next save, or by a reader in memory), torn (passed over: its
+// save never returned) or already applied.
+//
+// No file is made or removed for a node's save, so nodes quitting together do not hold the
+// directory against one another. A record is not flushed by itself: the save returns only once
+// the data file holding it is durable, and a record that a power cut left short belongs to a save
+// that never returned.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/data_file.h"
@@ -25,7 +29,7 @@ using ApplyEntries =
     std::function<std::string(std::string content, const std::vector<std::string>& entries)>;
 
 // Queues entry for the data file at path and sees it committed, as described above. A failure
-// (the lock's wait, a write) throws RunError as the file layer does, and withdraws the entry
+// (a lock's wait, a write) throws RunError as the file layer does, and withdraws the entry
 // unless a holder has applied it already.
 // atHangup: as for FileLock.
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
@@ -39,5 +43,15 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
 // lock and without writing anything; nullopt when neither the file nor any entry exists.
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
                                                   const ApplyEntries& apply);
+
+// One record of the queue: a head naming the save (tag: the moment it was made, in nanoseconds
+// of the real clock, and the node's process, "1766700000123456789.4242") and the entry's length,
+// the entry, and a tail naming the save again, so that a record cut short anywhere is known.
+std::string QueueRecord(std::string_view tag, std::string_view entry);
+// The record that withdraws the save tag's entry from the queue.
+std::string WithdrawalRecord(std::string_view tag);
+
+// The entries a queue's bytes hold, in order: whole records only, withdrawn ones left out.
+std::vector<std::string> QueuedEntries(std::string_view queue);
 
 }  // namespace mp

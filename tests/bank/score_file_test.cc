@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "store/data_file.h"
+#include "store/queued_save.h"
 #include "support/scratch_dir.h"
 
 namespace mp {
@@ -493,16 +495,16 @@ TEST(ScoreFile, NodesKilledAnywhereInTheirSaveLoseNoFinishedBalance) {
       }
     };
     check(NonEmpty(EntriesOf(dir.ReadScores())));
-    for (const auto& f : fs::directory_iterator(dir.path)) {
-      const std::string name = f.path().filename().string();
-      if (name.rfind("SCORES.DAT.q", 0) != 0 || name.rfind("SCORES.DAT.qtmp", 0) == 0) continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      Entries waiting = EntriesOf(bytes.str());
-      ASSERT_EQ(waiting.size(), 1u) << name;
-      EXPECT_EQ(started[waiting[0].first], waiting[0].second) << name;
+    // The entries killed nodes left waiting (in the queue, or in one a killed holder took), as
+    // the next load takes them in.
+    const std::string waiting = ReadFileIfExists(dir.Scores() + ".TAKEN").value_or("") +
+                                ReadFileIfExists(dir.Scores() + ".QUEUE").value_or("");
+    for (const std::string& entry : QueuedEntries(waiting)) {
+      Entries e = EntriesOf(entry);
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(started[e[0].first], e[0].second) << e[0].first;
     }
+    check(NonEmpty(EntriesOf(*ReadWithWaitingEntries(dir.Scores(), ApplyScoreEntries))));
     VisitState last = Caller(dir, "N0");
     last.playerCash = 1000;
     SaveScoreFile(last);

@@ -49,9 +49,9 @@ DoorOptions Remote() {
 }
 
 // The files a visit left that were not there before or changed. Lock files may stay behind (an
-// empty file the lock is held on, which dies with its holder). The records of who called (the
-// activity log and VISITS.DAT) are written by every visit that got so far, saved or not; the
-// game's data is what is looked at here.
+// empty file the lock is held on, which dies with its holder), and so may an empty save queue.
+// The records of who called (the activity log and VISITS.DAT) are written by every visit that got
+// so far, saved or not; the game's data is what is looked at here.
 std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
                                  const DataDir& dir) {
   std::vector<std::string> changed;
@@ -59,8 +59,13 @@ std::vector<std::string> Changed(const std::map<std::string, std::string>& befor
   for (const auto& [name, content] : after) {
     if (name == "MOONPURSE.LOG" || name == "VISITS.DAT" || name == "VISITS.DAT.LCK") continue;
     auto old = before.find(name);
-    bool lockFile = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
-    if (old == before.end() ? !(lockFile && content.empty()) : old->second != content)
+    const std::string& file = name;  // Clang 14 does not let a lambda capture a structured binding
+    auto endsIn = [&](const std::string& tail) {
+      return file.size() > tail.size() &&
+             file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    bool leftEmpty = endsIn(".LCK") || endsIn(".QUEUE");
+    if (old == before.end() ? !(leftEmpty && content.empty()) : old->second != content)
       changed.push_back(name);
   }
   for (const auto& [name, content] : before)

@@ -1,0 +1,68 @@
+// The save queue's records: whole ones are read back in order, whatever their bytes; one cut
+// short anywhere, or withdrawn, is passed over without losing the records around it. Records a
+// holder took aside and died with are committed before the queue's, and nothing is left behind.
+#include "store/queued_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace mp {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(QueuedSave, WholeRecordsReadBackAndTornOrWithdrawnOnesArePassedOver) {
+  const std::string a = QueueRecord("1.10", "A\r\n 700 \r\n");
+  const std::string b = QueueRecord("2.20", std::string("B\x01QUEUED 9.9 3\n\r\n 9 \r\n", 22));
+  const std::string c = QueueRecord("3.30", "C\r\n 5 \r\n");
+  const struct {
+    const char* what;
+    std::string queue;
+    Entries entries;
+  } kCases[] = {
+      {"empty", "", {}},
+      {"in order",
+       a + b + c,
+       {"A\r\n 700 \r\n", std::string("B\x01QUEUED 9.9 3\n\r\n 9 \r\n", 22), "C\r\n 5 \r\n"}},
+      {"the last cut short", a + c.substr(0, c.size() - 1), {"A\r\n 700 \r\n"}},
+      {"one cut short before another", a.substr(0, 20) + c, {"C\r\n 5 \r\n"}},
+      {"one cut in its head", c.substr(0, 5) + a, {"A\r\n 700 \r\n"}},
+      {"a length that overruns",
+       QueueRecord("4.40", "X").replace(13, 1, "9") + c,
+       {"C\r\n 5 \r\n"}},
+      {"withdrawn", a + c + WithdrawalRecord("1.10"), {"C\r\n 5 \r\n"}},
+      {"zeros a crash left", std::string(64, '\0') + a, {"A\r\n 700 \r\n"}},
+  };
+  for (const auto& k : kCases) EXPECT_EQ(QueuedEntries(k.queue), k.entries) << k.what;
+}
+
+// Each entry added after the content, so the order they were applied in shows.
+std::string Joined(std::string content, const std::vector<std::string>& entries) {
+  for (const std::string& e : entries) content += "|" + e;
+  return content;
+}
+
+TEST(QueuedSave, RecordsAHolderTookAndDiedWithComeFirstAndNothingIsLeft) {
+  test::ScratchDir dir;
+  const std::string path = dir.dir + "DATA";
+  dir.Write("DATA", "base");
+  dir.Write("DATA.TAKEN", QueueRecord("1.1", "old") + QueueRecord("2.1", "older?").substr(0, 9));
+  dir.Write("DATA.QUEUE", QueueRecord("3.1", "queued"));
+  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|old|queued");
+  SaveQueued(path, "mine", Joined);
+  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|old|queued|mine");
+  std::vector<std::string> left;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path))
+    left.push_back(f.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"DATA", "DATA.LCK"}));
+}
+
+}  // namespace
+}  // namespace mp
