@@ -27,20 +27,20 @@
 namespace {
 
 using mp::bench::Door;
-using mp::bench::Listener;
-using mp::bench::RusageMs;
-using mp::bench::StartListener;
-using mp::bench::StopListener;
 using mp::bench::Fmt;
+using mp::bench::Listener;
 using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
+using mp::bench::RusageMs;
+using mp::bench::StartListener;
+using mp::bench::StopListener;
 
-using mp::bench::kNotice;
-using mp::bench::kNamePrompt;
-using mp::bench::kMenu;
-using mp::bench::kCommand;
 using mp::bench::kBet;
+using mp::bench::kCommand;
+using mp::bench::kMenu;
+using mp::bench::kNamePrompt;
+using mp::bench::kNotice;
 constexpr size_t kIdealScreen = 1536, kIdealEcho = 131;
 
 std::string Ideal() { return IDEAL_DOOR_BINARY; }
@@ -70,7 +70,8 @@ long CountSyscalls(pid_t pid, const std::function<bool()>& drive) {
     int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    ::execlp("strace", "strace", "-c", "-f", "-q", "-o", out, "-p", pidText.c_str(), static_cast<char*>(nullptr));
+    ::execlp("strace", "strace", "-c", "-f", "-q", "-o", out, "-p", pidText.c_str(),
+             static_cast<char*>(nullptr));
     _exit(127);
   }
   int64_t end = NowNs() + 5000000000LL;
@@ -126,13 +127,19 @@ bool ToNameField(Door& d) {
          d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
 }
 bool ToMenu(Door& d) { return d.ToMenu("BENCH") && d.Step(kMenu, "", true); }
-bool ToBet(Door& d) { return d.ToMenu("BENCH") && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, ""); }
+bool ToBet(Door& d) {
+  return d.ToMenu("BENCH") && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "");
+}
 
 void SyscallRows() {
   const std::vector<Prompt> prompts = {
       {"the menu (a wrong key: bell, prompt again)", ToMenu, {{"9", " _ \x1b[2;40H"}}},
-      {"the name field (a letter, a backspace)", ToNameField, {{"a", std::string("A \0", 3)}, {"\b", "_ \x1b[12;30H"}}},
-      {"a bet (a digit, a backspace)", ToBet, {{"1", std::string("1 \0", 3)}, {"\b", "_ \x1b[2;33H"}}},
+      {"the name field (a letter, a backspace)",
+       ToNameField,
+       {{"a", std::string("A \0", 3)}, {"\b", "_ \x1b[12;30H"}}},
+      {"a bet (a digit, a backspace)",
+       ToBet,
+       {{"1", std::string("1 \0", 3)}, {"\b", "_ \x1b[2;33H"}}},
   };
   constexpr int kKeys = 200;
   mp::bench::BenchDir dir;
@@ -161,8 +168,8 @@ void SyscallRows() {
     ideal.Wait();
     double dk = static_cast<double>(d) / kKeys, ik = static_cast<double>(id) / kKeys;
     Report(std::string("system calls per key at ") + p.name,
-           d < 0 ? "strace failed" : Fmt("%.2f", dk) + Fmt(" (%.2fx)", dk / ik), Fmt("ideal door %.2f", ik),
-           "<= 3 (1.5x)", d < 0 ? "SHORT" : Verdict(dk <= 3.0));
+           d < 0 ? "strace failed" : Fmt("%.2f", dk) + Fmt(" (%.2fx)", dk / ik),
+           Fmt("ideal door %.2f", ik), "<= 3 (1.5x)", d < 0 ? "SHORT" : Verdict(dk <= 3.0));
   }
 }
 
@@ -210,7 +217,8 @@ void LatencyRows(bool pinned) {
     double a = Percentile(d, p), b = Percentile(id, p);
     bool goal = pinned && p == 50.0;
     Report(Fmt("key-to-answer p%.0f, ", p) + how, Fmt("%.1f us", a) + Fmt(" (%.2fx)", a / b),
-           Fmt("ideal door %.1f us", b), goal ? "<= 1.3x" : "-", goal ? Verdict(a / b <= 1.3) : "-");
+           Fmt("ideal door %.1f us", b), goal ? "<= 1.3x" : "-",
+           goal ? Verdict(a / b <= 1.3) : "-");
   }
 }
 
@@ -291,9 +299,11 @@ void VisitRows() {
   }
   using mp::bench::SpreadOf;
   using mp::bench::SpreadText;
-  std::string runs = std::to_string(mp::bench::kPairedRuns) + " paired runs of " + std::to_string(kVisits);
+  std::string runs =
+      std::to_string(mp::bench::kPairedRuns) + " paired runs of " + std::to_string(kVisits);
   Report("CPU per orderly visit (spawned, median of " + runs + ")",
-         SpreadText("%.3f", SpreadOf(orderlyMs)) + " ms, " + SpreadText("%.2fx", SpreadOf(orderlyRatio)),
+         SpreadText("%.3f", SpreadOf(orderlyMs)) + " ms, " +
+             SpreadText("%.2fx", SpreadOf(orderlyRatio)),
          "ideal door " + SpreadText("%.3f", SpreadOf(idealOrderlyMs)) + " ms", "-", "-");
   mp::bench::Spread hr = SpreadOf(hangupRatio);
   Report("CPU per hang-up visit (spawned, median of " + runs + ")",
@@ -303,7 +313,6 @@ void VisitRows() {
 }
 
 // --- through the listener ---------------------------------------------------------------------
-
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
@@ -350,7 +359,8 @@ struct ListenerRun {
   double pssKbPerVisit = -1;
   int ok = 0;
 };
-ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& dir, int callers, bool ideal) {
+ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& dir, int callers,
+                        bool ideal) {
   ListenerRun r;
   Listener l = StartListener(binary, dir.path(), callers + 16);
   if (l.port == 0) return r;
@@ -368,8 +378,8 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
         fine = fine && IdealReady(d, kFirstWaitMs);
         for (int k = 0; fine && k < 7; ++k) fine = IdealKey(d);
       } else {
-        fine = fine && d.WaitFor(kNotice, 0, kFirstWaitMs) && d.Step(kNotice, "\r", false) && d.WaitFor(kNamePrompt) &&
-               d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
+        fine = fine && d.WaitFor(kNotice, 0, kFirstWaitMs) && d.Step(kNotice, "\r", false) &&
+               d.WaitFor(kNamePrompt) && d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
         for (char ch : std::string("BENCH"))
           fine = fine && Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}));
         d.mark = d.received.size();
@@ -390,7 +400,8 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
       if (fine) ++ok;
       if (!fine && std::getenv("MOONPURSE_BENCH_DEBUG")) {
         std::string tail = d.received.substr(d.received.size() > 120 ? d.received.size() - 120 : 0);
-        std::fprintf(stderr, "a visit failed after %zu bytes: ...%s\n", d.received.size(), tail.c_str());
+        std::fprintf(stderr, "a visit failed after %zu bytes: ...%s\n", d.received.size(),
+                     tail.c_str());
       }
     });
   {
@@ -428,8 +439,9 @@ void ListenerRows(const std::vector<int>& counts) {
     bool all = d.ok == callers && i.ok == callers;
     Report("CPU per visit, " + n + " callers through the listener",
            Fmt("%.3f ms", d.cpuMsPerVisit) + Fmt(" (%.2fx)", d.cpuMsPerVisit / i.cpuMsPerVisit),
-           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + std::to_string(d.ok) + "/" + n + " visits", "-",
-           all ? "-" : "SHORT");
+           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + std::to_string(d.ok) + "/" + n +
+               " visits",
+           "-", all ? "-" : "SHORT");
     Report("PSS per visit process, " + n + " callers through the listener",
            Fmt("%.0f kB", d.pssKbPerVisit) + Fmt(" (%.2fx)", d.pssKbPerVisit / i.pssKbPerVisit),
            Fmt("ideal door %.0f kB", i.pssKbPerVisit), "-", "-");
@@ -443,8 +455,8 @@ int CallgrindVisit(const std::string& out) {
   std::string wrapper = dir.path() + "callgrind.sh";
   {
     std::ofstream w(wrapper);
-    w << "#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file='" << out << "' '" << dir.binary()
-      << "' \"$@\"\n";
+    w << "#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file='" << out << "' '"
+      << dir.binary() << "' \"$@\"\n";
   }
   ::chmod(wrapper.c_str(), 0755);
   Door d;
@@ -453,7 +465,8 @@ int CallgrindVisit(const std::string& out) {
   ok = ok && d.WaitFor(kNamePrompt) && d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
   d.mark = d.received.size();
   if (ok) d.Send("BENCH\r");
-  ok = ok && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "10\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") &&
+  ok = ok && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "10\r") &&
+       d.Step(kCommand, "\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") &&
        d.Step(kCommand, "*") && d.Step(kMenu, "7");
   ok = ok && d.WaitFor("Now returning to ", 0, 30000);
   if (!ok) {
