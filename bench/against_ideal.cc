@@ -3,7 +3,8 @@
 // every figure is printed as a ratio against the ideal door: system calls per key at three
 // prompts (counted by strace), key-to-answer pinned to one CPU and unpinned, CPU per orderly and
 // per hang-up visit (a process spawned per visit), and CPU and PSS per visit with 50 and 500
-// callers at once through the listener.
+// callers at once through the listener (each caller a new name, its password chosen and hashed,
+// the ideal door's callers typing as many keys).
 //
 //   bench_against_ideal [--only syscalls|latency|visits|listener] [--callers N]
 //   bench_against_ideal --only callgrind OUT
@@ -20,7 +21,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench_support.h"
 
@@ -34,6 +38,7 @@ using mp::bench::Percentile;
 using mp::bench::Report;
 using mp::bench::RusageMs;
 using mp::bench::StartListener;
+using mp::bench::StartListenerWith;
 using mp::bench::StopListener;
 
 using mp::bench::kBet;
@@ -352,20 +357,74 @@ struct Gate {
   }
 };
 
-// `callers` visits at once through a listener: all reach the menu (the ideal door: its seventh
-// key), the PSS of every visit process is read, then each ends its visit.
+// What a caller through the door's listener types: ENTER at the notice, a name new to the
+// directory (one of its own: the door keeps one visit per name at a time), the password it
+// chooses for it and the same again, each ended by ENTER, and "7" at the menu to leave.
+constexpr int kNameLength = 5;
+constexpr std::string_view kPassword = "secret";
+const std::vector<std::string> kPasswordPrompts = {"CHOOSE A PASSWORD:  ", "TYPE IT AGAIN:  "};
+// The listener registers that many new names an hour from one address: every visit's is new.
+const std::vector<std::string> kNewNames = {"--new-names-per-hour", "10000"};
+
+// A name no visit of this run has played yet, always kNameLength letters: "B" and a count in
+// base 26.
+std::string FreshName() {
+  static std::atomic<int> played{0};
+  std::string name = "B";
+  for (int n = played++, i = 1; i < kNameLength; ++i, n /= 26)
+    name += static_cast<char>('A' + n % 26);
+  return name;
+}
+
+// The door's visit up to its menu, every key waited for its echo (a password's is "*"); `keys`
+// counts the keys typed.
+bool DoorToMenu(Door& d, int firstWaitMs, int& keys) {
+  if (!d.WaitFor(kNotice, 0, firstWaitMs) || !d.Step(kNotice, "\r", false)) return false;
+  ++keys;
+  if (!d.WaitFor(kNamePrompt) || !d.WaitFor(mp::bench::kField, d.received.find(kNamePrompt)))
+    return false;
+  for (char ch : FreshName()) {
+    if (!Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}))) return false;
+    ++keys;
+  }
+  size_t from = d.received.size();
+  d.Send("\r");
+  ++keys;
+  // Each password field is drawn (and the keys sent before it dropped) after its prompt. The first
+  // waits may be long: every caller's password is hashed at about the same time.
+  for (const std::string& prompt : kPasswordPrompts) {
+    if (!d.WaitFor(prompt, from, firstWaitMs) ||
+        !d.WaitFor(mp::bench::kField, d.received.find(prompt, from)))
+      return false;
+    for (char ch : kPassword) {
+      if (!Key(d, std::string(1, ch), std::string("* \0", 3))) return false;
+      ++keys;
+    }
+    from = d.received.size();
+    d.Send("\r");
+    ++keys;
+  }
+  return d.WaitFor(kMenu, from, firstWaitMs) &&
+         d.WaitFor(mp::bench::kField, d.received.find(kMenu, from));
+}
+
+// `callers` visits at once through a listener: all reach the menu (the ideal door: as many keys
+// answered as the door's visit typed to reach it, `idealKeys`), the PSS of every visit process is
+// read, then each ends its visit with one key more.
 struct ListenerRun {
   double cpuMsPerVisit = -1;
   double pssKbPerVisit = -1;
   int ok = 0;
+  int keysToMenu = 0;  // the door's: what one visit typed up to the menu
 };
 ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& dir, int callers,
-                        bool ideal) {
+                        bool ideal, int idealKeys = 0) {
   ListenerRun r;
-  Listener l = StartListener(binary, dir.path(), callers + 16);
+  Listener l = ideal ? StartListener(binary, dir.path(), callers + 16)
+                     : StartListenerWith(binary, dir.path(), "--listen", callers + 16, kNewNames);
   if (l.port == 0) return r;
   Gate gate;
-  std::atomic<int> ok{0};
+  std::atomic<int> ok{0}, keysToMenu{0};
   std::vector<std::thread> threads;
   for (int c = 0; c < callers; ++c)
     threads.emplace_back([&] {
@@ -376,15 +435,11 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
       bool fine = Connect(d, l.port);
       if (ideal) {
         fine = fine && IdealReady(d, kFirstWaitMs);
-        for (int k = 0; fine && k < 7; ++k) fine = IdealKey(d);
+        for (int k = 0; fine && k < idealKeys; ++k) fine = IdealKey(d);
       } else {
-        fine = fine && d.WaitFor(kNotice, 0, kFirstWaitMs) && d.Step(kNotice, "\r", false) &&
-               d.WaitFor(kNamePrompt) && d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
-        for (char ch : std::string("BENCH"))
-          fine = fine && Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}));
-        d.mark = d.received.size();
-        if (fine) d.Send("\r");
-        fine = fine && d.Step(kMenu, "", true);
+        int keys = 0;
+        fine = fine && DoorToMenu(d, kFirstWaitMs, keys);
+        if (fine) keysToMenu = keys;
       }
       gate.Arrive();
       gate.WaitOpen();
@@ -392,7 +447,7 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
         fine = fine && IdealKey(d);
       } else if (fine) {
         d.Send("7");  // every visit saves the score file, one after the other under its lock
-        fine = d.WaitFor("Now returning to ", 0, kFirstWaitMs);
+        fine = d.WaitFor(mp::bench::kGoodbye, 0, kFirstWaitMs);
       }
       while (fine && d.ReadSome(5000)) {
       }
@@ -427,21 +482,24 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
   r.cpuMsPerVisit = StopListener(l) / callers;
   r.pssKbPerVisit = counted ? static_cast<double>(pss) / counted : -1;
   r.ok = ok;
+  r.keysToMenu = keysToMenu;
   return r;
 }
 
+// The door's run first: the ideal door's visits are sent as many keys as the door's typed.
 void ListenerRows(const std::vector<int>& counts) {
   mp::bench::BenchDir dir;
   for (int callers : counts) {
     ListenerRun d = RunListener(dir.binary(), dir, callers, false);
-    ListenerRun i = RunListener(Ideal(), dir, callers, true);
+    ListenerRun i = RunListener(Ideal(), dir, callers, true, d.keysToMenu);
     std::string n = std::to_string(callers);
     bool all = d.ok == callers && i.ok == callers;
+    std::string visits =
+        std::to_string(d.ok) + "/" + n + " visits of " + std::to_string(d.keysToMenu + 1) + " keys";
+    if (i.ok != callers) visits += " (ideal door " + std::to_string(i.ok) + "/" + n + ")";
     Report("CPU per visit, " + n + " callers through the listener",
            Fmt("%.3f ms", d.cpuMsPerVisit) + Fmt(" (%.2fx)", d.cpuMsPerVisit / i.cpuMsPerVisit),
-           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + std::to_string(d.ok) + "/" + n +
-               " visits",
-           "-", all ? "-" : "SHORT");
+           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + visits, "-", all ? "-" : "SHORT");
     Report("PSS per visit process, " + n + " callers through the listener",
            Fmt("%.0f kB", d.pssKbPerVisit) + Fmt(" (%.2fx)", d.pssKbPerVisit / i.pssKbPerVisit),
            Fmt("ideal door %.0f kB", i.pssKbPerVisit), "-", "-");
