@@ -9,9 +9,15 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <sodium.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
 
+#include "bank/players_file.h"
 #include "bench_support.h"
 
 namespace {
@@ -21,11 +27,11 @@ using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
 
-using mp::bench::kNotice;
-using mp::bench::kNamePrompt;
 using mp::bench::kField;
-using mp::bench::kMenu;
 using mp::bench::kGoodbye;
+using mp::bench::kMenu;
+using mp::bench::kNamePrompt;
+using mp::bench::kNotice;
 const std::string kBusy = "all nodes busy";
 
 // Every scripted caller is a new player from one address.
@@ -367,6 +373,43 @@ std::vector<pid_t> Descendants(pid_t root) {
 }
 using mp::bench::PssKb;
 
+// Players the data directory knows, "W1" to "Wcount", each with the password "secret" stored at
+// the least cost libsodium allows: checking it costs microseconds, where a real password's
+// memory-hard hash costs tens of milliseconds, the same for a web visit as for a telnet one, and
+// would be most of either visit's CPU, hiding the difference these rows measure.
+std::vector<std::string> KnownPlayers(const mp::bench::BenchDir& dir, int count) {
+  char hash[crypto_pwhash_STRBYTES];
+  if (sodium_init() < 0 || crypto_pwhash_str(hash, "secret", 6, crypto_pwhash_OPSLIMIT_MIN,
+                                             crypto_pwhash_MEMLIMIT_MIN) != 0)
+    return {};
+  std::vector<std::string> names;
+  mp::PlayerRecords records;
+  for (int i = 1; i <= count; ++i) {
+    names.push_back("W" + std::to_string(i));
+    records.push_back(
+        {names.back(), hash, "127.0.0.1", static_cast<int64_t>(std::time(nullptr)), 0, 0});
+  }
+  const std::string path = dir.path() + std::string(mp::kPlayersFileName);
+  std::ofstream(path, std::ios::binary) << mp::ComposePlayersFile(records);
+  ::chmod(path.c_str(), 0600);
+  return names;
+}
+
+// Each caller plays as its known player: the name, the password, the menu. How many reached it.
+size_t ReachMenuAs(std::vector<Caller>& callers, const std::vector<std::string>& names) {
+  Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
+  for (size_t i = 0; i < callers.size() && i < names.size(); ++i) Send(callers[i], names[i] + "\r");
+  for (Caller& c : callers) {
+    c.step = 0;
+    c.stepNs.clear();
+  }
+  const std::vector<Step> password = {{"PASSWORD:  ", kField, "secret\r"}, {kMenu, kField, ""}};
+  Drive(callers, password, 60000);
+  size_t atMenu = 0;
+  for (Caller& c : callers) atMenu += c.step == password.size();
+  return atMenu;
+}
+
 struct VisitCost {
   double cpuMs = -1, pssKb = -1;
   int ok = 0;
@@ -377,11 +420,12 @@ struct VisitCost {
 // (one for a web visit as for a telnet one), per visit.
 VisitCost Visits(const mp::bench::BenchDir& dir, bool web, int callers) {
   VisitCost v;
+  const std::vector<std::string> names = KnownPlayers(dir, callers);
   mp::bench::Listener l = mp::bench::StartListenerWith(
       dir.binary(), dir.path(), web ? "--listen-web" : "--listen", callers + 16, kManyNewNames);
   if (l.port == 0) return v;
   std::vector<Caller> cs = Burst(l.port, callers, web);
-  ReachMenu(cs);
+  ReachMenuAs(cs, names);
   long pss = 0;
   for (pid_t pid : Descendants(l.pid)) pss += std::max(0L, PssKb(pid));
   for (Caller& c : cs) c.step = 0;
@@ -399,7 +443,7 @@ VisitCost Visits(const mp::bench::BenchDir& dir, bool web, int callers) {
 void WebRows() {
   mp::bench::BenchDir dir;
   for (int callers : {50, 200}) {
-    std::vector<double> cpu, pss;
+    std::vector<double> cpu, pss, webMs, telnetMs, webKb, telnetKb;
     bool all = true;
     for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
       VisitCost t = Visits(dir, false, callers);
@@ -407,14 +451,25 @@ void WebRows() {
       all = all && t.ok == callers && w.ok == callers;
       cpu.push_back(w.cpuMs / t.cpuMs);
       pss.push_back(w.pssKb / t.pssKb);
+      webMs.push_back(w.cpuMs);
+      telnetMs.push_back(t.cpuMs);
+      webKb.push_back(w.pssKb);
+      telnetKb.push_back(t.pssKb);
     }
+    using mp::bench::SpreadOf;
+    using mp::bench::SpreadText;
+    const std::string cpuFigures = "web " + SpreadText("%.2f", SpreadOf(webMs)) + " ms, telnet " +
+                                   SpreadText("%.2f", SpreadOf(telnetMs)) + " ms";
+    const std::string pssFigures = "web " + SpreadText("%.0f", SpreadOf(webKb)) + " kB, telnet " +
+                                   SpreadText("%.0f", SpreadOf(telnetKb)) + " kB";
     std::string n = std::to_string(callers);
     mp::bench::Spread c = mp::bench::SpreadOf(cpu), p = mp::bench::SpreadOf(pss);
     Report("web visit's CPU against a telnet visit's, " + n + " callers (5 paired runs)",
-           mp::bench::SpreadText("%.2fx", c), all ? "every visit played" : "some visits failed",
-           "<= 1.2x", Verdict(all && c.median <= 1.2));
+           mp::bench::SpreadText("%.2fx", c),
+           all ? cpuFigures + ", every visit played" : "some visits failed", "<= 1.2x",
+           Verdict(all && c.median <= 1.2));
     Report("web visit's PSS against a telnet visit's, " + n + " callers (5 paired runs)",
-           mp::bench::SpreadText("%.2fx", p), "every process of a visit", "<= 1.3x",
+           mp::bench::SpreadText("%.2fx", p), pssFigures + ", every process of a visit", "<= 1.3x",
            Verdict(all && p.median <= 1.3));
   }
 }
