@@ -251,12 +251,16 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// Whether the name still stands for the open file.
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a, b;
+// Whether the name still stands for the file that was opened (`opened` being its fstat).
+bool StillNamed(const std::string& name, const struct stat& opened) {
+  struct stat b;
   const AtPath at = At(name);
-  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
-         SameFile(a, b);
+  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, b);
+}
+
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a;
+  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
 }
 
 // A new lock file, locked, put in the place of the one at name; -1 with errno on failure.
@@ -309,7 +313,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     }
     if (!existingOnly && !ProperLockFile(st, dir, mode) && round < 3) {
       WaitForLock(fd_, kOldHolderWaitMs);
-      if (!StillNamed(lock, fd_)) {
+      if (!StillNamed(lock, st)) {
         ::close(fd_);
         continue;  // another node replaced it meanwhile
       }
@@ -325,7 +329,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     LockWaitEnd outcome =
         WaitForLock(fd_, take == LockTake::kTry ? 0 : LockWaitMs(), atHangup, share);
     if (outcome == LockWaitEnd::kLocked) {
-      if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
+      if (existingOnly || StillNamed(lock, st) || round >= 3) return;
       ::close(fd_);
       continue;  // the file waited on was replaced: the lock is the new one's
     }

@@ -53,12 +53,17 @@ std::string NewTag() {
   return std::string(stamp) + "." + std::to_string(::getpid());
 }
 
-// Whether the name still stands for the open file.
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a, b;
+// Whether the name still stands for the file that was opened (`opened` being its fstat).
+bool StillNamed(const std::string& name, const struct stat& opened) {
+  struct stat b;
   const AtPath at = At(name);
-  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
-         a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         opened.st_ino == b.st_ino && opened.st_dev == b.st_dev;
+}
+
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a;
+  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
 }
 
 int64_t MonotonicMs() {
@@ -74,9 +79,10 @@ int64_t MonotonicMs() {
 int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
   const int64_t deadline = MonotonicMs() + LockWaitMs();
   for (;;) {
-    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND);
+    struct stat opened;
+    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND, 0, &opened);
     if (fd < 0 && errno == ENOENT)
-      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue));
+      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue), &opened);
     if (fd < 0) FailFromErrno();
     try {
       LockDescriptor(fd, LockShare::kShared, atHangup);
@@ -84,7 +90,7 @@ int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
       ::close(fd);
       throw;
     }
-    if (StillNamed(queue, fd)) return fd;
+    if (StillNamed(queue, opened)) return fd;
     ::close(fd);  // a holder took it while this node waited: a new one is the queue
     if (MonotonicMs() > deadline) Fail(kErrPermissionDenied);
   }
@@ -112,16 +118,18 @@ bool Applied(int queueFd) {
 // no record is half written), so that nodes saving meanwhile append to a new queue while these
 // are committed; nullopt when there is no queue or nothing in it.
 std::optional<std::string> TakeQueue(const std::string& queue, const std::string& taken) {
-  const int fd = OpenPlainFile(queue, O_RDONLY);
+  struct stat opened;
+  const int fd = OpenPlainFile(queue, O_RDONLY, 0, &opened);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     FailFromErrno();
   }
   try {
     LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
-    std::string bytes = ReadCapped(fd, kDataFileCap);
+    // The size at the open only sizes the buffer: records appended since are read as well.
+    std::string bytes = ReadCapped(fd, kDataFileCap, opened.st_size);
     const AtPath from = At(queue), to = At(taken);
-    if (bytes.empty() || !StillNamed(queue, fd)) {
+    if (bytes.empty() || !StillNamed(queue, opened)) {
       ::close(fd);
       return std::nullopt;
     }
