@@ -177,11 +177,13 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content,
 }
 
 void AppendToFile(const std::string& path, const std::string& content) {
-  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND, NewFileMode());
+  // A new file's mode is 0644 less the umask, which the kernel takes off the creating open's.
+  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (fd < 0) FailFromErrno();
   try {
     WriteAllTo(fd, path, content);
-    ::fsync(fd);
+    // The appended bytes and the size that reaches them; the times need no flush of their own.
+    ::fdatasync(fd);
   } catch (...) {
     ::close(fd);
     throw;

@@ -43,7 +43,8 @@ int CreateTemporary(const std::string& tmp);
 // group-writable (nodes of several users that share a group).
 mode_t PrivateFileMode(const std::string& path);
 
-// Appends content in one write to a plain file (created when missing), then fsyncs it.
+// Appends content in one write to a plain file (created when missing, mode 0644 less the umask),
+// then fdatasyncs it.
 void AppendToFile(const std::string& path, const std::string& content);
 
 // Writes all of content to an open descriptor of the data file at path (the fault seam below
