@@ -250,7 +250,12 @@ std::vector<std::string> QueuedEntries(std::string_view queue) {
   return entries;
 }
 
-std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
+namespace {
+
+// Commits the waiting entries, and `own` (when given) with the last of them: the queue's, or on
+// its own when nothing waits.
+std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
+                          const std::string* own) {
   std::string current = ReadFileIfExists(path).value_or("");
   const std::string queue = QueueOf(path), taken = TakenOf(path);
   for (;;) {
@@ -259,8 +264,9 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
     std::optional<std::string> bytes = ReadFileIfExists(taken);
     const bool left = bytes.has_value();
     if (!left) bytes = TakeQueue(queue, taken);
-    if (!bytes) return current;
-    const std::vector<std::string> entries = QueuedEntries(*bytes);
+    std::vector<std::string> entries;
+    if (bytes) entries = QueuedEntries(*bytes);
+    if (!left && own) entries.push_back(*own);
     if (!entries.empty()) {
       current = apply(std::move(current), entries);
       ReplaceFileAtomically(path, current);
@@ -268,9 +274,15 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
     }
     // Removed only now, and so told to the nodes waiting on them; the next commit's flush of the
     // directory makes the removal durable (until then a crash brings the records back).
-    if (Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
+    if (bytes && Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
     if (!left) return current;
   }
+}
+
+}  // namespace
+
+std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
+  return CommitEntries(path, apply, nullptr);
 }
 
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
@@ -286,6 +298,17 @@ std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
   if (entry.size() > kEntryCap) Fail(kErrOverflow);
+  {
+    // A node that finds the data file's lock free commits at once, its entry with the waiting
+    // ones: it makes no record of its own (no queue file to create, take aside and remove). Killed
+    // before the commit, it leaves the data file as it was, as one killed before its record was
+    // written would.
+    FileLock data(path, false, atHangup, LockTake::kTry);
+    if (data.held()) {
+      CommitEntries(path, apply, &entry);
+      return;
+    }
+  }
   const std::string queue = QueueOf(path);
   const std::string tag = NewTag();
   const int fd = OpenQueueToAppend(queue, atHangup);
