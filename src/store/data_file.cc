@@ -30,7 +30,10 @@ bool ProcessExists(pid_t pid) {
 
 }  // namespace
 
-void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
+namespace {
+
+// RemoveStaleTemporaries for the process `self`.
+void RemoveStaleTemporariesOf(const std::string& path, const std::string& tag, pid_t self) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + tag;
@@ -41,36 +44,35 @@ void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
     std::string digits = name.substr(prefix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && pid != ::getpid() && !ProcessExists(pid))
+    if (pid > 0 && pid != self && !ProcessExists(pid))
       ::unlink((slash == std::string::npos ? name : dir + name).c_str());
   }
 }
 
-namespace {
+}  // namespace
 
-// The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0644 & ~mask;
+void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
+  RemoveStaleTemporariesOf(path, tag, ::getpid());
 }
 
-// The mode a replacement keeps: the old file's, when there is one.
-mode_t ModeFor(const std::string& path) {
+namespace {
+
+// The mode a replacement keeps: the old file's; nullopt when there is none.
+std::optional<mode_t> OldMode(const std::string& path) {
   struct stat st;
   const AtPath at = At(path);
   if (::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
     return st.st_mode & 07777;
-  return NewFileMode();
+  return std::nullopt;
 }
 
 }  // namespace
 
-int CreateTemporary(const std::string& tmp) {
+int CreateTemporary(const std::string& tmp, mode_t mode) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const AtPath at = At(tmp);
     int fd = ::openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0600);
+                      mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) FailFromErrno();
     if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) FailFromErrno();
@@ -154,13 +156,23 @@ std::string ReadWholeFile(const std::string& path, size_t cap) {
 
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode) {
-  RemoveStaleTemporaries(path, ".tmp");
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = CreateTemporary(tmp);
+  const pid_t self = ::getpid();
+  RemoveStaleTemporariesOf(path, ".tmp", self);
+  std::string tmp = path + ".tmp" + std::to_string(self);
+  // The temporary file is created with the mode it is to keep, less any write for the group or
+  // others until its content is whole: mostly that is all of it, and no fchmod is needed after. A
+  // new file is created 0644, which the kernel takes the umask off (the sysop's choice for new
+  // files).
+  const std::optional<mode_t> keep = mode ? mode : OldMode(path);
+  int fd = CreateTemporary(tmp, keep ? *keep & 0755 : 0644);
   try {
     WriteAllTo(fd, path, content);
     if (::fsync(fd) != 0) FailFromErrno();
-    if (::fchmod(fd, mode ? *mode : ModeFor(path)) != 0) FailFromErrno();
+    if (keep) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0) FailFromErrno();
+      if ((st.st_mode & 07777) != *keep && ::fchmod(fd, *keep) != 0) FailFromErrno();
+    }
     if (::close(fd) != 0) {
       fd = -1;
       FailFromErrno();
@@ -299,16 +311,19 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     // against every other node's for a moment, and many nodes lock at once.
     fd_ = ::openat(at.dir, at.name.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
     if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
+    bool made = false;
     if (fd_ < 0 && errno == ENOENT) {
       fd_ = ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
-      if (fd_ >= 0)
-        ::fchmod(fd_, mode);
-      else if (errno == EEXIST && round < 3)
-        continue;  // another node made it meanwhile
+      made = fd_ >= 0;
+      if (!made && errno == EEXIST && round < 3) continue;  // another node made it meanwhile
     }
     if (fd_ < 0) FailFromErrno();
     struct stat st;
     if (::fstat(fd_, &st) != 0) FailClosing(fd_);
+    // A lock file just made has its mode less the umask: given the rest only when the umask took
+    // some.
+    if (made && (st.st_mode & 07777) != mode && ::fchmod(fd_, mode) == 0)
+      st.st_mode = (st.st_mode & ~07777) | mode;
     if (!S_ISREG(st.st_mode)) {
       errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
       FailClosing(fd_);
