@@ -3,7 +3,8 @@
 // every figure is printed as a ratio against the ideal door: system calls per key at three
 // prompts (counted by strace), key-to-answer pinned to one CPU and unpinned, CPU per orderly and
 // per hang-up visit (a process spawned per visit), and CPU and PSS per visit with 50 and 500
-// callers at once through the listener.
+// callers at once through the listener (each caller a new name, its password chosen and hashed,
+// the ideal door's callers typing as many keys).
 //
 //   bench_against_ideal [--only syscalls|latency|visits|listener] [--callers N]
 //   bench_against_ideal --only callgrind OUT
@@ -20,27 +21,31 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench_support.h"
 
 namespace {
 
 using mp::bench::Door;
-using mp::bench::Listener;
-using mp::bench::RusageMs;
-using mp::bench::StartListener;
-using mp::bench::StopListener;
 using mp::bench::Fmt;
+using mp::bench::Listener;
 using mp::bench::NowNs;
 using mp::bench::Percentile;
 using mp::bench::Report;
+using mp::bench::RusageMs;
+using mp::bench::StartListener;
+using mp::bench::StartListenerWith;
+using mp::bench::StopListener;
 
-using mp::bench::kNotice;
-using mp::bench::kNamePrompt;
-using mp::bench::kMenu;
-using mp::bench::kCommand;
 using mp::bench::kBet;
+using mp::bench::kCommand;
+using mp::bench::kMenu;
+using mp::bench::kNamePrompt;
+using mp::bench::kNotice;
 constexpr size_t kIdealScreen = 1536, kIdealEcho = 131;
 
 std::string Ideal() { return IDEAL_DOOR_BINARY; }
@@ -70,7 +75,8 @@ long CountSyscalls(pid_t pid, const std::function<bool()>& drive) {
     int devnull = ::open("/dev/null", O_RDWR);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    ::execlp("strace", "strace", "-c", "-f", "-q", "-o", out, "-p", pidText.c_str(), static_cast<char*>(nullptr));
+    ::execlp("strace", "strace", "-c", "-f", "-q", "-o", out, "-p", pidText.c_str(),
+             static_cast<char*>(nullptr));
     _exit(127);
   }
   int64_t end = NowNs() + 5000000000LL;
@@ -126,13 +132,19 @@ bool ToNameField(Door& d) {
          d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
 }
 bool ToMenu(Door& d) { return d.ToMenu("BENCH") && d.Step(kMenu, "", true); }
-bool ToBet(Door& d) { return d.ToMenu("BENCH") && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, ""); }
+bool ToBet(Door& d) {
+  return d.ToMenu("BENCH") && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "");
+}
 
 void SyscallRows() {
   const std::vector<Prompt> prompts = {
       {"the menu (a wrong key: bell, prompt again)", ToMenu, {{"9", " _ \x1b[2;40H"}}},
-      {"the name field (a letter, a backspace)", ToNameField, {{"a", std::string("A \0", 3)}, {"\b", "_ \x1b[12;30H"}}},
-      {"a bet (a digit, a backspace)", ToBet, {{"1", std::string("1 \0", 3)}, {"\b", "_ \x1b[2;33H"}}},
+      {"the name field (a letter, a backspace)",
+       ToNameField,
+       {{"a", std::string("A \0", 3)}, {"\b", "_ \x1b[12;30H"}}},
+      {"a bet (a digit, a backspace)",
+       ToBet,
+       {{"1", std::string("1 \0", 3)}, {"\b", "_ \x1b[2;33H"}}},
   };
   constexpr int kKeys = 200;
   mp::bench::BenchDir dir;
@@ -161,8 +173,8 @@ void SyscallRows() {
     ideal.Wait();
     double dk = static_cast<double>(d) / kKeys, ik = static_cast<double>(id) / kKeys;
     Report(std::string("system calls per key at ") + p.name,
-           d < 0 ? "strace failed" : Fmt("%.2f", dk) + Fmt(" (%.2fx)", dk / ik), Fmt("ideal door %.2f", ik),
-           "<= 3 (1.5x)", d < 0 ? "SHORT" : Verdict(dk <= 3.0));
+           d < 0 ? "strace failed" : Fmt("%.2f", dk) + Fmt(" (%.2fx)", dk / ik),
+           Fmt("ideal door %.2f", ik), "<= 3 (1.5x)", d < 0 ? "SHORT" : Verdict(dk <= 3.0));
   }
 }
 
@@ -210,7 +222,8 @@ void LatencyRows(bool pinned) {
     double a = Percentile(d, p), b = Percentile(id, p);
     bool goal = pinned && p == 50.0;
     Report(Fmt("key-to-answer p%.0f, ", p) + how, Fmt("%.1f us", a) + Fmt(" (%.2fx)", a / b),
-           Fmt("ideal door %.1f us", b), goal ? "<= 1.3x" : "-", goal ? Verdict(a / b <= 1.3) : "-");
+           Fmt("ideal door %.1f us", b), goal ? "<= 1.3x" : "-",
+           goal ? Verdict(a / b <= 1.3) : "-");
   }
 }
 
@@ -291,9 +304,11 @@ void VisitRows() {
   }
   using mp::bench::SpreadOf;
   using mp::bench::SpreadText;
-  std::string runs = std::to_string(mp::bench::kPairedRuns) + " paired runs of " + std::to_string(kVisits);
+  std::string runs =
+      std::to_string(mp::bench::kPairedRuns) + " paired runs of " + std::to_string(kVisits);
   Report("CPU per orderly visit (spawned, median of " + runs + ")",
-         SpreadText("%.3f", SpreadOf(orderlyMs)) + " ms, " + SpreadText("%.2fx", SpreadOf(orderlyRatio)),
+         SpreadText("%.3f", SpreadOf(orderlyMs)) + " ms, " +
+             SpreadText("%.2fx", SpreadOf(orderlyRatio)),
          "ideal door " + SpreadText("%.3f", SpreadOf(idealOrderlyMs)) + " ms", "-", "-");
   mp::bench::Spread hr = SpreadOf(hangupRatio);
   Report("CPU per hang-up visit (spawned, median of " + runs + ")",
@@ -303,7 +318,6 @@ void VisitRows() {
 }
 
 // --- through the listener ---------------------------------------------------------------------
-
 
 // The processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
@@ -343,19 +357,74 @@ struct Gate {
   }
 };
 
-// `callers` visits at once through a listener: all reach the menu (the ideal door: its seventh
-// key), the PSS of every visit process is read, then each ends its visit.
+// What a caller through the door's listener types: ENTER at the notice, a name new to the
+// directory (one of its own: the door keeps one visit per name at a time), the password it
+// chooses for it and the same again, each ended by ENTER, and "7" at the menu to leave.
+constexpr int kNameLength = 5;
+constexpr std::string_view kPassword = "secret";
+const std::vector<std::string> kPasswordPrompts = {"CHOOSE A PASSWORD:  ", "TYPE IT AGAIN:  "};
+// The listener registers that many new names an hour from one address: every visit's is new.
+const std::vector<std::string> kNewNames = {"--new-names-per-hour", "10000"};
+
+// A name no visit of this run has played yet, always kNameLength letters: "B" and a count in
+// base 26.
+std::string FreshName() {
+  static std::atomic<int> played{0};
+  std::string name = "B";
+  for (int n = played++, i = 1; i < kNameLength; ++i, n /= 26)
+    name += static_cast<char>('A' + n % 26);
+  return name;
+}
+
+// The door's visit up to its menu, every key waited for its echo (a password's is "*"); `keys`
+// counts the keys typed.
+bool DoorToMenu(Door& d, int firstWaitMs, int& keys) {
+  if (!d.WaitFor(kNotice, 0, firstWaitMs) || !d.Step(kNotice, "\r", false)) return false;
+  ++keys;
+  if (!d.WaitFor(kNamePrompt) || !d.WaitFor(mp::bench::kField, d.received.find(kNamePrompt)))
+    return false;
+  for (char ch : FreshName()) {
+    if (!Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}))) return false;
+    ++keys;
+  }
+  size_t from = d.received.size();
+  d.Send("\r");
+  ++keys;
+  // Each password field is drawn (and the keys sent before it dropped) after its prompt. The first
+  // waits may be long: every caller's password is hashed at about the same time.
+  for (const std::string& prompt : kPasswordPrompts) {
+    if (!d.WaitFor(prompt, from, firstWaitMs) ||
+        !d.WaitFor(mp::bench::kField, d.received.find(prompt, from)))
+      return false;
+    for (char ch : kPassword) {
+      if (!Key(d, std::string(1, ch), std::string("* \0", 3))) return false;
+      ++keys;
+    }
+    from = d.received.size();
+    d.Send("\r");
+    ++keys;
+  }
+  return d.WaitFor(kMenu, from, firstWaitMs) &&
+         d.WaitFor(mp::bench::kField, d.received.find(kMenu, from));
+}
+
+// `callers` visits at once through a listener: all reach the menu (the ideal door: as many keys
+// answered as the door's visit typed to reach it, `idealKeys`), the PSS of every visit process is
+// read, then each ends its visit with one key more.
 struct ListenerRun {
   double cpuMsPerVisit = -1;
   double pssKbPerVisit = -1;
   int ok = 0;
+  int keysToMenu = 0;  // the door's: what one visit typed up to the menu
 };
-ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& dir, int callers, bool ideal) {
+ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& dir, int callers,
+                        bool ideal, int idealKeys = 0) {
   ListenerRun r;
-  Listener l = StartListener(binary, dir.path(), callers + 16);
+  Listener l = ideal ? StartListener(binary, dir.path(), callers + 16)
+                     : StartListenerWith(binary, dir.path(), "--listen", callers + 16, kNewNames);
   if (l.port == 0) return r;
   Gate gate;
-  std::atomic<int> ok{0};
+  std::atomic<int> ok{0}, keysToMenu{0};
   std::vector<std::thread> threads;
   for (int c = 0; c < callers; ++c)
     threads.emplace_back([&] {
@@ -366,15 +435,11 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
       bool fine = Connect(d, l.port);
       if (ideal) {
         fine = fine && IdealReady(d, kFirstWaitMs);
-        for (int k = 0; fine && k < 7; ++k) fine = IdealKey(d);
+        for (int k = 0; fine && k < idealKeys; ++k) fine = IdealKey(d);
       } else {
-        fine = fine && d.WaitFor(kNotice, 0, kFirstWaitMs) && d.Step(kNotice, "\r", false) && d.WaitFor(kNamePrompt) &&
-               d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
-        for (char ch : std::string("BENCH"))
-          fine = fine && Key(d, std::string(1, ch), std::string({ch, ' ', '\0'}));
-        d.mark = d.received.size();
-        if (fine) d.Send("\r");
-        fine = fine && d.Step(kMenu, "", true);
+        int keys = 0;
+        fine = fine && DoorToMenu(d, kFirstWaitMs, keys);
+        if (fine) keysToMenu = keys;
       }
       gate.Arrive();
       gate.WaitOpen();
@@ -382,7 +447,7 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
         fine = fine && IdealKey(d);
       } else if (fine) {
         d.Send("7");  // every visit saves the score file, one after the other under its lock
-        fine = d.WaitFor("Now returning to ", 0, kFirstWaitMs);
+        fine = d.WaitFor(mp::bench::kGoodbye, 0, kFirstWaitMs);
       }
       while (fine && d.ReadSome(5000)) {
       }
@@ -390,7 +455,8 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
       if (fine) ++ok;
       if (!fine && std::getenv("MOONPURSE_BENCH_DEBUG")) {
         std::string tail = d.received.substr(d.received.size() > 120 ? d.received.size() - 120 : 0);
-        std::fprintf(stderr, "a visit failed after %zu bytes: ...%s\n", d.received.size(), tail.c_str());
+        std::fprintf(stderr, "a visit failed after %zu bytes: ...%s\n", d.received.size(),
+                     tail.c_str());
       }
     });
   {
@@ -416,20 +482,24 @@ ListenerRun RunListener(const std::string& binary, const mp::bench::BenchDir& di
   r.cpuMsPerVisit = StopListener(l) / callers;
   r.pssKbPerVisit = counted ? static_cast<double>(pss) / counted : -1;
   r.ok = ok;
+  r.keysToMenu = keysToMenu;
   return r;
 }
 
+// The door's run first: the ideal door's visits are sent as many keys as the door's typed.
 void ListenerRows(const std::vector<int>& counts) {
   mp::bench::BenchDir dir;
   for (int callers : counts) {
     ListenerRun d = RunListener(dir.binary(), dir, callers, false);
-    ListenerRun i = RunListener(Ideal(), dir, callers, true);
+    ListenerRun i = RunListener(Ideal(), dir, callers, true, d.keysToMenu);
     std::string n = std::to_string(callers);
     bool all = d.ok == callers && i.ok == callers;
+    std::string visits =
+        std::to_string(d.ok) + "/" + n + " visits of " + std::to_string(d.keysToMenu + 1) + " keys";
+    if (i.ok != callers) visits += " (ideal door " + std::to_string(i.ok) + "/" + n + ")";
     Report("CPU per visit, " + n + " callers through the listener",
            Fmt("%.3f ms", d.cpuMsPerVisit) + Fmt(" (%.2fx)", d.cpuMsPerVisit / i.cpuMsPerVisit),
-           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + std::to_string(d.ok) + "/" + n + " visits", "-",
-           all ? "-" : "SHORT");
+           Fmt("ideal door %.3f ms", i.cpuMsPerVisit) + ", " + visits, "-", all ? "-" : "SHORT");
     Report("PSS per visit process, " + n + " callers through the listener",
            Fmt("%.0f kB", d.pssKbPerVisit) + Fmt(" (%.2fx)", d.pssKbPerVisit / i.pssKbPerVisit),
            Fmt("ideal door %.0f kB", i.pssKbPerVisit), "-", "-");
@@ -443,8 +513,8 @@ int CallgrindVisit(const std::string& out) {
   std::string wrapper = dir.path() + "callgrind.sh";
   {
     std::ofstream w(wrapper);
-    w << "#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file='" << out << "' '" << dir.binary()
-      << "' \"$@\"\n";
+    w << "#!/bin/sh\nexec valgrind -q --tool=callgrind --callgrind-out-file='" << out << "' '"
+      << dir.binary() << "' \"$@\"\n";
   }
   ::chmod(wrapper.c_str(), 0755);
   Door d;
@@ -453,7 +523,8 @@ int CallgrindVisit(const std::string& out) {
   ok = ok && d.WaitFor(kNamePrompt) && d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
   d.mark = d.received.size();
   if (ok) d.Send("BENCH\r");
-  ok = ok && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "10\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") &&
+  ok = ok && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "10\r") &&
+       d.Step(kCommand, "\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") &&
        d.Step(kCommand, "*") && d.Step(kMenu, "7");
   ok = ok && d.WaitFor("Now returning to ", 0, 30000);
   if (!ok) {

@@ -85,11 +85,31 @@ ScoreTable Placed(const ScoreTable& table, const ScoreEntry& caller) {
   return out;
 }
 
+// Of entries that may be in the table already, those that are not: the last of each name (an
+// earlier one of that name was overtaken by it), unless the table lists that name with that
+// balance.
+std::vector<ScoreEntry> NotYetApplied(const ScoreTable& table,
+                                      const std::vector<ScoreEntry>& callers) {
+  std::vector<ScoreEntry> out;
+  for (size_t k = 0; k < callers.size(); ++k) {
+    const ScoreEntry& e = callers[k];
+    bool overtaken = false;
+    for (size_t later = k + 1; later < callers.size() && !overtaken; ++later)
+      overtaken = callers[later].name == e.name;
+    bool listed = false;
+    for (int i = 1; i <= kScoreSlots && !listed; ++i)
+      listed = table.slots[i].name == e.name && table.slots[i].cash == e.cash;
+    if (!overtaken && !listed) out.push_back(e);
+  }
+  return out;
+}
+
 }  // namespace
 
 // Every entry but the last is placed in the table in memory; the last is written as a save
 // writes its caller, so the bytes are those of the saves made one after another.
-std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries) {
+std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries,
+                              EntriesAre are) {
   std::vector<ScoreEntry> callers;
   for (const std::string& entry : entries) {
     const ScoreEntry e = ParseScoreFile(entry).slots[1];
@@ -100,6 +120,8 @@ std::string ApplyScoreEntries(std::string content, const std::vector<std::string
   }
   if (callers.empty()) return content;
   ScoreTable table = ParseScoreFile(content);
+  if (are == EntriesAre::kMaybeApplied) callers = NotYetApplied(table, callers);
+  if (callers.empty()) return content;
   for (size_t k = 0; k + 1 < callers.size(); ++k) table = Placed(table, callers[k]);
   return ComposeScoreFile(table, callers.back().name, callers.back().cash);
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/visit_state.h"
+#include "store/queued_save.h"
 
 namespace mp {
 
@@ -48,7 +49,11 @@ void LoadScoreTable(VisitState& v);
 
 // The file's content with each entry (a name line and a cash line, as the file holds them)
 // placed in turn as a save places its caller.
-std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries);
+// Entries that may be in the file already (EntriesAre::kMaybeApplied) are taken as the last one
+// of each name, and one whose name the file lists with that very balance is passed over: placed
+// again, a caller who stands 50th would fall out of the file.
+std::string ApplyScoreEntries(std::string content, const std::vector<std::string>& entries,
+                              EntriesAre are = EntriesAre::kNew);
 
 // Rewrites the file with the caller at v.playerCash, less the stake of a round in play (which is
 // lost), durably before it returns, and marks the balance saved; a failure throws its RunError and

@@ -268,7 +268,8 @@ std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
     if (bytes) entries = QueuedEntries(*bytes);
     if (!left && own) entries.push_back(*own);
     if (!entries.empty()) {
-      current = apply(std::move(current), entries);
+      current =
+          apply(std::move(current), entries, left ? EntriesAre::kMaybeApplied : EntriesAre::kNew);
       ReplaceFileAtomically(path, current);
       SyncDirectory(path);
     }
@@ -288,11 +289,17 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
                                                   const ApplyEntries& apply) {
   std::optional<std::string> current = ReadFileIfExists(path);
-  const std::string waiting =
-      ReadFileIfExists(TakenOf(path)).value_or("") + ReadFileIfExists(QueueOf(path)).value_or("");
-  const std::vector<std::string> entries = QueuedEntries(waiting);
-  if (entries.empty()) return current;
-  return apply(current.value_or(""), entries);
+  // The records taken aside may be in the file already (read after the holder's replacement and
+  // before its removal of them); those still in the queue are not.
+  const std::vector<std::string> taken =
+      QueuedEntries(ReadFileIfExists(TakenOf(path)).value_or(""));
+  const std::vector<std::string> queued =
+      QueuedEntries(ReadFileIfExists(QueueOf(path)).value_or(""));
+  if (taken.empty() && queued.empty()) return current;
+  std::string content = current.value_or("");
+  if (!taken.empty()) content = apply(std::move(content), taken, EntriesAre::kMaybeApplied);
+  if (!queued.empty()) content = apply(std::move(content), queued, EntriesAre::kNew);
+  return content;
 }
 
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,

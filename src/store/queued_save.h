@@ -25,9 +25,15 @@
 
 namespace mp {
 
+// Whether entries are new to the data file, or may be in it already: a holder stopped between
+// its replacement of the file and its removal of the records leaves them behind, and a reader
+// can find them beside the file that holds them. Entries that may be in the file already must
+// change nothing that they have changed once.
+enum class EntriesAre { kNew, kMaybeApplied };
+
 // The data file's content with the entries applied in order (each entry as SaveQueued got it).
-using ApplyEntries =
-    std::function<std::string(std::string content, const std::vector<std::string>& entries)>;
+using ApplyEntries = std::function<std::string(
+    std::string content, const std::vector<std::string>& entries, EntriesAre are)>;
 
 // Queues entry for the data file at path (or, the data file's lock being free, commits it at
 // once with the waiting entries) and sees it committed, as described above. A failure

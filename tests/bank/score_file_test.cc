@@ -423,6 +423,51 @@ TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
   }
 }
 
+// A holder stopped after its replacement of the file and before its removal of the records
+// leaves them to be applied again, and a reader may find them beside the file that holds them:
+// the second time they take nobody off the list, and the caller who stands 50th stays listed
+// (placed again with his balance, he would fall out, and his next visit would start at 500).
+TEST(ScoreFile, EntriesThatMayBeAppliedAlreadyTakeNobodyOffTheSecondTime) {
+  const Entries full = FullTable();
+  const struct {
+    std::string file;
+    Entries saves;
+  } kCases[] = {
+      {FileOf(full), {{"P50", 2000}}},
+      {FileOf(full), {{"NEW", 2500}, {"P49", 3000}}},
+      {FileOf(full), {{"P50", 99000}, {"NEW", 1500}, {"RICH", 80000}, {"P01", 100}}},
+      {FileOf(full), {{"X", 60000}, {"Y", 60000}, {"X", 2000}}},
+      {"", {{"A", 700}, {"B", 900}, {"A", 300}}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> entries;
+    for (const auto& [name, cash] : c.saves) entries.push_back(FileOf({{name, cash}}));
+    const Entries once =
+        NonEmpty(EntriesOf(ComposeScoreTable(ParseScoreFile(ApplyScoreEntries(c.file, entries)))));
+    const Entries again = NonEmpty(EntriesOf(ComposeScoreTable(ParseScoreFile(ApplyScoreEntries(
+        ApplyScoreEntries(c.file, entries), entries, EntriesAre::kMaybeApplied)))));
+    for (const auto& listed : once)
+      EXPECT_NE(std::find(again.begin(), again.end(), listed), again.end())
+          << listed.first << " taken off by " << c.saves.size() << " entries applied again";
+  }
+  EXPECT_EQ(NonEmpty(EntriesOf(ApplyScoreEntries(FileOf(full), {FileOf({{"P50", 2000}})},
+                                                 EntriesAre::kMaybeApplied))),
+            full);
+
+  // The same through the files: the 50th's record left beside the file that holds it.
+  ScoresDir dir;
+  dir.WriteScores(FileOf(full));
+  dir.scratch.Write("SCORES.DAT.TAKEN", QueueRecord("1.1", FileOf({{"P50", 2000}})));
+  VisitState fiftieth = Caller(dir, "P50");
+  LoadScoreTable(fiftieth);
+  EXPECT_EQ(fiftieth.playerCash, 2000);
+  VisitState other = Caller(dir, "NEW");
+  other.playerCash = 700;
+  SaveScoreFile(other);
+  EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), full);
+  EXPECT_FALSE(ReadFileIfExists(dir.Scores() + ".TAKEN"));
+}
+
 // Two hundred nodes quit at once and every other one is killed (SIGKILL) at a random moment of its
 // save, in three rounds of different moments: the file stays whole, holds only balances that were
 // saved, and holds every balance whose save ended unless fifty richer ones pushed it off (a file

@@ -43,8 +43,9 @@ TEST(QueuedSave, WholeRecordsReadBackAndTornOrWithdrawnOnesArePassedOver) {
 }
 
 // Each entry added after the content, so the order they were applied in shows.
-std::string Joined(std::string content, const std::vector<std::string>& entries) {
-  for (const std::string& e : entries) content += "|" + e;
+// Entries that may be applied already are marked so.
+std::string Joined(std::string content, const std::vector<std::string>& entries, EntriesAre are) {
+  for (const std::string& e : entries) content += (are == EntriesAre::kNew ? "|" : "|~") + e;
   return content;
 }
 
@@ -54,9 +55,9 @@ TEST(QueuedSave, RecordsAHolderTookAndDiedWithComeFirstAndNothingIsLeft) {
   dir.Write("DATA", "base");
   dir.Write("DATA.TAKEN", QueueRecord("1.1", "old") + QueueRecord("2.1", "older?").substr(0, 9));
   dir.Write("DATA.QUEUE", QueueRecord("3.1", "queued"));
-  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|old|queued");
+  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|~old|queued");
   SaveQueued(path, "mine", Joined);
-  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|old|queued|mine");
+  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|~old|queued|mine");
   std::vector<std::string> left;
   for (const auto& f : std::filesystem::directory_iterator(dir.path))
     left.push_back(f.path().filename().string());
