@@ -129,7 +129,12 @@ std::optional<std::string> TakeQueue(const std::string& queue, const std::string
     // The size at the open only sizes the buffer: records appended since are read as well.
     std::string bytes = ReadCapped(fd, kDataFileCap, opened.st_size);
     const AtPath from = At(queue), to = At(taken);
-    if (bytes.empty() || !StillNamed(queue, opened)) {
+    const bool named = StillNamed(queue, opened);
+    if (bytes.empty() || !named) {
+      // An empty queue is one a node made and was stopped before its record was written: with
+      // the queue locked exclusive no node is writing to it, so it holds nobody's record and
+      // goes (a node that opened it meanwhile finds it gone and makes a new one).
+      if (bytes.empty() && named) Unlink(queue);
       ::close(fd);
       return std::nullopt;
     }
