@@ -30,7 +30,10 @@ bool ProcessExists(pid_t pid) {
 
 }  // namespace
 
-void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
+namespace {
+
+// RemoveStaleTemporaries for the process `self`.
+void RemoveStaleTemporariesOf(const std::string& path, const std::string& tag, pid_t self) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + tag;
@@ -41,36 +44,35 @@ void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
     std::string digits = name.substr(prefix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid > 0 && pid != ::getpid() && !ProcessExists(pid))
+    if (pid > 0 && pid != self && !ProcessExists(pid))
       ::unlink((slash == std::string::npos ? name : dir + name).c_str());
   }
 }
 
-namespace {
+}  // namespace
 
-// The mode a new data file gets: 0644 less the umask (the sysop's choice for new files).
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0644 & ~mask;
+void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
+  RemoveStaleTemporariesOf(path, tag, ::getpid());
 }
 
-// The mode a replacement keeps: the old file's, when there is one.
-mode_t ModeFor(const std::string& path) {
+namespace {
+
+// The mode a replacement keeps: the old file's; nullopt when there is none.
+std::optional<mode_t> OldMode(const std::string& path) {
   struct stat st;
   const AtPath at = At(path);
   if (::fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
     return st.st_mode & 07777;
-  return NewFileMode();
+  return std::nullopt;
 }
 
 }  // namespace
 
-int CreateTemporary(const std::string& tmp) {
+int CreateTemporary(const std::string& tmp, mode_t mode) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const AtPath at = At(tmp);
     int fd = ::openat(at.dir, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0600);
+                      mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) FailFromErrno();
     if (::unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) FailFromErrno();
@@ -154,13 +156,23 @@ std::string ReadWholeFile(const std::string& path, size_t cap) {
 
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode) {
-  RemoveStaleTemporaries(path, ".tmp");
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = CreateTemporary(tmp);
+  const pid_t self = ::getpid();
+  RemoveStaleTemporariesOf(path, ".tmp", self);
+  std::string tmp = path + ".tmp" + std::to_string(self);
+  // The temporary file is created with the mode it is to keep, less any write for the group or
+  // others until its content is whole: mostly that is all of it, and no fchmod is needed after. A
+  // new file is created 0644, which the kernel takes the umask off (the sysop's choice for new
+  // files).
+  const std::optional<mode_t> keep = mode ? mode : OldMode(path);
+  int fd = CreateTemporary(tmp, keep ? *keep & 0755 : 0644);
   try {
     WriteAllTo(fd, path, content);
     if (::fsync(fd) != 0) FailFromErrno();
-    if (::fchmod(fd, mode ? *mode : ModeFor(path)) != 0) FailFromErrno();
+    if (keep) {
+      struct stat st;
+      if (::fstat(fd, &st) != 0) FailFromErrno();
+      if ((st.st_mode & 07777) != *keep && ::fchmod(fd, *keep) != 0) FailFromErrno();
+    }
     if (::close(fd) != 0) {
       fd = -1;
       FailFromErrno();
@@ -177,11 +189,13 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content,
 }
 
 void AppendToFile(const std::string& path, const std::string& content) {
-  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND, NewFileMode());
+  // A new file's mode is 0644 less the umask, which the kernel takes off the creating open's.
+  int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (fd < 0) FailFromErrno();
   try {
     WriteAllTo(fd, path, content);
-    ::fsync(fd);
+    // The appended bytes and the size that reaches them; the times need no flush of their own.
+    ::fdatasync(fd);
   } catch (...) {
     ::close(fd);
     throw;
@@ -251,12 +265,16 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// Whether the name still stands for the open file.
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a, b;
+// Whether the name still stands for the file that was opened (`opened` being its fstat).
+bool StillNamed(const std::string& name, const struct stat& opened) {
+  struct stat b;
   const AtPath at = At(name);
-  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
-         SameFile(a, b);
+  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, b);
+}
+
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a;
+  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
 }
 
 // A new lock file, locked, put in the place of the one at name; -1 with errno on failure.
@@ -293,23 +311,26 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     // against every other node's for a moment, and many nodes lock at once.
     fd_ = ::openat(at.dir, at.name.c_str(), flags | (existingOnly ? O_RDONLY : O_RDWR));
     if (fd_ < 0 && existingOnly && (errno == ENOENT || errno == EACCES)) return;  // read unlocked
+    bool made = false;
     if (fd_ < 0 && errno == ENOENT) {
       fd_ = ::openat(at.dir, at.name.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, mode);
-      if (fd_ >= 0)
-        ::fchmod(fd_, mode);
-      else if (errno == EEXIST && round < 3)
-        continue;  // another node made it meanwhile
+      made = fd_ >= 0;
+      if (!made && errno == EEXIST && round < 3) continue;  // another node made it meanwhile
     }
     if (fd_ < 0) FailFromErrno();
     struct stat st;
     if (::fstat(fd_, &st) != 0) FailClosing(fd_);
+    // A lock file just made has its mode less the umask: given the rest only when the umask took
+    // some.
+    if (made && (st.st_mode & 07777) != mode && ::fchmod(fd_, mode) == 0)
+      st.st_mode = (st.st_mode & ~07777) | mode;
     if (!S_ISREG(st.st_mode)) {
       errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
       FailClosing(fd_);
     }
     if (!existingOnly && !ProperLockFile(st, dir, mode) && round < 3) {
       WaitForLock(fd_, kOldHolderWaitMs);
-      if (!StillNamed(lock, fd_)) {
+      if (!StillNamed(lock, st)) {
         ::close(fd_);
         continue;  // another node replaced it meanwhile
       }
@@ -325,7 +346,7 @@ FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHa
     LockWaitEnd outcome =
         WaitForLock(fd_, take == LockTake::kTry ? 0 : LockWaitMs(), atHangup, share);
     if (outcome == LockWaitEnd::kLocked) {
-      if (existingOnly || StillNamed(lock, fd_) || round >= 3) return;
+      if (existingOnly || StillNamed(lock, st) || round >= 3) return;
       ::close(fd_);
       continue;  // the file waited on was replaced: the lock is the new one's
     }

@@ -23,10 +23,10 @@ std::optional<std::string> ReadFileIfExists(const std::string& path, size_t cap 
 // The whole content of a plain file; a missing one throws as well.
 std::string ReadWholeFile(const std::string& path, size_t cap = kDataFileCap);
 
-// Replaces the file's content: writes path + a temporary suffix (created anew, mode 0600, so no
-// name planted there is written through), fsyncs it, gives it the mode of the file it replaces
-// (0644 less the umask for a new one; `mode` when given, whatever the old file's) and renames it
-// over path. On failure the old file is left whole and the temporary file is removed.
+// Replaces the file's content: writes path + a temporary suffix (created anew, so no name
+// planted there is written through, with no write for the group or others), fsyncs it, gives it
+// the mode of the file it replaces (0644 less the umask for a new one; `mode` when given,
+// whatever the old file's) and renames it over path. On failure the old file is left whole and the temporary file is removed.
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode = std::nullopt);
 
@@ -34,16 +34,17 @@ void ReplaceFileAtomically(const std::string& path, const std::string& content,
 // save left behind (their process no longer exists); a live node's is never touched.
 void RemoveStaleTemporaries(const std::string& path, const std::string& tag);
 
-// The door's own temporary file at tmp, created anew (mode 0600, write only): whatever another
-// user left at the name (a link to a file of the door's user, say) is removed, never written
-// through. A failure throws.
-int CreateTemporary(const std::string& tmp);
+// The door's own temporary file at tmp, created anew (write only, with mode less the umask):
+// whatever another user left at the name (a link to a file of the door's user, say) is removed,
+// never written through. A failure throws.
+int CreateTemporary(const std::string& tmp, mode_t mode = 0600);
 
 // The mode of a file that is the door's user's alone: 0600, or 0660 when the data directory is
 // group-writable (nodes of several users that share a group).
 mode_t PrivateFileMode(const std::string& path);
 
-// Appends content in one write to a plain file (created when missing), then fsyncs it.
+// Appends content in one write to a plain file (created when missing, mode 0644 less the umask),
+// then fdatasyncs it.
 void AppendToFile(const std::string& path, const std::string& content);
 
 // Writes all of content to an open descriptor of the data file at path (the fault seam below

@@ -38,11 +38,17 @@ std::optional<std::string> DirectoryPath(const std::string& dir) {
   return path == "/" ? path : path + "/";
 }
 
-int WritableDirectoryError(const std::string& dir) {
+int WritableDirectoryError(const std::string& dir, bool* isCurrent) {
   const char* d = dir.empty() ? "." : dir.c_str();
   struct stat st;
+  if (isCurrent) *isCurrent = false;
   if (::stat(d, &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (isCurrent) {
+    struct stat here;
+    *isCurrent = dir.empty() ||
+                 (::stat(".", &here) == 0 && here.st_dev == st.st_dev && here.st_ino == st.st_ino);
+  }
   // The effective user's right to add names, as a creation would be judged.
   if (::faccessat(AT_FDCWD, d, W_OK | X_OK, AT_EACCESS) != 0) return errno;
   struct statvfs fs;
@@ -50,13 +56,6 @@ int WritableDirectoryError(const std::string& dir) {
   if (fs.f_flag & ST_RDONLY) return EROFS;
   if (fs.f_favail == 0 && fs.f_files != 0) return ENOSPC;  // no file could be made there
   return 0;
-}
-
-bool SameDirectory(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.empty() ? "." : a.c_str(), &sa) == 0 &&
-         ::stat(b.empty() ? "." : b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace mp

@@ -19,10 +19,8 @@ std::optional<std::string> DirectoryPath(const std::string& dir);
 // Whether the door could create its files in dir (which ends in "/"; "" is the current
 // directory), found without creating one: a directory, that the effective user may add names to,
 // on a file system mounted for writing with a file left to make. 0 when so, else the errno a
-// creation would have met (ENOENT, ENOTDIR, EACCES, EROFS, ENOSPC).
-int WritableDirectoryError(const std::string& dir);
-
-// True when both names are the same directory ("" is the current one).
-bool SameDirectory(const std::string& a, const std::string& b);
+// creation would have met (ENOENT, ENOTDIR, EACCES, EROFS, ENOSPC). `isCurrent`, when given, is
+// set to whether dir is the current directory (false when it is no directory).
+int WritableDirectoryError(const std::string& dir, bool* isCurrent = nullptr);
 
 }  // namespace mp

@@ -53,12 +53,17 @@ std::string NewTag() {
   return std::string(stamp) + "." + std::to_string(::getpid());
 }
 
-// Whether the name still stands for the open file.
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a, b;
+// Whether the name still stands for the file that was opened (`opened` being its fstat).
+bool StillNamed(const std::string& name, const struct stat& opened) {
+  struct stat b;
   const AtPath at = At(name);
-  return ::fstat(fd, &a) == 0 && ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
-         a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         opened.st_ino == b.st_ino && opened.st_dev == b.st_dev;
+}
+
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a;
+  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
 }
 
 int64_t MonotonicMs() {
@@ -74,9 +79,10 @@ int64_t MonotonicMs() {
 int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
   const int64_t deadline = MonotonicMs() + LockWaitMs();
   for (;;) {
-    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND);
+    struct stat opened;
+    int fd = OpenPlainFile(queue, O_WRONLY | O_APPEND, 0, &opened);
     if (fd < 0 && errno == ENOENT)
-      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue));
+      fd = OpenPlainFile(queue, O_WRONLY | O_APPEND | O_CREAT, PrivateFileMode(queue), &opened);
     if (fd < 0) FailFromErrno();
     try {
       LockDescriptor(fd, LockShare::kShared, atHangup);
@@ -84,7 +90,7 @@ int OpenQueueToAppend(const std::string& queue, LockAtHangup atHangup) {
       ::close(fd);
       throw;
     }
-    if (StillNamed(queue, fd)) return fd;
+    if (StillNamed(queue, opened)) return fd;
     ::close(fd);  // a holder took it while this node waited: a new one is the queue
     if (MonotonicMs() > deadline) Fail(kErrPermissionDenied);
   }
@@ -112,16 +118,23 @@ bool Applied(int queueFd) {
 // no record is half written), so that nodes saving meanwhile append to a new queue while these
 // are committed; nullopt when there is no queue or nothing in it.
 std::optional<std::string> TakeQueue(const std::string& queue, const std::string& taken) {
-  const int fd = OpenPlainFile(queue, O_RDONLY);
+  struct stat opened;
+  const int fd = OpenPlainFile(queue, O_RDONLY, 0, &opened);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     FailFromErrno();
   }
   try {
     LockDescriptor(fd, LockShare::kExclusive, LockAtHangup::kKeepsWaiting);
-    std::string bytes = ReadCapped(fd, kDataFileCap);
+    // The size at the open only sizes the buffer: records appended since are read as well.
+    std::string bytes = ReadCapped(fd, kDataFileCap, opened.st_size);
     const AtPath from = At(queue), to = At(taken);
-    if (bytes.empty() || !StillNamed(queue, fd)) {
+    const bool named = StillNamed(queue, opened);
+    if (bytes.empty() || !named) {
+      // An empty queue is one a node made and was stopped before its record was written: with
+      // the queue locked exclusive no node is writing to it, so it holds nobody's record and
+      // goes (a node that opened it meanwhile finds it gone and makes a new one).
+      if (bytes.empty() && named) Unlink(queue);
       ::close(fd);
       return std::nullopt;
     }
@@ -242,7 +255,12 @@ std::vector<std::string> QueuedEntries(std::string_view queue) {
   return entries;
 }
 
-std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
+namespace {
+
+// Commits the waiting entries, and `own` (when given) with the last of them: the queue's, or on
+// its own when nothing waits.
+std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
+                          const std::string* own) {
   std::string current = ReadFileIfExists(path).value_or("");
   const std::string queue = QueueOf(path), taken = TakenOf(path);
   for (;;) {
@@ -251,8 +269,9 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
     std::optional<std::string> bytes = ReadFileIfExists(taken);
     const bool left = bytes.has_value();
     if (!left) bytes = TakeQueue(queue, taken);
-    if (!bytes) return current;
-    const std::vector<std::string> entries = QueuedEntries(*bytes);
+    std::vector<std::string> entries;
+    if (bytes) entries = QueuedEntries(*bytes);
+    if (!left && own) entries.push_back(*own);
     if (!entries.empty()) {
       current =
           apply(std::move(current), entries, left ? EntriesAre::kMaybeApplied : EntriesAre::kNew);
@@ -261,9 +280,15 @@ std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& ap
     }
     // Removed only now, and so told to the nodes waiting on them; the next commit's flush of the
     // directory makes the removal durable (until then a crash brings the records back).
-    if (Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
+    if (bytes && Unlink(taken) != 0 && errno != ENOENT) FailFromErrno();
     if (!left) return current;
   }
+}
+
+}  // namespace
+
+std::string CommitWaitingEntries(const std::string& path, const ApplyEntries& apply) {
+  return CommitEntries(path, apply, nullptr);
 }
 
 std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
@@ -285,6 +310,17 @@ std::optional<std::string> ReadWithWaitingEntries(const std::string& path,
 void SaveQueued(const std::string& path, const std::string& entry, const ApplyEntries& apply,
                 LockAtHangup atHangup) {
   if (entry.size() > kEntryCap) Fail(kErrOverflow);
+  {
+    // A node that finds the data file's lock free commits at once, its entry with the waiting
+    // ones: it makes no record of its own (no queue file to create, take aside and remove). Killed
+    // before the commit, it leaves the data file as it was, as one killed before its record was
+    // written would.
+    FileLock data(path, false, atHangup, LockTake::kTry);
+    if (data.held()) {
+      CommitEntries(path, apply, &entry);
+      return;
+    }
+  }
   const std::string queue = QueueOf(path);
   const std::string tag = NewTag();
   const int fd = OpenQueueToAppend(queue, atHangup);

@@ -6,7 +6,8 @@
 // then removes the queue it took. A node whose queue file has been removed so is done: its change
 // is in the durable file. A node killed at any point leaves the data file whole and its record
 // either waiting (applied by the next save, or by a reader in memory), torn (passed over: its
-// save never returned) or already applied.
+// save never returned) or already applied. A node that finds the data file's lock free at once
+// makes no record: it applies its change with the waiting records in the same replacement.
 //
 // No file is made or removed for a node's save, so nodes quitting together do not hold the
 // directory against one another. A record is not flushed by itself: the save returns only once
@@ -34,7 +35,8 @@ enum class EntriesAre { kNew, kMaybeApplied };
 using ApplyEntries = std::function<std::string(
     std::string content, const std::vector<std::string>& entries, EntriesAre are)>;
 
-// Queues entry for the data file at path and sees it committed, as described above. A failure
+// Queues entry for the data file at path (or, the data file's lock being free, commits it at
+// once with the waiting entries) and sees it committed, as described above. A failure
 // (a lock's wait, a write) throws RunError as the file layer does, and withdraws the entry
 // unless a holder has applied it already.
 // atHangup: as for FileLock.

@@ -30,14 +30,38 @@ bool TrustedLink(const std::string& path, const struct stat& link) {
   return ::stat(dir.c_str(), &d) == 0 && d.st_uid == link.st_uid;
 }
 
-// Why an open descriptor is not a plain file with one name; 0 when it is one.
-int RefusalOf(int fd) {
-  struct stat st;
+// Why an open descriptor is not a plain file with one name; 0 when it is one. st gets its fstat.
+int RefusalOf(int fd, struct stat& st) {
   if (::fstat(fd, &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return ENXIO;
   if (st.st_nlink > 1) return EMLINK;
   return 0;
+}
+
+// Opens a name the open without following refused (ELOOP): through the link when it may be
+// followed; -1 with errno (ELOOP for a link that may not be, or one swapped while opening).
+int OpenThroughLink(const std::string& path, const AtPath& at, int flags, mode_t createMode) {
+  struct stat link;
+  if (::fstatat(at.dir, at.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  // The link was replaced by something else meanwhile: that is opened as any name is.
+  if (!S_ISLNK(link.st_mode))
+    return ::openat(at.dir, at.name.c_str(), flags | O_NOFOLLOW, createMode);
+  if (!TrustedLink(path, link)) {
+    errno = ELOOP;
+    return -1;
+  }
+  int fd = ::openat(at.dir, at.name.c_str(), flags, createMode);
+  if (fd < 0) return -1;
+  // The link that was checked must be the one that was followed.
+  struct stat again;
+  if (::fstatat(at.dir, at.name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !SameLink(link, again)) {
+    ::close(fd);
+    errno = ELOOP;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -55,48 +79,31 @@ void FailClosing(int fd) {
 
 bool IsRefusal(int err) { return err == ELOOP || err == EISDIR || err == ENXIO || err == EMLINK; }
 
-int OpenPlainFile(const std::string& path, int flags, mode_t createMode) {
-  struct stat link;
-  bool ownLink = false;
+int OpenPlainFile(const std::string& path, int flags, mode_t createMode, struct stat* opened) {
   const AtPath at = At(path);
-  if (::fstatat(at.dir, at.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(link.st_mode)) {
-      if (!TrustedLink(path, link)) {
-        errno = ELOOP;
-        return -1;
-      }
-      ownLink = true;
-    }
-  } else if (errno != ENOENT || !(flags & O_CREAT)) {
-    return -1;
-  }
   const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd =
-      ::openat(at.dir, at.name.c_str(), flags | always | (ownLink ? 0 : O_NOFOLLOW), createMode);
+  // Nearly every name is a plain file: it is opened without following, and only a name the open
+  // refuses as a link (ELOOP) is looked at to see whether the link may be followed.
+  int fd = ::openat(at.dir, at.name.c_str(), flags | always | O_NOFOLLOW, createMode);
+  if (fd < 0 && errno == ELOOP) fd = OpenThroughLink(path, at, flags | always, createMode);
   if (fd < 0) return -1;
-  if (ownLink) {
-    // The link that was checked must be the one that was followed.
-    struct stat again;
-    if (::fstatat(at.dir, at.name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameLink(link, again)) {
-      ::close(fd);
-      errno = ELOOP;
-      return -1;
-    }
-  }
-  if (int refusal = RefusalOf(fd)) {
+  struct stat st;
+  if (int refusal = RefusalOf(fd, st)) {
     ::close(fd);
     errno = refusal;
     return -1;
   }
+  if (opened) *opened = st;
   return fd;
 }
 
-std::string ReadUpTo(int fd, size_t limit) {
+std::string ReadUpTo(int fd, size_t limit, std::optional<off_t> size) {
   std::string out;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    out.reserve(std::min(static_cast<size_t>(st.st_size), limit));
+  if (!size) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) size = st.st_size;
+  }
+  if (size && *size > 0) out.reserve(std::min(static_cast<size_t>(*size), limit));
   char buf[8192];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));
@@ -110,20 +117,21 @@ std::string ReadUpTo(int fd, size_t limit) {
   return out;
 }
 
-std::string ReadCapped(int fd, size_t cap) {
-  std::string out = ReadUpTo(fd, cap + 1);
+std::string ReadCapped(int fd, size_t cap, std::optional<off_t> size) {
+  std::string out = ReadUpTo(fd, cap + 1, size);
   if (out.size() > cap) Fail(kErrOverflow);
   return out;
 }
 
 std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap) {
-  int fd = OpenPlainFile(path, O_RDONLY);
+  struct stat st;
+  int fd = OpenPlainFile(path, O_RDONLY, 0, &st);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     FailFromErrno();
   }
   try {
-    std::string content = ReadCapped(fd, cap);
+    std::string content = ReadCapped(fd, cap, st.st_size);
     ::close(fd);
     return content;
   } catch (...) {
@@ -133,13 +141,14 @@ std::optional<std::string> ReadPlainFile(const std::string& path, size_t cap) {
 }
 
 std::optional<std::string> ReadPlainFileUpTo(const std::string& path, size_t limit) {
-  int fd = OpenPlainFile(path, O_RDONLY);
+  struct stat st;
+  int fd = OpenPlainFile(path, O_RDONLY, 0, &st);
   if (fd < 0) {
     if (errno == ENOENT || IsRefusal(errno)) return std::nullopt;
     FailFromErrno();
   }
   try {
-    std::string content = ReadUpTo(fd, limit);
+    std::string content = ReadUpTo(fd, limit, st.st_size);
     ::close(fd);
     return content;
   } catch (...) {

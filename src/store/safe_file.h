@@ -6,6 +6,7 @@
 // with one name is used, and no read takes more than a cap.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -22,19 +23,21 @@ constexpr size_t kSmallFileCap = size_t{64} << 10;  // drop files, INFO.BBS, scr
 // blocking and close-on-exec. Returns the descriptor, or -1 with errno: ENOENT when the name does
 // not exist, ELOOP for a symbolic link owned by someone else (or one swapped while opening),
 // EISDIR for a directory, ENXIO for a FIFO, device or socket, EMLINK for a file with more than one
-// name; any other errno as open() gave it.
-int OpenPlainFile(const std::string& path, int flags, mode_t createMode = 0644);
+// name; any other errno as open() gave it. `opened`, when given, receives the descriptor's
+// fstat (the file as it was opened).
+int OpenPlainFile(const std::string& path, int flags, mode_t createMode = 0644,
+                  struct stat* opened = nullptr);
 
 // True for the errno values by which OpenPlainFile refuses a name that exists.
 bool IsRefusal(int err);
 
 // What is left to read on fd, up to limit bytes (the rest stays unread); a read error throws the
-// RunError of its errno.
-std::string ReadUpTo(int fd, size_t limit);
+// RunError of its errno. `size`, when known (an fstat's), spares looking it up.
+std::string ReadUpTo(int fd, size_t limit, std::optional<off_t> size = std::nullopt);
 
 // Everything left to read on fd, at most cap bytes; more than cap throws RunError (overflow), a
 // read error throws the RunError of its errno. The descriptor stays open.
-std::string ReadCapped(int fd, size_t cap);
+std::string ReadCapped(int fd, size_t cap, std::optional<off_t> size = std::nullopt);
 
 // The whole content of a plain file; nullopt when the name does not exist. A refused name, a
 // failure or more than cap bytes throws RunError.

@@ -30,9 +30,10 @@ void CheckWritableDirectory(const std::string& dir) {
 }
 
 void CheckWritableDirectories(const std::string& dataPath) {
-  CheckWritableDirectory(dataPath);
   // Most sysops start the door in its own directory: one try then answers for both.
-  if (SameDirectory(dataPath, "")) return;
+  bool current = false;
+  if (int err = WritableDirectoryError(dataPath, &current)) FailCheck(dataPath, err);
+  if (current) return;
   CheckWritableDirectory("");
 }
 

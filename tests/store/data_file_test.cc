@@ -124,10 +124,36 @@ TEST(DataFile, TheTemporaryFileIsCreatedAnewAndTheModeKept) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u & ~mask);
-  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-  ReplaceFileAtomically(path, "newer");
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // The old mode is kept whatever the umask, the group's and others' write included.
+  for (const auto& [umask, old] :
+       {std::pair<mode_t, mode_t>{mask, 0600}, {mask, 0664}, {077, 0644}}) {
+    SCOPED_TRACE(old);
+    ASSERT_EQ(::chmod(path.c_str(), old), 0);
+    const mode_t before = ::umask(umask);
+    ReplaceFileAtomically(path, "newer");
+    ::umask(before);
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, old);
+  }
+  EXPECT_EQ(ReadWholeFile(path), "newer");
+}
+
+// An append adds to what is there; a missing file is made with 0644 less the umask, whatever the
+// umask: one that leaves the group's write, and one that takes it and all of the others'.
+TEST(DataFile, AnAppendMakesAMissingFileWithTheUmasksMode) {
+  for (const auto& [umask, mode] : {std::pair<mode_t, mode_t>{002, 0644}, {027, 0640}}) {
+    SCOPED_TRACE(umask);
+    TempDir d;
+    const std::string path = d.path + "MOONPURSE.LOG";
+    const mode_t old = ::umask(umask);
+    AppendToFile(path, "one\n");
+    AppendToFile(path, "two\n");
+    ::umask(old);
+    EXPECT_EQ(ReadWholeFile(path), "one\ntwo\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
 }
 
 mode_t LockFileModeIn(const std::string& dir) {

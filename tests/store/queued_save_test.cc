@@ -49,6 +49,14 @@ std::string Joined(std::string content, const std::vector<std::string>& entries,
   return content;
 }
 
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& f : std::filesystem::directory_iterator(dir))
+    names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(QueuedSave, RecordsAHolderTookAndDiedWithComeFirstAndNothingIsLeft) {
   test::ScratchDir dir;
   const std::string path = dir.dir + "DATA";
@@ -58,11 +66,19 @@ TEST(QueuedSave, RecordsAHolderTookAndDiedWithComeFirstAndNothingIsLeft) {
   EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|~old|queued");
   SaveQueued(path, "mine", Joined);
   EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|~old|queued|mine");
-  std::vector<std::string> left;
-  for (const auto& f : std::filesystem::directory_iterator(dir.path))
-    left.push_back(f.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"DATA", "DATA.LCK"}));
+  EXPECT_EQ(NamesIn(dir.path), (std::vector<std::string>{"DATA", "DATA.LCK"}));
+}
+
+// A queue a node made and was stopped before writing to holds no record: the next save, finding
+// the data file's lock free, commits its own entry and removes the empty queue.
+TEST(QueuedSave, AnEmptyQueueLeftBehindIsRemovedByTheNextSave) {
+  test::ScratchDir dir;
+  const std::string path = dir.dir + "DATA";
+  dir.Write("DATA", "base");
+  dir.Write("DATA.QUEUE", "");
+  SaveQueued(path, "mine", Joined);
+  EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|mine");
+  EXPECT_EQ(NamesIn(dir.path), (std::vector<std::string>{"DATA", "DATA.LCK"}));
 }
 
 }  // namespace

@@ -64,10 +64,13 @@ TEST(OpenPlainFile, WhatEachKindOfNameGives) {
     const std::string at = s.dir + "NAME";
     c.plant(s.dir, at);
     errno = 0;
-    int fd = OpenPlainFile(at, O_RDONLY);
+    struct stat opened {};
+    int fd = OpenPlainFile(at, O_RDONLY, 0644, &opened);
     if (c.err == 0) {
       ASSERT_GE(fd, 0) << std::strerror(errno);
-      EXPECT_EQ(ReadCapped(fd, 100), "plain text");
+      EXPECT_TRUE(S_ISREG(opened.st_mode));  // the file opened, not a link to it
+      EXPECT_EQ(opened.st_size, 10);
+      EXPECT_EQ(ReadCapped(fd, 100, opened.st_size), "plain text");
       ::close(fd);
     } else {
       EXPECT_EQ(fd, -1);
@@ -91,6 +94,11 @@ TEST(OpenPlainFile, AppendingNeverWritesThroughAPlantedName) {
   EXPECT_EQ(OpenPlainFile(s.dir + "DANGLING", append), -1);
   EXPECT_EQ(errno, ELOOP);
   EXPECT_FALSE(fs::exists(s.dir + "TARGET"));
+  fs::create_symlink(s.dir + "OWN", s.dir + "MINE");  // the door's own link: followed, and made
+  fd = OpenPlainFile(s.dir + "MINE", append);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ::close(fd);
+  EXPECT_TRUE(fs::is_regular_file(s.dir + "OWN"));
   ASSERT_EQ(::mkfifo((s.dir + "FIFO").c_str(), 0600), 0);
   EXPECT_EQ(OpenPlainFile(s.dir + "FIFO", append), -1);
   EXPECT_EQ(errno, ENXIO);
