@@ -101,7 +101,14 @@ int LazyScreen::Col() const {
   return place_.col;
 }
 
+// The record's room is taken once, whole, at the first write: grown as a visit goes on, it would
+// ask the system for memory in the middle of a caller's keys.
+void LazyScreen::MakeRoom() {
+  if (kept_.capacity() < kKeptBound) kept_.reserve(kKeptBound);
+}
+
 void LazyScreen::Keep(char op, std::string_view operands) {
+  MakeRoom();
   lastRecord_ = kept_.size();
   kept_ += op;
   kept_.append(operands);
@@ -111,6 +118,7 @@ void LazyScreen::Keep(char op, std::string_view operands) {
 // Text right after text of the same kind joins its record (both writers take text in pieces
 // exactly as they take it whole), unless the cursor was worked out from that record already.
 void LazyScreen::KeepText(char op, std::string_view text) {
+  MakeRoom();
   if (lastRecord_ == std::string::npos || kept_[lastRecord_] != op || lastRecord_ < followed_) {
     lastRecord_ = kept_.size();
     kept_ += op;

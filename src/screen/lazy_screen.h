@@ -51,6 +51,7 @@ class LazyScreen {
  private:
   void TakeCursorBack();
   void CursorFromGrid();
+  void MakeRoom();
   void Keep(char op, std::string_view operands);
   void KeepText(char op, std::string_view text);
   void Apply();
