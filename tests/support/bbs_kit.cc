@@ -1,12 +1,16 @@
 // Starting and stopping a packed BBS kit for the tests over a real BBS.
 #include "support/bbs_kit.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "support/scripted_caller.h"
 #include "support/test_clock.h"
@@ -18,6 +22,36 @@ namespace {
 bool HasRunScript(const std::string& dir) {
   struct stat st;
   return ::stat((dir + "/run").c_str(), &st) == 0;
+}
+
+// A loopback port for the BBS to listen on, free when chosen and below the kernel's range for
+// ports it hands out itself: a port it gave for a bind to port 0 and that was closed again can be
+// given to another test's socket before the BBS, which takes a while to start, binds it.
+int PortForBbs() {
+  int handedOutFrom = 32768;
+  if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    int low = 0, high = 0;
+    if (std::fscanf(f, "%d %d", &low, &high) == 2 && low > 2048) handedOutFrom = low;
+    std::fclose(f);
+  }
+  const int from = handedOutFrom > 12000 ? 10000 : 1024;
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> pick(from, handedOutFrom - 1);
+  for (int tries = 0; tries < 100; ++tries) {
+    const int port = pick(random);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (fd >= 0) ::close(fd);
+    if (free) return port;
+  }
+  const int fd = ListenLoopback();
+  const int port = PortOf(fd);
+  ::close(fd);
+  return port;
 }
 
 }  // namespace
@@ -51,9 +85,7 @@ BbsKit::BbsKit(const std::string& kit, const DataDir& door,
     if (Shell("tar -xJf '" + kit_ + "'/*.tar.xz -C '" + root_ + "'", log) != 0) return;
     prepare(root_);
   }
-  int fd = ListenLoopback();
-  port_ = PortOf(fd);
-  ::close(fd);
+  port_ = PortForBbs();
   started_ = Shell("'" + kit_ + "/run' start '" + root_ + "' " + std::to_string(port_) + " '" +
                        door.binary() + "'",
                    log) == 0;
