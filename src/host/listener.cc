@@ -205,7 +205,8 @@ class Listener {
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
-      TurnAway(a.fd, a.busy);
+      TurnAway(a.fd,
+               a.busy.empty() && options_.reception ? options_.reception->BusyReply(a.fd) : a.busy);
       LogCaller(visit.peer, 0, "busy", visit.startMs);
     } else {
       CloseDescriptor(a.fd);
@@ -217,7 +218,7 @@ class Listener {
     CloseDescriptor(fd_);
     if (ListenerLog().fd() > 2) CloseDescriptor(ListenerLog().fd());
     for (const Lingering& l : lingering_) CloseDescriptor(l.fd);
-    if (options_.reception) options_.reception->CloseAll();
+    if (options_.reception) options_.reception->CloseDescriptors();
     for (const Arrival& a : arriving_)
       if (a.fd >= 0 && a.fd != caller) CloseDescriptor(a.fd);
     for (const auto& [pid, other] : children_)

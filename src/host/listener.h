@@ -31,7 +31,7 @@ void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t leng
 struct Arrival {
   int fd = -1;
   PeerAddress peer{};
-  std::string busy;
+  std::string busy;  // "" when the reception makes it only when asked (Reception::BusyReply)
 };
 
 // What the listener does with a connection before it is a caller. Without one, every accepted
@@ -48,6 +48,15 @@ class Reception {
   virtual std::vector<Arrival> Serve(int64_t nowMs) = 0;
   // Closes every connection it still holds.
   virtual void CloseAll() = 0;
+  // In a visit's process: closes the descriptor of every connection it holds, and touches
+  // nothing else of what it keeps.
+  virtual void CloseDescriptors() const = 0;
+  // The busy text of a caller the last Serve handed over with none: made only for a caller who
+  // is turned away, so that a round of callers does not hold one each while visits are started.
+  virtual std::string BusyReply(int fd) const {
+    (void)fd;
+    return "";
+  }
   // When it has room for another connection (monotonic ms; 0: now): the listener reads what has
   // arrived before it takes one more, and leaves the rest in the kernel's queue until then.
   virtual int64_t RoomAtMs() const = 0;

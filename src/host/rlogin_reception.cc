@@ -108,8 +108,12 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
 }
 
 void RloginReception::CloseAll() {
-  for (const Connection& c : connections_) CloseDescriptor(c.fd);
+  CloseDescriptors();
   connections_.clear();
+}
+
+void RloginReception::CloseDescriptors() const {
+  for (const Connection& c : connections_) CloseDescriptor(c.fd);
 }
 
 // The oldest start gives way at once: a board sends its start with the connection.

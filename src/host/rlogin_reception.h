@@ -34,6 +34,7 @@ class RloginReception : public Reception {
   void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
+  void CloseDescriptors() const override;
   int64_t RoomAtMs() const override;
   // The caller handed over by the last Serve on this descriptor (in the visit's process).
   RloginCaller TakeCaller(int fd);

@@ -29,7 +29,7 @@ WebReception::~WebReception() { CloseAll(); }
 // that opens connections and sends nothing cannot keep the others out, and a slow browser is not
 // the one let go for where its address sorts. All callers behind a reverse proxy share its one
 // address, so a network is never refused outright.
-std::list<WebReception::Connection>::const_iterator WebReception::Victim() const {
+WebReception::Connections::const_iterator WebReception::Victim() const {
   std::map<std::string, size_t> perNetwork;
   size_t most = 0;
   for (const Connection& c : connections_) most = std::max(most, ++perNetwork[c.network]);
@@ -53,22 +53,23 @@ void WebReception::Take(int fd, const PeerAddress& peer) {
   if (connections_.size() >= kMaxConnections) {
     auto victim = Victim();
     CloseDescriptor(victim->fd);
-    connections_.erase(victim);
+    Forget(victim);
   }
   MakeNonBlocking(fd);
-  Connection c;
-  c.fd = fd;
-  c.peer = peer;
-  c.network = NetworkOf(peer, options_.v4Prefix, options_.v6Prefix);
-  c.takenMs = now;
+  Connection& c = connections_.emplace_back(
+      fd, peer, NetworkOf(peer, options_.v4Prefix, options_.v6Prefix), now, &options_.origins);
   c.deadline = now + kHeadMs;
-  c.reader = std::make_unique<WebRequestReader>(&options_.origins);
-  connections_.push_back(std::move(c));
+  fds_.push_back(fd);
+}
+
+WebReception::Connections::iterator WebReception::Forget(Connections::const_iterator c) {
+  fds_.erase(std::find(fds_.begin(), fds_.end(), c->fd));
+  return connections_.erase(c);
 }
 
 void WebReception::Watch(std::vector<Waited>& fds, int64_t& deadlineMs) {
   for (const Connection& c : connections_) {
-    bool answering = c.reader->route() != WebRoute::NeedMore && !c.draining;
+    bool answering = c.reader.route() != WebRoute::NeedMore && !c.draining;
     fds.push_back({c.fd, answering});
     deadlineMs = std::min(deadlineMs, c.deadline);
   }
@@ -78,7 +79,7 @@ std::vector<Arrival> WebReception::Serve(int64_t nowMs) {
   handedOver_.clear();
   std::vector<Arrival> callers;
   for (auto c = connections_.begin(); c != connections_.end();)
-    c = ServeOne(*c, nowMs, callers) ? std::next(c) : connections_.erase(c);
+    c = ServeOne(*c, nowMs, callers) ? std::next(c) : Forget(c);
   return callers;
 }
 
@@ -93,16 +94,15 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
     if (!open) CloseDescriptor(c.fd);
     return open;
   }
-  if (c.reader->route() == WebRoute::NeedMore) {
+  if (c.reader.route() == WebRoute::NeedMore) {
     std::string arrived;
     bool open = ReadArrived(c.fd, arrived, kReadPerServe);
-    WebRoute route = c.reader->Feed(arrived);
+    WebRoute route = c.reader.Feed(arrived);
     if (route == WebRoute::Socket) {
       Arrival a;
       a.fd = c.fd;
       a.peer = c.peer;
-      a.busy = WebSocketBusyReply(c.reader->key(), kAllNodesBusy);
-      handedOver_[c.fd] = {WebSocketAnswer(c.reader->key()), c.reader->rest()};
+      handedOver_[c.fd] = {c.reader.key(), c.reader.rest()};
       callers.push_back(std::move(a));
       return false;
     }
@@ -135,16 +135,25 @@ bool WebReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& 
 }
 
 void WebReception::CloseAll() {
-  for (const Connection& c : connections_) CloseDescriptor(c.fd);
+  CloseDescriptors();
   connections_.clear();
+  fds_.clear();
+}
+
+void WebReception::CloseDescriptors() const {
+  for (int fd : fds_) CloseDescriptor(fd);
+}
+
+std::string WebReception::BusyReply(int fd) const {
+  auto it = handedOver_.find(fd);
+  return it == handedOver_.end() ? std::string(kAllNodesBusy)
+                                 : WebSocketBusyReply(it->second.key, kAllNodesBusy);
 }
 
 WebSocketStart WebReception::TakeStart(int fd) {
   auto it = handedOver_.find(fd);
   if (it == handedOver_.end()) return {};
-  WebSocketStart r = std::move(it->second);
-  handedOver_.erase(it);
-  return r;
+  return {WebSocketAnswer(it->second.key), it->second.arrived};
 }
 
 }  // namespace mp

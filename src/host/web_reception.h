@@ -8,12 +8,14 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/listener.h"
 #include "host/web_request.h"
+#include "port/unshared_memory.h"
 
 namespace mp {
 
@@ -36,6 +38,8 @@ class WebReception : public Reception {
   void Watch(std::vector<Waited>& fds, int64_t& deadlineMs) override;
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
+  void CloseDescriptors() const override;
+  std::string BusyReply(int fd) const override;
   int64_t RoomAtMs() const override;
   // What the visit's process needs of a caller handed over by the last Serve: the handshake's
   // answer and the bytes that came after the request head.
@@ -43,27 +47,44 @@ class WebReception : public Reception {
 
  private:
   struct Connection {
+    Connection(int fd, const PeerAddress& peer, std::string network, int64_t now,
+               const std::vector<std::string>* origins)
+        : fd(fd), peer(peer), network(std::move(network)), takenMs(now), reader(origins) {}
     int fd = -1;
     PeerAddress peer{};
     std::string network;  // the peer's, as the eviction counts
     int64_t takenMs = 0;  // when the connection was taken
     int64_t deadline = 0;
-    std::unique_ptr<WebRequestReader> reader;
+    WebRequestReader reader;
     std::string head;       // the response head being sent
     std::string_view body;  // then its body
     size_t sent = 0;
     bool draining = false;  // the response is out; what the browser still sends is dropped
   };
   // The connection a new one puts out when every place is taken.
-  std::list<Connection>::const_iterator Victim() const;
+  using Connections = std::pmr::list<Connection>;
+  Connections::const_iterator Victim() const;
+  // Lets the connection go from the reception (its descriptor is closed or handed over).
+  Connections::iterator Forget(Connections::const_iterator c);
   // False when the connection is done with (closed).
   bool ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival>& callers);
   ReceptionOptions options_;
-  // A list, so that a connection done with leaves the others where they are: the host's memory
-  // is shared with the visits it has started until it writes a page, so it writes as few as it
-  // can.
-  std::list<Connection> connections_;
-  std::map<int, WebSocketStart> handedOver_;
+  // The connections live in memory the visits' processes do not get (port/unshared_memory.h):
+  // the host takes, reads and lets go of connections all the while visits it has started run,
+  // and every page of its heap it wrote would become each of those visits' own. A visit's
+  // process closes their descriptors from fds_ and never looks at them.
+  UnsharedMemory unshared_;
+  std::pmr::unsynchronized_pool_resource pool_{&unshared_};
+  Connections connections_{&pool_};
+  std::vector<int> fds_;
+  // The callers the last Serve handed over: only the key and the bytes after the head are kept
+  // (the answer and the busy reply are made from the key when needed), for every visit started
+  // in the round has these in its copy of the host's memory.
+  struct Handed {
+    std::string key;
+    std::string arrived;
+  };
+  std::map<int, Handed> handedOver_;
 };
 
 }  // namespace mp
