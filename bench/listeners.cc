@@ -283,28 +283,37 @@ void AdmissionRows() {
 
 // --- 200 quits at once --------------------------------------------------------------------------
 
+// Each caller types its name and then answers the password prompts of `password`, which end at
+// the menu. How many reached it.
+size_t ReachMenuAs(std::vector<Caller>& callers, const std::vector<std::string>& names,
+                   const std::vector<Step>& password) {
+  Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
+  for (size_t i = 0; i < callers.size() && i < names.size(); ++i) Send(callers[i], names[i] + "\r");
+  for (Caller& c : callers) {
+    c.step = 0;
+    c.stepNs.clear();
+  }
+  Drive(callers, password, 60000);
+  size_t atMenu = 0;
+  for (Caller& c : callers) atMenu += c.step == password.size();
+  return atMenu;
+}
+
 // Every caller a new player of its own (the save merges 200 names): the same script to the name
 // field, then each types its own and chooses its password. How many reached the menu.
 size_t ReachMenu(std::vector<Caller>& callers) {
   static int round = 0;  // a name new to the data directory in every round
   ++round;
-  Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
+  std::vector<std::string> names;
   for (size_t i = 0; i < callers.size(); ++i) {
     std::string name = "Q" + std::to_string(round) + "X";
     for (size_t n = i + 1; n > 0; n /= 26) name += static_cast<char>('A' + n % 26);
-    Send(callers[i], name + "\r");
+    names.push_back(name);
   }
-  for (Caller& c : callers) {
-    c.step = 0;
-    c.stepNs.clear();
-  }
-  const std::vector<Step> password = {{"CHOOSE A PASSWORD:  ", kField, "secret\r"},
-                                      {"TYPE IT AGAIN:  ", kField, "secret\r"},
-                                      {kMenu, kField, ""}};
-  Drive(callers, password, 60000);
-  size_t atMenu = 0;
-  for (Caller& c : callers) atMenu += c.step == password.size();
-  return atMenu;
+  return ReachMenuAs(callers, names,
+                     {{"CHOOSE A PASSWORD:  ", kField, "secret\r"},
+                      {"TYPE IT AGAIN:  ", kField, "secret\r"},
+                      {kMenu, kField, ""}});
 }
 
 // p99 of the time from a key sent by every caller at once to each one's answer.
@@ -395,21 +404,6 @@ std::vector<std::string> KnownPlayers(const mp::bench::BenchDir& dir, int count)
   return names;
 }
 
-// Each caller plays as its known player: the name, the password, the menu. How many reached it.
-size_t ReachMenuAs(std::vector<Caller>& callers, const std::vector<std::string>& names) {
-  Drive(callers, {{kNotice, "", "\r"}, {kNamePrompt, kField, ""}}, 60000);
-  for (size_t i = 0; i < callers.size() && i < names.size(); ++i) Send(callers[i], names[i] + "\r");
-  for (Caller& c : callers) {
-    c.step = 0;
-    c.stepNs.clear();
-  }
-  const std::vector<Step> password = {{"PASSWORD:  ", kField, "secret\r"}, {kMenu, kField, ""}};
-  Drive(callers, password, 60000);
-  size_t atMenu = 0;
-  for (Caller& c : callers) atMenu += c.step == password.size();
-  return atMenu;
-}
-
 struct VisitCost {
   double cpuMs = -1, pssKb = -1;
   int ok = 0;
@@ -425,7 +419,7 @@ VisitCost Visits(const mp::bench::BenchDir& dir, bool web, int callers) {
       dir.binary(), dir.path(), web ? "--listen-web" : "--listen", callers + 16, kManyNewNames);
   if (l.port == 0) return v;
   std::vector<Caller> cs = Burst(l.port, callers, web);
-  ReachMenuAs(cs, names);
+  ReachMenuAs(cs, names, {{"PASSWORD:  ", kField, "secret\r"}, {kMenu, kField, ""}});
   long pss = 0;
   for (pid_t pid : Descendants(l.pid)) pss += std::max(0L, PssKb(pid));
   for (Caller& c : cs) c.step = 0;

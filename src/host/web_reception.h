@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <memory>
 #include <memory_resource>
 #include <string>
 #include <string_view>

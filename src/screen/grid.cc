@@ -17,6 +17,20 @@ int Word(std::string_view image, size_t at) {
   return static_cast<uint8_t>(image[at]) | (static_cast<uint8_t>(image[at + 1]) << 8);
 }
 
+// The moves the grid and the cursor alone make alike (each with its own LineFeed).
+template <class Screen>
+void NewLineOn(Screen& s) {
+  s.col = 1;
+  LineFeed(s, s.attr);
+}
+
+template <class Screen>
+void MoveOn(Screen& s, int row, int col) {
+  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) Fail(kErrBadArgument);
+  s.row = row;
+  s.col = col;
+}
+
 }  // namespace
 
 void ScrollUp(LocalScreen& s, Attr fill) {
@@ -66,16 +80,9 @@ void WriteText(LocalScreen& s, std::string_view text) {
   }
 }
 
-void NewLine(LocalScreen& s) {
-  s.col = 1;
-  LineFeed(s, s.attr);
-}
+void NewLine(LocalScreen& s) { NewLineOn(s); }
 
-void MoveTo(LocalScreen& s, int row, int col) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) Fail(kErrBadArgument);
-  s.row = row;
-  s.col = col;
-}
+void MoveTo(LocalScreen& s, int row, int col) { MoveOn(s, row, col); }
 
 void ClearLocal(LocalScreen& s) {
   s.cells.fill(Cell{' ', s.attr});
@@ -137,16 +144,9 @@ void WriteText(ScreenCursor& s, std::string_view text) {
   Advance(s, glyphs);
 }
 
-void NewLine(ScreenCursor& s) {
-  s.col = 1;
-  LineFeed(s, s.attr);
-}
+void NewLine(ScreenCursor& s) { NewLineOn(s); }
 
-void MoveTo(ScreenCursor& s, int row, int col) {
-  if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) Fail(kErrBadArgument);
-  s.row = row;
-  s.col = col;
-}
+void MoveTo(ScreenCursor& s, int row, int col) { MoveOn(s, row, col); }
 
 void ClearLocal(ScreenCursor& s) {
   s.row = 1;

@@ -265,18 +265,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
-// Whether the name still stands for the file that was opened (`opened` being its fstat).
-bool StillNamed(const std::string& name, const struct stat& opened) {
-  struct stat b;
-  const AtPath at = At(name);
-  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, b);
-}
-
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a;
-  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
-}
-
 // A new lock file, locked, put in the place of the one at name; -1 with errno on failure.
 int ReplaceLockFile(const std::string& name, mode_t mode) {
   const std::string fresh = name + ".new" + std::to_string(::getpid());
@@ -295,6 +283,17 @@ int ReplaceLockFile(const std::string& name, mode_t mode) {
 }
 
 }  // namespace
+
+bool StillNamed(const std::string& name, const struct stat& opened) {
+  struct stat b;
+  const AtPath at = At(name);
+  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, b);
+}
+
+bool StillNamed(const std::string& name, int fd) {
+  struct stat a;
+  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
+}
 
 FileLock::FileLock(const std::string& path, bool existingOnly, LockAtHangup atHangup,
                    LockTake take) {

@@ -110,6 +110,11 @@ class FileLock {
   int fd_ = -1;
 };
 
+// Whether the name still stands for the file that was opened (`opened` being its fstat, or the
+// descriptor's): a file renamed or removed meanwhile, or another put at its name, is not.
+bool StillNamed(const std::string& name, const struct stat& opened);
+bool StillNamed(const std::string& name, int fd);
+
 // An flock on an open file's own descriptor, exclusive or shared beside other sharers, waited for
 // as FileLock waits (and failing as it fails); it goes with the descriptor.
 void LockDescriptor(int fd, LockShare share, LockAtHangup atHangup);

@@ -53,19 +53,6 @@ std::string NewTag() {
   return std::string(stamp) + "." + std::to_string(::getpid());
 }
 
-// Whether the name still stands for the file that was opened (`opened` being its fstat).
-bool StillNamed(const std::string& name, const struct stat& opened) {
-  struct stat b;
-  const AtPath at = At(name);
-  return ::fstatat(at.dir, at.name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
-         opened.st_ino == b.st_ino && opened.st_dev == b.st_dev;
-}
-
-bool StillNamed(const std::string& name, int fd) {
-  struct stat a;
-  return ::fstat(fd, &a) == 0 && StillNamed(name, a);
-}
-
 int64_t MonotonicMs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -265,7 +252,7 @@ std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
   const std::string queue = QueueOf(path), taken = TakenOf(path);
   for (;;) {
     // Records a holder took and died with before removing them come first: they are older than
-    // the queue's (applied already or not, each is applied again in its turn).
+    // the queue's, and may be in the file already.
     std::optional<std::string> bytes = ReadFileIfExists(taken);
     const bool left = bytes.has_value();
     if (!left) bytes = TakeQueue(queue, taken);

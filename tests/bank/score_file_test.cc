@@ -397,26 +397,38 @@ TEST(ScoreFile, NodesSavingAtOnceKeepEveryBalance) {
   EXPECT_EQ(NonEmpty(EntriesOf(dir.ReadScores())), expected);
 }
 
-// Entries applied together leave the bytes the same saves leave one after another (the last one's
-// fifty-first entry included), and an entry that is not whole is passed over.
-TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
+// Saves made together: the file they meet and the saves, each a name and the balance it saves.
+struct SaveBatch {
+  std::string file;
+  Entries saves;
+};
+
+std::vector<SaveBatch> SaveBatches() {
   const Entries full = FullTable();
-  const struct {
-    std::string file;
-    Entries saves;
-  } kCases[] = {
+  return {
       {"", {{"A", 700}, {"B", 900}, {"A", 300}}},
+      {FileOf(full), {{"P50", 2000}}},
+      {FileOf(full), {{"NEW", 2500}, {"P49", 3000}}},
       {FileOf(full), {{"P50", 99000}, {"NEW", 1500}, {"RICH", 80000}, {"P01", 100}}},
       {FileOf(full), {{"X", 60000}, {"Y", 60000}, {"X", 2000}}},
       {FileOf({{"ME", -5}, {"YOU", 0}}), {{"YOU", -7}, {"ME", 2000000000}}},
   };
-  for (const auto& c : kCases) {
+}
+
+std::vector<std::string> EntriesOfSaves(const Entries& saves) {
+  std::vector<std::string> entries;
+  for (const auto& [name, cash] : saves) entries.push_back(FileOf({{name, cash}}));
+  return entries;
+}
+
+// Entries applied together leave the bytes the same saves leave one after another (the last one's
+// fifty-first entry included), and an entry that is not whole is passed over.
+TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
+  for (const SaveBatch& c : SaveBatches()) {
     std::string inTurn = c.file;
-    std::vector<std::string> entries;
-    for (const auto& [name, cash] : c.saves) {
+    for (const auto& [name, cash] : c.saves)
       inTurn = ComposeScoreFile(ParseScoreFile(inTurn), name, cash);
-      entries.push_back(FileOf({{name, cash}}));
-    }
+    std::vector<std::string> entries = EntriesOfSaves(c.saves);
     EXPECT_EQ(ApplyScoreEntries(c.file, entries), inTurn);
     entries.insert(entries.begin() + 1, "TORN\r\n 12");
     EXPECT_EQ(ApplyScoreEntries(c.file, entries), inTurn) << "with a torn entry";
@@ -429,19 +441,8 @@ TEST(ScoreFile, EntriesAppliedTogetherWriteWhatSavesInTurnWrite) {
 // (placed again with his balance, he would fall out, and his next visit would start at 500).
 TEST(ScoreFile, EntriesThatMayBeAppliedAlreadyTakeNobodyOffTheSecondTime) {
   const Entries full = FullTable();
-  const struct {
-    std::string file;
-    Entries saves;
-  } kCases[] = {
-      {FileOf(full), {{"P50", 2000}}},
-      {FileOf(full), {{"NEW", 2500}, {"P49", 3000}}},
-      {FileOf(full), {{"P50", 99000}, {"NEW", 1500}, {"RICH", 80000}, {"P01", 100}}},
-      {FileOf(full), {{"X", 60000}, {"Y", 60000}, {"X", 2000}}},
-      {"", {{"A", 700}, {"B", 900}, {"A", 300}}},
-  };
-  for (const auto& c : kCases) {
-    std::vector<std::string> entries;
-    for (const auto& [name, cash] : c.saves) entries.push_back(FileOf({{name, cash}}));
+  for (const SaveBatch& c : SaveBatches()) {
+    const std::vector<std::string> entries = EntriesOfSaves(c.saves);
     const Entries once =
         NonEmpty(EntriesOf(ComposeScoreTable(ParseScoreFile(ApplyScoreEntries(c.file, entries)))));
     const Entries again = NonEmpty(EntriesOf(ComposeScoreTable(ParseScoreFile(ApplyScoreEntries(
