@@ -248,7 +248,10 @@ namespace {
 // its own when nothing waits.
 std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
                           const std::string* own) {
-  std::string current = ReadFileIfExists(path).value_or("");
+  // What the file holds now (none when there is no file yet): a commit whose entries change none of
+  // it, such as the balance of a caller who played no round, leaves the file as it stands.
+  std::optional<std::string> stored = ReadFileIfExists(path);
+  std::string current = stored.value_or("");
   const std::string queue = QueueOf(path), taken = TakenOf(path);
   for (;;) {
     // Records a holder took and died with before removing them come first: they are older than
@@ -262,7 +265,14 @@ std::string CommitEntries(const std::string& path, const ApplyEntries& apply,
     if (!entries.empty()) {
       current =
           apply(std::move(current), entries, left ? EntriesAre::kMaybeApplied : EntriesAre::kNew);
-      ReplaceFileAtomically(path, current);
+      if (current != stored) {
+        ReplaceFileAtomically(path, current);
+        stored = current;
+      } else {
+        RemoveStaleTemporaries(path, ".tmp");  // what a replacement would have cleared
+      }
+      // Flushed either way: the bytes found may be those of a holder killed between its rename and
+      // its flush of the directory.
       SyncDirectory(path);
     }
     // Removed only now, and so told to the nodes waiting on them; the next commit's flush of the

@@ -4,12 +4,16 @@
 #include "store/queued_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "store/data_file.h"
 #include "support/scratch_dir.h"
 
 namespace mp {
@@ -49,6 +53,11 @@ std::string Joined(std::string content, const std::vector<std::string>& entries,
   return content;
 }
 
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 std::vector<std::string> NamesIn(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& f : std::filesystem::directory_iterator(dir))
@@ -79,6 +88,47 @@ TEST(QueuedSave, AnEmptyQueueLeftBehindIsRemovedByTheNextSave) {
   SaveQueued(path, "mine", Joined);
   EXPECT_EQ(ReadWithWaitingEntries(path, Joined), "base|mine");
   EXPECT_EQ(NamesIn(dir.path), (std::vector<std::string>{"DATA", "DATA.LCK"}));
+}
+
+// A save whose entry is in the file already (a caller's balance as it stood) writes nothing: the
+// file is the one that was there. One that changes it, or finds no file, replaces it. Either way
+// the temporary file a killed node left is cleared.
+TEST(QueuedSave, ACommitThatChangesNothingLeavesTheFileAsItStands) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const ApplyEntries placed = [](std::string content, const std::vector<std::string>& entries,
+                                 EntriesAre) {
+    for (const std::string& e : entries)
+      if (content.find("|" + e) == std::string::npos) content += "|" + e;
+    return content;
+  };
+  const struct {
+    const char* what;
+    const char* before;  // nullptr: no file
+    const char* entry;
+    const char* after;
+    bool replaced;
+  } kCases[] = {
+      {"the entry already there", "base|mine", "mine", "base|mine", false},
+      {"a new entry", "base|mine", "yours", "base|mine|yours", true},
+      {"no file yet", nullptr, "mine", "|mine", true},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.what);
+    test::ScratchDir dir;
+    const std::string path = dir.dir + "DATA";
+    ino_t before = 0;
+    if (k.before) {
+      dir.Write("DATA", k.before);
+      before = InodeOf(path);
+    }
+    dir.Write("DATA.tmp" + std::to_string(dead), "torn");
+    SaveQueued(path, k.entry, placed);
+    EXPECT_EQ(ReadFileIfExists(path).value_or("(none)"), k.after);
+    EXPECT_EQ(InodeOf(path) != before, k.replaced);
+    EXPECT_EQ(NamesIn(dir.path), (std::vector<std::string>{"DATA", "DATA.LCK"}));
+  }
 }
 
 }  // namespace
