@@ -1,6 +1,7 @@
 // The file layer: whole reads, atomic replacement, appends and locks.
 #include "store/data_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "common/run_error.h"
@@ -32,21 +33,27 @@ bool ProcessExists(pid_t pid) {
 
 namespace {
 
-// RemoveStaleTemporaries for the process `self`.
+// RemoveStaleTemporaries for the process `self`. The directory is read with readdir: a save reads
+// it twice (one replacement each for the day's visits and the scores), and most of its names are
+// passed over at their first bytes.
 void RemoveStaleTemporariesOf(const std::string& path, const std::string& tag, pid_t self) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + tag;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string digits = name.substr(prefix.size());
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = static_cast<pid_t>(std::stol(digits));
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    pid_t pid = 0;
+    for (char c : digits) pid = pid * 10 + (c - '0');
     if (pid > 0 && pid != self && !ProcessExists(pid))
-      ::unlink((slash == std::string::npos ? name : dir + name).c_str());
+      ::unlink((slash == std::string::npos ? std::string(name) : dir + std::string(name)).c_str());
   }
+  ::closedir(d);
 }
 
 }  // namespace

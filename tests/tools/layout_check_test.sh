@@ -33,8 +33,9 @@ program:common screen store port settings terminal console bank games visit host
 # OS headers (descriptors, termios, sockets, signals, poll, fork, syslog, and the like) and the
 # socket and signal parts of Boost.Asio.
 os_headers='#include <(unistd|fcntl|poll|termios|signal|pty|syslog|netdb|dirent|dlfcn|pwd|grp|spawn|sched|pthread|utmp|utmpx|ifaddrs|wait)[.]h>|#include <csignal>|#include <(sys|arpa|netinet|net|linux)/|#include <boost/asio/(ip|posix|local|signal_set|io_context)'
-# The file calls the data files make: open, read, write, fsync, rename, flock, stat.
-file_headers='#include <(fcntl|unistd)[.]h>|#include <sys/(stat|statvfs|file|types)[.]h>'
+# The file calls the data files make: open, read, write, fsync, rename, flock, stat, and the names
+# in their directory (readdir).
+file_headers='#include <(fcntl|unistd|dirent)[.]h>|#include <sys/(stat|statvfs|file|types)[.]h>'
 
 # One pass over every file: a file directly in src/ is the program's.
 find "$src" -type f \( -name '*.h' -o -name '*.cc' \) | sort | xargs awk -v src="$src/" \
