@@ -41,12 +41,15 @@ inline std::string DoorBinary() {
 }
 
 // A temporary directory holding a hard link to the door (the door's data live beside it) and the
-// word lists.
+// word lists. It is made in /tmp, or in MOONPURSE_BENCH_DATA: the door's saves cost what the
+// file system there makes an fsync, a rename and a new file cost, so a sysop can measure on the
+// disk the door's data will live on.
 class BenchDir {
  public:
   BenchDir() {
-    char tmpl[] = "/tmp/moonpurse-bench-XXXXXX";
-    path_ = std::string(mkdtemp(tmpl)) + "/";
+    const char* where = std::getenv("MOONPURSE_BENCH_DATA");
+    std::string tmpl = std::string(where && *where ? where : "/tmp") + "/moonpurse-bench-XXXXXX";
+    path_ = std::string(mkdtemp(tmpl.data())) + "/";
     if (::link(DoorBinary().c_str(), binary().c_str()) != 0) Copy(DoorBinary(), binary(), true);
     for (const char* list : {"WORDS1.LST", "WORDS2.LST", "WORDS3.LST"})
       Copy(std::string(MOONPURSE_BUILD_DIR) + "/" + list, path_ + list, false);
