@@ -1,5 +1,7 @@
 // Start-up: from spawn and exec to the first byte on the caller's line, for the door and for a
 // statically linked program that writes one byte (argv[1]), measured alternately in one run.
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 namespace {
 
 using mp::bench::NowNs;
+
+// The page faults of the last start measured (the whole process: its start, the hang-up, its end).
+long lastFaults = 0;
 
 // Microseconds from spawn to the first byte on the socket, for one start of the program.
 double FirstByteUs(const std::string& program, const std::string& cwd) {
@@ -21,7 +26,9 @@ double FirstByteUs(const std::string& program, const std::string& cwd) {
   ::poll(&p, 1, 5000);
   double us = static_cast<double>(NowNs() - start) / 1000.0;
   ::close(sv[0]);  // the caller hangs up; the door ends
-  ::waitpid(pid, nullptr, 0);
+  rusage ru{};
+  ::wait4(pid, nullptr, 0, &ru);
+  lastFaults = ru.ru_minflt + ru.ru_majflt;
   return us;
 }
 
@@ -44,16 +51,24 @@ int main(int argc, char** argv) {
     FirstByteUs(dir.binary(), dir.path());
     FirstByteUs(helloCopy, dir.path());
   }
-  std::vector<double> ratios, doorUs, helloUs;
+  std::vector<double> ratios, doorUs, helloUs, doorFaults, helloFaults;
+  auto door1 = [&](std::vector<double>& into) {
+    into.push_back(FirstByteUs(dir.binary(), dir.path()));
+    doorFaults.push_back(static_cast<double>(lastFaults));
+  };
+  auto hello1 = [&](std::vector<double>& into) {
+    into.push_back(FirstByteUs(helloCopy, dir.path()));
+    helloFaults.push_back(static_cast<double>(lastFaults));
+  };
   for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
     std::vector<double> door, hello;
     for (int i = 0; i < 100; ++i) {
       if (i % 2 == 0) {
-        door.push_back(FirstByteUs(dir.binary(), dir.path()));
-        hello.push_back(FirstByteUs(helloCopy, dir.path()));
+        door1(door);
+        hello1(hello);
       } else {
-        hello.push_back(FirstByteUs(helloCopy, dir.path()));
-        door.push_back(FirstByteUs(dir.binary(), dir.path()));
+        hello1(hello);
+        door1(door);
       }
     }
     double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);
@@ -67,5 +82,10 @@ int main(int argc, char** argv) {
                         mp::bench::SpreadText("%.2fx", r),
                     "static hello " + mp::bench::SpreadText("%.0f", mp::bench::SpreadOf(helloUs)) + " us",
                     "<= 1.1x", r.median <= 1.1 ? "ok" : "SHORT");
+  // Most of a start's cost beyond the hello's is the kernel mapping the pages it touches: a rise
+  // here, with the same code, is the layout of tools/hot_symbols.txt gone stale.
+  mp::bench::Report("page faults per start (the caller hanging up at the notice)",
+                    mp::bench::Fmt("%.0f", mp::bench::Percentile(doorFaults, 50)),
+                    mp::bench::Fmt("static hello %.0f", mp::bench::Percentile(helloFaults, 50)), "-", "-");
   return 0;
 }
