@@ -2,7 +2,8 @@
 // answers each key with one read and one write. Both are measured in this run, interleaved, and
 // every figure is printed as a ratio against the ideal door: system calls per key at three
 // prompts (counted by strace), key-to-answer pinned to one CPU and unpinned, CPU per orderly and
-// per hang-up visit (a process spawned per visit), and CPU and PSS per visit with 50 and 500
+// per hang-up visit (a process spawned per visit; the hang-up also against the ideal door making
+// the durable writes of such a visit), and CPU and PSS per visit with 50 and 500
 // callers at once through the listener (each caller a new name, its password chosen and hashed,
 // the ideal door's callers typing as many keys).
 //
@@ -262,9 +263,12 @@ double DoorVisit(const mp::bench::BenchDir& dir, bool hangUp, int& keys) {
   }
   return Reap(d);
 }
-double IdealVisit(const mp::bench::BenchDir& dir, int keys) {
+// The ideal door's visit of as many keys; `durable`: it also makes the writes no door that keeps
+// its promises can leave out (ideal_door.c).
+double IdealVisit(const mp::bench::BenchDir& dir, int keys, bool durable = false) {
   Door d;
-  d.Start(dir, {}, Ideal());
+  d.Start(dir, durable ? std::vector<std::string>{"IDEAL_DOOR_DURABLE=1"} : std::vector<std::string>{},
+          Ideal());
   if (!IdealReady(d)) return -1;
   for (int k = 0; k < keys; ++k)
     if (!IdealKey(d)) return -1;
@@ -277,26 +281,32 @@ void VisitRows() {
   constexpr int kVisits = 16;
   mp::bench::BenchDir dir;
   std::vector<double> orderlyRatio, hangupRatio, orderlyMs, hangupMs, idealOrderlyMs, idealHangupMs;
+  std::vector<double> durableRatio, idealDurableMs;
   size_t failed = 0;
   for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
-    std::vector<double> orderly, hangup, idealOrderly, idealHangup;
+    std::vector<double> orderly, hangup, idealOrderly, idealHangup, idealDurable;
     for (int i = 0; i < kVisits + 3; ++i) {
       int keys = 0;
       double o = DoorVisit(dir, false, keys);
       double io = IdealVisit(dir, keys);
       double h = DoorVisit(dir, true, keys);
       double ih = IdealVisit(dir, keys);
+      double id = IdealVisit(dir, keys, true);
       if (i < 3) continue;  // the page cache warms
       if (o >= 0) orderly.push_back(o);
       if (h >= 0) hangup.push_back(h);
       if (io >= 0) idealOrderly.push_back(io);
       if (ih >= 0) idealHangup.push_back(ih);
+      if (id >= 0) idealDurable.push_back(id);
       failed += (o < 0) + (h < 0);
     }
     double o = Percentile(orderly, 50), io = Percentile(idealOrderly, 50);
     double h = Percentile(hangup, 50), ih = Percentile(idealHangup, 50);
+    double id = Percentile(idealDurable, 50);
     orderlyRatio.push_back(o / io);
     hangupRatio.push_back(h / ih);
+    durableRatio.push_back(h / id);
+    idealDurableMs.push_back(id);
     orderlyMs.push_back(o);
     hangupMs.push_back(h);
     idealOrderlyMs.push_back(io);
@@ -315,6 +325,11 @@ void VisitRows() {
          SpreadText("%.3f", SpreadOf(hangupMs)) + " ms, " + SpreadText("%.2fx", hr),
          "ideal door " + SpreadText("%.3f", SpreadOf(idealHangupMs)) + " ms", "<= 1.2x",
          Verdict(failed == 0 && hr.median <= 1.2));
+  // The same visits against the floor of a door that records the visit and logs it durably: what
+  // of the gap above is the door's own, and what any door keeping those promises pays.
+  Report("CPU per hang-up visit against an ideal door making the same durable writes",
+         SpreadText("%.2fx", SpreadOf(durableRatio)),
+         "ideal door with the writes " + SpreadText("%.3f", SpreadOf(idealDurableMs)) + " ms", "-", "-");
 }
 
 // --- through the listener ---------------------------------------------------------------------

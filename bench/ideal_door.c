@@ -2,8 +2,14 @@
  * 1.5 KB ANSI screen, then answers every key with one read and one write of a 131-byte echo, and
  * ends when the caller hangs up. Started as the door is: "--line fd:N ..." (the caller on
  * descriptor N), or "--listen 127.0.0.1:0" (a fork per accepted caller, announced on stdout as
- * the door's listener announces itself). */
+ * the door's listener announces itself).
+ *
+ * With IDEAL_DOOR_DURABLE=1 in its environment it also makes, when the caller hangs up, the writes
+ * a door that keeps its promises cannot leave out of such a visit: the day's visit recorded by an
+ * atomic replacement (a new file, written, fsync, rename), the directory flushed, and a line
+ * appended to the log with fdatasync. Its files are named IDEAL.*, beside the door's. */
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdio.h>
@@ -14,6 +20,36 @@
 #include <unistd.h>
 
 enum { kScreenBytes = 1536, kEchoBytes = 131 };
+
+static void SyncDirectory(void) {
+  int d = open(".", O_RDONLY | O_DIRECTORY);
+  if (d >= 0) {
+    fsync(d);
+    close(d);
+  }
+}
+
+static void DurableWrites(void) {
+  static const char visits[] = "BENCH\r\n12-26-2026 03:37 41\r\n";
+  static const char line[] =
+      "2026-12-26 03:37:31 from=line fd:3 node=1 name=BENCH cash=500 ending=carrier minutes=0\n";
+  char tmp[64];
+  snprintf(tmp, sizeof tmp, "IDEAL.VISITS.tmp%d", (int)getpid());
+  int f = open(tmp, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (f >= 0) {
+    if (write(f, visits, sizeof visits - 1) < 0) { /* measured either way */ }
+    fsync(f);
+    close(f);
+    rename(tmp, "IDEAL.VISITS");
+  }
+  SyncDirectory();
+  int log = open("IDEAL.LOG", O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (log >= 0) {
+    if (write(log, line, sizeof line - 1) < 0) { /* measured either way */ }
+    fdatasync(log);
+    close(log);
+  }
+}
 
 static void Visit(int fd) {
   static char screen[kScreenBytes], echo[kEchoBytes];
@@ -28,7 +64,11 @@ static void Visit(int fd) {
   for (;;) {
     char key[64];
     ssize_t got = read(fd, key, sizeof key);
-    if (got <= 0) return;
+    if (got <= 0) {
+      const char* durable = getenv("IDEAL_DOOR_DURABLE");
+      if (durable && strcmp(durable, "1") == 0) DurableWrites();
+      return;
+    }
     echo[18] = key[0];
     if (write(fd, echo, kEchoBytes) != kEchoBytes) return;
   }
