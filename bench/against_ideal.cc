@@ -130,7 +130,7 @@ struct Prompt {
 
 bool ToNameField(Door& d) {
   return d.Step(kNotice, "\r", false) && d.WaitFor(kNamePrompt) &&
-         d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
+         d.WaitFor(mp::bench::kField, d.received.find(kNamePrompt));
 }
 bool ToMenu(Door& d) { return d.ToMenu("BENCH") && d.Step(kMenu, "", true); }
 bool ToBet(Door& d) {
@@ -257,7 +257,7 @@ double DoorVisit(const mp::bench::BenchDir& dir, bool hangUp, int& keys) {
   if (!hangUp) {
     d.Send("7");
     ++keys;
-    if (!d.WaitFor("Now returning to ")) return -1;
+    if (!d.WaitFor(mp::bench::kGoodbye)) return -1;
     while (d.ReadSome(2000)) {
     }
   }
@@ -534,14 +534,13 @@ int CallgrindVisit(const std::string& out) {
   ::chmod(wrapper.c_str(), 0755);
   Door d;
   d.Start(dir, {}, wrapper);
-  bool ok = d.Step(kNotice, "\r", false);
-  ok = ok && d.WaitFor(kNamePrompt) && d.WaitFor("\x1b[47m _ ", d.received.find(kNamePrompt));
+  bool ok = ToNameField(d);
   d.mark = d.received.size();
   if (ok) d.Send("BENCH\r");
   ok = ok && d.Step(kMenu, "2") && d.Step(kCommand, "B") && d.Step(kBet, "10\r") &&
        d.Step(kCommand, "\r") && d.Step(kCommand, "\r") && d.Step(kCommand, "\r") &&
        d.Step(kCommand, "*") && d.Step(kMenu, "7");
-  ok = ok && d.WaitFor("Now returning to ", 0, 30000);
+  ok = ok && d.WaitFor(mp::bench::kGoodbye, 0, 30000);
   if (!ok) {
     std::fprintf(stderr, "the visit under callgrind did not go as scripted:\n");
     std::fwrite(d.received.data(), 1, d.received.size(), stderr);

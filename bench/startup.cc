@@ -12,11 +12,14 @@ namespace {
 
 using mp::bench::NowNs;
 
-// The page faults of the last start measured (the whole process: its start, the hang-up, its end).
-long lastFaults = 0;
+// One start of a program: microseconds from spawn to the first byte on the socket, and the page
+// faults of the whole process (its start, the hang-up, its end).
+struct Start {
+  double us = 0;
+  double faults = 0;
+};
 
-// Microseconds from spawn to the first byte on the socket, for one start of the program.
-double FirstByteUs(const std::string& program, const std::string& cwd) {
+Start StartOnce(const std::string& program, const std::string& cwd) {
   int sv[2];
   ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
   int64_t start = NowNs();
@@ -28,8 +31,7 @@ double FirstByteUs(const std::string& program, const std::string& cwd) {
   ::close(sv[0]);  // the caller hangs up; the door ends
   rusage ru{};
   ::wait4(pid, nullptr, 0, &ru);
-  lastFaults = ru.ru_minflt + ru.ru_majflt;
-  return us;
+  return {us, static_cast<double>(ru.ru_minflt + ru.ru_majflt)};
 }
 
 }  // namespace
@@ -48,27 +50,25 @@ int main(int argc, char** argv) {
     if (std::system(cmd.c_str()) != 0) return 1;
   }
   for (int i = 0; i < 10; ++i) {  // warm the page cache
-    FirstByteUs(dir.binary(), dir.path());
-    FirstByteUs(helloCopy, dir.path());
+    StartOnce(dir.binary(), dir.path());
+    StartOnce(helloCopy, dir.path());
   }
   std::vector<double> ratios, doorUs, helloUs, doorFaults, helloFaults;
-  auto door1 = [&](std::vector<double>& into) {
-    into.push_back(FirstByteUs(dir.binary(), dir.path()));
-    doorFaults.push_back(static_cast<double>(lastFaults));
-  };
-  auto hello1 = [&](std::vector<double>& into) {
-    into.push_back(FirstByteUs(helloCopy, dir.path()));
-    helloFaults.push_back(static_cast<double>(lastFaults));
+  auto start = [&](const std::string& program, std::vector<double>& us,
+                   std::vector<double>& faults) {
+    const Start s = StartOnce(program, dir.path());
+    us.push_back(s.us);
+    faults.push_back(s.faults);
   };
   for (int run = 0; run < mp::bench::kPairedRuns; ++run) {
     std::vector<double> door, hello;
     for (int i = 0; i < 100; ++i) {
       if (i % 2 == 0) {
-        door1(door);
-        hello1(hello);
+        start(dir.binary(), door, doorFaults);
+        start(helloCopy, hello, helloFaults);
       } else {
-        hello1(hello);
-        door1(door);
+        start(helloCopy, hello, helloFaults);
+        start(dir.binary(), door, doorFaults);
       }
     }
     double d = mp::bench::Percentile(door, 50), h = mp::bench::Percentile(hello, 50);

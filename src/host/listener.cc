@@ -187,7 +187,6 @@ class Listener {
         continue;
       }
       a.fd = caller;
-      a.busy = kAllNodesBusy;
       Admit(a);
     }
   }
@@ -205,8 +204,7 @@ class Listener {
       full = full || fromHost >= options_.maxPerAddress;
     }
     if (full || !StartVisit(a.fd, visit)) {
-      TurnAway(a.fd,
-               a.busy.empty() && options_.reception ? options_.reception->BusyReply(a.fd) : a.busy);
+      TurnAway(a.fd, options_.reception ? options_.reception->BusyReply(a.fd) : kAllNodesBusy);
       LogCaller(visit.peer, 0, "busy", visit.startMs);
     } else {
       CloseDescriptor(a.fd);

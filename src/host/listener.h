@@ -27,11 +27,10 @@ inline constexpr const char* kAllNodesBusy = "all nodes busy\r\n";
 // The log line of a connection turned away before it was a caller (by a reception), with why.
 void LogTurnedAway(const PeerAddress& peer, const std::string& why, int64_t lengthMs);
 
-// A connection that is ready to be a caller, and what it is told when no node is free for it.
+// A connection that is ready to be a caller.
 struct Arrival {
   int fd = -1;
   PeerAddress peer{};
-  std::string busy;  // "" when the reception makes it only when asked (Reception::BusyReply)
 };
 
 // What the listener does with a connection before it is a caller. Without one, every accepted
@@ -51,12 +50,10 @@ class Reception {
   // In a visit's process: closes the descriptor of every connection it holds, and touches
   // nothing else of what it keeps.
   virtual void CloseDescriptors() const = 0;
-  // The busy text of a caller the last Serve handed over with none: made only for a caller who
-  // is turned away, so that a round of callers does not hold one each while visits are started.
-  virtual std::string BusyReply(int fd) const {
-    (void)fd;
-    return "";
-  }
+  // What a caller the last Serve handed over is told when no node is free for it: made only for
+  // a caller who is turned away, so that a round of callers does not hold one each while visits
+  // are started.
+  virtual std::string BusyReply(int fd) const = 0;
   // When it has room for another connection (monotonic ms; 0: now): the listener reads what has
   // arrived before it takes one more, and leaves the rest in the kernel's queue until then.
   virtual int64_t RoomAtMs() const = 0;

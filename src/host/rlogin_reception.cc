@@ -101,7 +101,6 @@ bool RloginReception::ServeOne(Connection& c, int64_t nowMs, std::vector<Arrival
   Arrival a;
   a.fd = c.fd;
   a.peer = c.peer;
-  a.busy = std::string(1, '\0') + kAllNodesBusy;  // the start accepted, then the refusal
   handedOver_[c.fd] = std::move(caller);
   callers.push_back(std::move(a));
   return false;
@@ -111,6 +110,9 @@ void RloginReception::CloseAll() {
   CloseDescriptors();
   connections_.clear();
 }
+
+// The start accepted, then the refusal.
+std::string RloginReception::BusyReply(int) const { return std::string(1, '\0') + kAllNodesBusy; }
 
 void RloginReception::CloseDescriptors() const {
   for (const Connection& c : connections_) CloseDescriptor(c.fd);

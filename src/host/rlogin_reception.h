@@ -35,6 +35,7 @@ class RloginReception : public Reception {
   std::vector<Arrival> Serve(int64_t nowMs) override;
   void CloseAll() override;
   void CloseDescriptors() const override;
+  std::string BusyReply(int fd) const override;
   int64_t RoomAtMs() const override;
   // The caller handed over by the last Serve on this descriptor (in the visit's process).
   RloginCaller TakeCaller(int fd);

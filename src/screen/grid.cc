@@ -110,8 +110,6 @@ void LoadImage(LocalScreen& s, std::string_view image, int videoKind) {
   for (size_t i = 0; i < s.cells.size(); ++i) s.cells[i] = Cell{memory[2 * i], memory[2 * i + 1]};
 }
 
-void SetWriterColor(ScreenCursor& s, int fg, int bg) { s.attr = MakeAttr(fg, bg); }
-
 namespace {
 
 // The cursor moves on by `glyphs` cells, a row at a time, and stays on the last row.

@@ -89,7 +89,6 @@ void LineFeed(LocalScreen& s, Attr fill);
 void ScrollUp(LocalScreen& s, Attr fill);
 
 // The same writes on the cursor alone.
-void SetWriterColor(ScreenCursor& s, int fg, int bg);
 void WriteText(ScreenCursor& s, std::string_view text);
 void NewLine(ScreenCursor& s);
 void MoveTo(ScreenCursor& s, int row, int col);

@@ -29,10 +29,6 @@ bool ProcessExists(pid_t pid) {
   return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0 || errno != ENOENT;
 }
 
-}  // namespace
-
-namespace {
-
 // RemoveStaleTemporaries for the process `self`. The directory is read with readdir: a save reads
 // it twice (one replacement each for the day's visits and the scores), and most of its names are
 // passed over at their first bytes.

@@ -26,7 +26,8 @@ std::string ReadWholeFile(const std::string& path, size_t cap = kDataFileCap);
 // Replaces the file's content: writes path + a temporary suffix (created anew, so no name
 // planted there is written through, with no write for the group or others), fsyncs it, gives it
 // the mode of the file it replaces (0644 less the umask for a new one; `mode` when given,
-// whatever the old file's) and renames it over path. On failure the old file is left whole and the temporary file is removed.
+// whatever the old file's) and renames it over path. On failure the old file is left whole and
+// the temporary file is removed.
 void ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::optional<mode_t> mode = std::nullopt);
 
