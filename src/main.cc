@@ -279,8 +279,14 @@ mp::VisitEnding RunDoor(const mp::LineChoice& choice, const std::vector<std::str
     double s = std::atof(minute);
     if (s > 0 && s <= 3600) mp::SetMinuteLength(t, static_cast<int64_t>(s * 1000));
   }
-  int sysop = console ? mp::OpenSysopTerminal(settled) : -1;
-  if (sysop >= 0) mp::AttachConsole(t, sysop);
+  // The sysop's terminal is looked for once the notice is out: the caller waits for none of it,
+  // and the console shows the notice from the local screen.
+  if (console) {
+    mp::AfterFirstScreen(t, [settled](mp::Terminal& t) {
+      int sysop = mp::OpenSysopTerminal(settled);
+      if (sysop >= 0) mp::AttachConsole(t, sysop);
+    });
+  }
   v.dataPath = dataPath;
   v.lineText = settled.text;
   if (host) {

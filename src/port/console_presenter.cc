@@ -52,6 +52,7 @@ int TerminalRows(int fd) {
 }  // namespace
 
 void ConsolePresenter::Attach(int fd) {
+  if (fd >= 0) WatchTerminalSize();
   fd_ = fd;
   rows_ = TerminalRows(fd);
   haveLast_ = false;
@@ -88,7 +89,7 @@ void ConsolePresenter::Present(LocalScreen& now) {
     // The last column is left alone: a terminal scrolls when its bottom corner is written.
     out += Cp437TextToUtf8(std::string_view(status_).substr(0, kScreenCols - 1));
   }
-  out += RenderFrameDiff(haveLast_ ? &last_ : nullptr, now);
+  out += RenderFrameDiff(haveLast_ ? &*last_ : nullptr, now);
   out.append(static_cast<size_t>(std::min(bells, kMaxBellsPerPresent)), '\a');
   switch (WriteAll(fd_, out)) {
     case WriteResult::Done: break;
@@ -99,7 +100,7 @@ void ConsolePresenter::Present(LocalScreen& now) {
       fd_ = -1;  // the sysop's terminal went away; the console goes on headless
       return;
   }
-  last_ = now;
+  *last_ = now;
   haveLast_ = true;
   if (drawStatus) statusShown_ = true;
 }
@@ -113,8 +114,8 @@ void ConsolePresenter::Detach() {
       AppendMove(out, kStatusRow, 1);
       out += "\x1b[2K";  // the status line goes with the door
     }
-    if (last_.row < kScreenRows) {
-      AppendMove(out, last_.row + 1, 1);
+    if (last_->row < kScreenRows) {
+      AppendMove(out, last_->row + 1, 1);
     } else {
       AppendMove(out, kScreenRows, 1);
       out += "\r\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/grid.h"
+#include "screen/grid_on_demand.h"
 
 namespace mp {
 
@@ -32,7 +33,7 @@ class ConsolePresenter {
   bool haveLast_ = false;
   std::string status_;
   bool statusShown_ = false;
-  LocalScreen last_;
+  GridOnDemand last_;  // made at the first present
 };
 
 }  // namespace mp

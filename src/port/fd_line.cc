@@ -57,7 +57,7 @@ class FdLine : public Line {
   FdLine(int inFd, int outFd, bool owns, bool modemControl)
       : in_(inFd), out_(outFd), owns_(owns), modem_(modemControl), kind_(KindOf(inFd)) {
     inFlags_ = fcntl(in_, F_GETFL);
-    outFlags_ = fcntl(out_, F_GETFL);
+    outFlags_ = out_ == in_ ? inFlags_ : fcntl(out_, F_GETFL);
     if (inFlags_ >= 0) fcntl(in_, F_SETFL, inFlags_ | O_NONBLOCK);
     if (out_ != in_ && outFlags_ >= 0) fcntl(out_, F_SETFL, outFlags_ | O_NONBLOCK);
     if (kind_ == FdKind::Socket) {
@@ -214,7 +214,7 @@ HandleKind DescribeHandle(int fd) {
 }
 
 std::unique_ptr<Line> MakeFdLine(int inFd, int outFd, bool ownsFds) {
-  if (fcntl(inFd, F_GETFD) < 0 || fcntl(outFd, F_GETFD) < 0) return nullptr;
+  if (fcntl(inFd, F_GETFD) < 0 || (outFd != inFd && fcntl(outFd, F_GETFD) < 0)) return nullptr;
   return std::make_unique<FdLine>(inFd, outFd, ownsFds, false);
 }
 

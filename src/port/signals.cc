@@ -38,6 +38,19 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
+// A crash puts back the terminals the door changed, so their handlers matter from the first
+// change on: they go in with it (a door on a socket changes none).
+void InstallCrashHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
+  std::atexit(RestoreAllTtys);
+}
+
 }  // namespace
 
 void InstallDoorSignals() {
@@ -50,22 +63,19 @@ void InstallDoorSignals() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGTTOU, SIG_IGN);
+}
+
+void WatchTerminalSize() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
   // A new size shows at the next present; no wait is cut short for it, and no call fails for it.
   struct sigaction winch {};
   winch.sa_handler = OnResize;
   winch.sa_flags = SA_RESTART;
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
-  signal(SIGTTOU, SIG_IGN);
-  struct sigaction fatal {};
-  fatal.sa_handler = OnFatalSignal;
-  sigemptyset(&fatal.sa_mask);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &fatal, nullptr);
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(RestoreAllTtys);
-  }
 }
 
 int SignalWakeFd() { return wake.readFd; }
@@ -79,6 +89,7 @@ bool TakeTerminalResized() {
 }
 
 void RegisterTtyRestore(int fd, const termios& original) {
+  InstallCrashHandlers();
   int n = savedCount.load();
   for (int i = 0; i < n; ++i)
     if (saved[i].fd == fd) return;  // the first settings seen are the ones to put back

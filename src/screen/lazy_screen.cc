@@ -64,15 +64,15 @@ void Replay(Screen& s, const std::string& kept, size_t at) {
 }  // namespace
 
 void LazyScreen::CursorFromGrid() {
-  cursor_.row = grid_.row;
-  cursor_.col = grid_.col;
-  cursor_.attr = grid_.attr;
-  cursor_.ansi = grid_.ansi;
+  cursor_.row = grid_->row;
+  cursor_.col = grid_->col;
+  cursor_.attr = grid_->attr;
+  cursor_.ansi = grid_->ansi;
   followed_ = kept_.size();
   placeKnown_ = true;
-  place_.row = grid_.row;
-  place_.col = grid_.col;
-  writer_ = grid_.attr;
+  place_.row = grid_->row;
+  place_.col = grid_->col;
+  writer_ = grid_->attr;
 }
 
 void LazyScreen::TakeCursorBack() {
@@ -90,25 +90,22 @@ void LazyScreen::FollowCursor() const {
 }
 
 int LazyScreen::Row() const {
-  if (lent_) return grid_.row;
+  if (lent_) return grid_->row;
   if (!placeKnown_) FollowCursor();
   return place_.row;
 }
 
 int LazyScreen::Col() const {
-  if (lent_) return grid_.col;
+  if (lent_) return grid_->col;
   if (!placeKnown_) FollowCursor();
   return place_.col;
 }
 
-// The record's room is taken once, whole, at the first write: grown as a visit goes on, it would
-// ask the system for memory in the middle of a caller's keys.
-void LazyScreen::MakeRoom() {
+void LazyScreen::TakeRoom() {
   if (kept_.capacity() < kKeptBound) kept_.reserve(kKeptBound);
 }
 
 void LazyScreen::Keep(char op, std::string_view operands) {
-  MakeRoom();
   lastRecord_ = kept_.size();
   kept_ += op;
   kept_.append(operands);
@@ -118,7 +115,6 @@ void LazyScreen::Keep(char op, std::string_view operands) {
 // Text right after text of the same kind joins its record (both writers take text in pieces
 // exactly as they take it whole), unless the cursor was worked out from that record already.
 void LazyScreen::KeepText(char op, std::string_view text) {
-  MakeRoom();
   if (lastRecord_ == std::string::npos || kept_[lastRecord_] != op || lastRecord_ < followed_) {
     lastRecord_ = kept_.size();
     kept_ += op;
@@ -174,14 +170,14 @@ void LazyScreen::WriteAnsi(std::string_view bytes) {
 
 void LazyScreen::ForgetBells() {
   if (kept_.empty()) {
-    grid_.bells = 0;
+    if (grid_.Made()) grid_->bells = 0;
   } else if (kept_[lastRecord_] != kForgetBells) {
     Keep(kForgetBells, {});
   }
 }
 
 void LazyScreen::Apply() {
-  Replay(grid_, kept_, 0);
+  Replay(*grid_, kept_, 0);
   applied_ += kept_.size();
   kept_.clear();
   lastRecord_ = std::string::npos;
@@ -193,13 +189,13 @@ LocalScreen& LazyScreen::Grid() {
     Apply();
     lent_ = true;
   }
-  return grid_;
+  return *grid_;
 }
 
 void LazyScreen::Replace(const LocalScreen& screen) {
   kept_.clear();
   lastRecord_ = std::string::npos;
-  grid_ = screen;
+  *grid_ = screen;
   lent_ = true;
 }
 

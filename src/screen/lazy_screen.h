@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "screen/grid.h"
+#include "screen/grid_on_demand.h"
 
 namespace mp {
 
@@ -29,11 +30,15 @@ class LazyScreen {
   // The bells written so far go unheard (a look at the screen that shows nothing: the console's
   // presenter with no terminal).
   void ForgetBells();
+  // Takes the record's whole room at once, so that it never asks the system for memory in the
+  // middle of a caller's keys. A visit takes it once its first screen is out: the writes before
+  // then fit in a small record, and the caller waits for none of this.
+  void TakeRoom();
 
   // The cursor and the writer's colour after every write so far.
   int Row() const;
   int Col() const;
-  Attr WriterAttr() const { return lent_ ? grid_.attr : writer_; }
+  Attr WriterAttr() const { return lent_ ? grid_->attr : writer_; }
 
   // The grid with every write so far on it, to read or to change directly. The reference holds
   // until the next write through this screen.
@@ -51,13 +56,12 @@ class LazyScreen {
  private:
   void TakeCursorBack();
   void CursorFromGrid();
-  void MakeRoom();
   void Keep(char op, std::string_view operands);
   void KeepText(char op, std::string_view text);
   void Apply();
   void FollowCursor() const;
 
-  LocalScreen grid_;                       // as the writes before the kept ones left it
+  GridOnDemand grid_;                      // as the writes before the kept ones left it
   std::string kept_;                       // the writes not yet on the grid, one record each
   size_t lastRecord_ = std::string::npos;  // where the last kept record starts
   bool lent_ = false;   // the grid was handed out (and may have changed) since the last write

@@ -22,10 +22,19 @@ bool FileExists(const std::string& name) {
 }
 
 std::string GetProgramPath() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+  // Read into a string that grows while readlink fills it (readlink cuts a longer name silently):
+  // most names fit the first try, and a start's stack takes no page for a PATH_MAX buffer.
+  std::string path(256, '\0');
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0) return {};
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      return path;
+    }
+    if (path.size() >= PATH_MAX) return {};
+    path.resize(path.size() * 4);
+  }
 }
 
 std::optional<std::string> DirectoryPath(const std::string& dir) {

@@ -64,6 +64,20 @@ int OpenThroughLink(const std::string& path, const AtPath& at, int flags, mode_t
   return fd;
 }
 
+// The reads of an open file, apart from its open: their buffer's stack pages are touched only
+// when there is a file to read.
+[[gnu::noinline]] int ReadAllOf(int fd, size_t cap, std::string& out) {
+  for (;;) {
+    char buf[8192];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (out.size() + static_cast<size_t>(n) > cap) return EFBIG;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 void CloseKeepingErrno(int fd) {
@@ -169,19 +183,7 @@ bool NameRefused(const std::string& path) {
 int TryReadPlainFile(const std::string& path, size_t cap, std::string& out) {
   int fd = OpenPlainFile(path, O_RDONLY);
   if (fd < 0) return errno;
-  int err = 0;
-  for (;;) {
-    char buf[8192];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    if (out.size() + static_cast<size_t>(n) > cap) {
-      err = EFBIG;
-      break;
-    }
-    out.append(buf, static_cast<size_t>(n));
-  }
+  int err = ReadAllOf(fd, cap, out);
   ::close(fd);
   return err;
 }

@@ -2,6 +2,7 @@
 #include "terminal/terminal.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "port/input_poll.h"
@@ -182,9 +183,18 @@ bool TakeLocalKey(Terminal& t) {
   return true;
 }
 
+void AfterFirstScreen(Terminal& t, std::function<void(Terminal&)> work) {
+  Parts(t).afterFirstScreen = std::move(work);
+}
+
 void FlushBoth(Terminal& t) {
   TerminalParts& p = Parts(t);
   FlushOutput(p.port);
+  if (!p.firstScreenOut) {
+    p.firstScreenOut = true;
+    p.screen.TakeRoom();
+    if (std::function<void(Terminal&)> work = std::exchange(p.afterFirstScreen, nullptr)) work(t);
+  }
   if (p.console) p.console->OnFlush();
   PresentLocal(p);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class Terminal {
 // pointer: it must outlive the terminal's use). The caller's line comes settled and opened
 // (AdoptPort, terminal_parts.h).
 void AttachConsole(Terminal& t, int fd);
+// Start-up work the caller's first screen does not wait for (finding the sysop's terminal, say):
+// done once, right after that screen has gone to the caller's line (the first FlushBoth).
+void AfterFirstScreen(Terminal& t, std::function<void(Terminal&)> work);
 // Stops using the sysop's terminal (its picture is left as it is, its modes restored).
 void ReleaseConsole(Terminal& t);
 // The last picture shown, then the sysop's terminal handed back as it was found.

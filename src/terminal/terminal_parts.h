@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ struct TerminalParts {
   bool sysopHangupMarked = false;  // the sysop's hang-up key was pressed
   TimeLimit timeLimit;
   std::unique_ptr<ConsoleHook> console;  // the sysop's console features; none: a bare terminal
+  bool firstScreenOut = false;           // the first FlushBoth is done
+  std::function<void(Terminal&)> afterFirstScreen;
 };
 
 TerminalParts& Parts(Terminal& t);

@@ -105,5 +105,28 @@ TEST(LocalScreen, AScreenShownOverTheBoardPutsBackWhatNobodyWatched) {
   EXPECT_EQ(FrameForNewcomer(unwatched.term), FrameForNewcomer(watched.term));
 }
 
+// Start-up work left for after the first screen (finding the sysop's terminal) runs once that
+// screen is on the caller's line, once only, and a console it attaches shows that screen.
+TEST(LocalScreen, WorkLeftForTheFirstScreenRunsOnceThatScreenIsSentAndOnce) {
+  test::FakeTerminal f;
+  ConsoleFile console;
+  int runs = 0;
+  std::string onLineThen;
+  AfterFirstScreen(f.term, [&](Terminal& t) {
+    ++runs;
+    onLineThen = f.line->sent;
+    Parts(t).presenter.Attach(console.fd);
+  });
+  kSteps[0](f.term);
+  EXPECT_EQ(runs, 0);  // written, not yet sent
+  FlushBoth(f.term);
+  EXPECT_EQ(runs, 1);
+  EXPECT_NE(onLineThen.find("NOTICE!!"), std::string::npos) << onLineThen;
+  EXPECT_NE(console.Written().find("NOTICE!!"), std::string::npos);  // at that same flush
+  kSteps[1](f.term);
+  FlushBoth(f.term);
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
 }  // namespace mp
