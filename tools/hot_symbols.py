@@ -11,9 +11,11 @@ its own. Run from anywhere, with a Release build that has the benchmarks:
 
 It runs the door three times under valgrind: twice up to the notice, the caller hanging up there
 (callgrind for the functions, lackey for every data address), and once for the benchmark's played
-visit (bench_against_ideal --only callgrind). The functions come in this order: the entry point and
-every resolver the C library runs for its own functions at start, then what runs before the notice
-is sent, then the rest of the start and of the visit. The data follow in the order the start first
+visit (bench_against_ideal --only callgrind). When gdb is there, it also steps natively through
+the C library's set-up of the door's static objects: under valgrind a program has no vDSO, so the
+symbol lookup and the locks its set-up runs are never seen there. The functions come in this order:
+the entry point and every resolver the C library runs for its own functions at start, then that
+set-up, then what runs before the notice is sent, then the rest of the start and of the visit. The data follow in the order the start first
 touches them. Names are the binary's own (mangled); a name the linker no longer finds is passed
 over, so a stale list costs speed, never a build.
 """
@@ -89,6 +91,78 @@ def touched_data(binary, trace):
     return order
 
 
+# Steps the C library's start-up of the door's static objects (the vDSO among them) natively,
+# instruction by instruction, printing each function entered.
+GDB_STEPPER = r"""
+import gdb
+gdb.execute("set pagination off")
+gdb.execute("break _dl_non_dynamic_init")
+gdb.execute("run")
+caller = gdb.selected_frame().older().name()
+last = None
+for _ in range(200000):
+    frame = gdb.selected_frame()
+    name = frame.name()
+    if name != last:
+        last = name
+        print("ENTERED 0x%x" % frame.pc())
+    if name == caller:
+        break
+    gdb.execute("stepi", to_string=True)
+"""
+
+
+def native_start_functions(binary):
+    """Addresses in the functions the C library's set-up runs natively, in the order first
+    entered; none without gdb."""
+    if not shutil.which("gdb"):
+        print("no gdb: the C library's set-up is ordered as valgrind sees it", file=sys.stderr)
+        return []
+    work = tempfile.mkdtemp(prefix="moonpurse-hot-")
+    try:
+        door = os.path.join(work, "moonpurse")
+        shutil.copy2(binary, door)
+        script = os.path.join(work, "step.py")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(GDB_STEPPER)
+        ours, theirs = socket.socketpair()
+        out = subprocess.run(
+            ["gdb", "-q", "-batch", "-nx", "-x", script, "--args", door, "--line", "fd:3", "1"],
+            cwd=work, preexec_fn=lambda: os.dup2(theirs.fileno(), 3), close_fds=False,
+            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=900).stdout
+        theirs.close()
+        ours.close()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    order, seen = [], set()
+    for line in out.splitlines():
+        if line.startswith("ENTERED "):
+            address = int(line.split()[1], 16)
+            if address not in seen:
+                seen.add(address)
+                order.append(address)
+    return order
+
+
+def function_names_at(binary, addresses):
+    """The binary's names of the functions that hold each address, each function once."""
+    spans = sorted((int(r[0], 16), int(r[1], 16), r[3]) for r in nm(binary, "-S")
+                   if len(r) == 4 and r[2] in CODE_TYPES)
+    starts = [s[0] for s in spans]
+    names, seen = [], set()
+    for address in addresses:
+        i = bisect.bisect_right(starts, address) - 1
+        while i >= 0 and starts[i] == spans[i][0] and spans[i][0] <= address:
+            start, size, name = spans[i]
+            if address < start + max(size, 1) and name not in seen:
+                seen.add(name)
+                names.append(name)
+            if i == 0 or starts[i - 1] != start:
+                break
+            i -= 1  # the aliases at the same address
+    return names
+
+
 def run_start(binary, tool_args):
     """Runs a copy of the door under valgrind until its notice has arrived, then hangs up."""
     work = tempfile.mkdtemp(prefix="moonpurse-hot-")
@@ -124,13 +198,14 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         start, visit = os.path.join(tmp, "start.out"), os.path.join(tmp, "visit.out")
         trace = os.path.join(tmp, "start.trace")
-        # The start's profile is cut where the door first waits for the caller: the notice is sent
-        # then.
+        # The start's profile is cut where the door's output first leaves for the caller: the
+        # notice is sent then.
         run_start(binary, ["--tool=callgrind", "--callgrind-out-file=" + start,
-                           "--show-below-main=yes", "--dump-before=*AwaitNoticeKey*"])
+                           "--show-below-main=yes", "--dump-after=*FlushOutput*"])
         run_start(binary, ["--tool=lackey", "--trace-mem=yes", "--log-file=" + trace])
         subprocess.run([os.path.join(build, "bench", "bench_against_ideal"), "--only", "callgrind",
                         visit], check=True, stdout=subprocess.DEVNULL)
+        native = native_start_functions(binary)
         mangled, resolvers = code_symbols(binary)
         order, placed = [], set()
 
@@ -142,6 +217,7 @@ def main():
 
         place(["_start"])  # the entry point, which callgrind does not name
         place(resolvers)
+        place(function_names_at(binary, native))
         parts = sorted((p for p in os.listdir(tmp) if p.startswith("start.out")),
                        key=lambda p: int(p.rsplit(".", 1)[1]) if p[-1].isdigit() else 1 << 30)
         for profile in [os.path.join(tmp, p) for p in parts] + [visit]:
