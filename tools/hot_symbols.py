@@ -145,21 +145,24 @@ def native_start_functions(binary):
 
 
 def function_names_at(binary, addresses):
-    """The binary's names of the functions that hold each address, each function once."""
-    spans = sorted((int(r[0], 16), int(r[1], 16), r[3]) for r in nm(binary, "-S")
-                   if len(r) == 4 and r[2] in CODE_TYPES)
-    starts = [s[0] for s in spans]
+    """The binary's names of the functions that hold each address (a function's aliases
+    included), each once."""
+    held = {}  # start -> [size, names]
+    for r in nm(binary, "-S"):
+        if len(r) == 4 and r[2] in CODE_TYPES:
+            entry = held.setdefault(int(r[0], 16), [0, []])
+            entry[0] = max(entry[0], int(r[1], 16))
+            entry[1].append(r[3])
+    starts = sorted(held)
     names, seen = [], set()
     for address in addresses:
         i = bisect.bisect_right(starts, address) - 1
-        while i >= 0 and starts[i] == spans[i][0] and spans[i][0] <= address:
-            start, size, name = spans[i]
-            if address < start + max(size, 1) and name not in seen:
+        if i < 0 or address >= starts[i] + max(held[starts[i]][0], 1):
+            continue
+        for name in held[starts[i]][1]:
+            if name not in seen:
                 seen.add(name)
                 names.append(name)
-            if i == 0 or starts[i - 1] != start:
-                break
-            i -= 1  # the aliases at the same address
     return names
 
 

@@ -190,11 +190,8 @@ void AfterFirstScreen(Terminal& t, std::function<void(Terminal&)> work) {
 void FlushBoth(Terminal& t) {
   TerminalParts& p = Parts(t);
   FlushOutput(p.port);
-  if (!p.firstScreenOut) {
-    p.firstScreenOut = true;
-    p.screen.TakeRoom();
-    if (std::function<void(Terminal&)> work = std::exchange(p.afterFirstScreen, nullptr)) work(t);
-  }
+  p.screen.TakeRoom();  // at the first flush; nothing after that
+  if (std::function<void(Terminal&)> work = std::exchange(p.afterFirstScreen, nullptr)) work(t);
   if (p.console) p.console->OnFlush();
   PresentLocal(p);
 }

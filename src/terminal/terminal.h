@@ -37,7 +37,8 @@ class Terminal {
 // (AdoptPort, terminal_parts.h).
 void AttachConsole(Terminal& t, int fd);
 // Start-up work the caller's first screen does not wait for (finding the sysop's terminal, say):
-// done once, right after that screen has gone to the caller's line (the first FlushBoth).
+// given before that screen, it is done once, right after the screen has gone to the caller's line
+// (at the next FlushBoth).
 void AfterFirstScreen(Terminal& t, std::function<void(Terminal&)> work);
 // Stops using the sysop's terminal (its picture is left as it is, its modes restored).
 void ReleaseConsole(Terminal& t);

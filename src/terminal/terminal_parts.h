@@ -42,8 +42,7 @@ struct TerminalParts {
   bool sysopHangupMarked = false;  // the sysop's hang-up key was pressed
   TimeLimit timeLimit;
   std::unique_ptr<ConsoleHook> console;  // the sysop's console features; none: a bare terminal
-  bool firstScreenOut = false;           // the first FlushBoth is done
-  std::function<void(Terminal&)> afterFirstScreen;
+  std::function<void(Terminal&)> afterFirstScreen;  // run by the next FlushBoth
 };
 
 TerminalParts& Parts(Terminal& t);
